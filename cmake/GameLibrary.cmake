@@ -1,0 +1,18 @@
+# One static library per source folder: every .cpp in the folder, headers included as "folder/Name.h".
+# The game libraries are collected in GAME_LIBRARIES for the `game` link group.
+function(game_library name)
+  cmake_parse_arguments(ARG "" "" "SYSTEM_DEPS;EXCLUDE" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*/*.cpp)
+  foreach(excluded ${ARG_EXCLUDE})
+    list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${ARG_SYSTEM_DEPS})
+  if(NOT name STREQUAL "platform")
+    set_property(GLOBAL APPEND PROPERTY GAME_LIBRARIES ${name})
+  endif()
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A recorder of draw calls: each call with its arguments and the blend and draw mode in force, so that
+// drawing order and placement can be checked without pixels.
+namespace platform {
+
+struct DrawCall {
+    std::string operation;   // the name of the call, e.g. "DrawRotaGraphF"
+    std::vector<double> args; // numeric arguments in the order of the call
+    std::string text;        // the text drawn, for text calls
+    int handle = -1;         // the graph or font handle drawn with
+    int blendMode = 0;
+    int blendParam = 0;
+    int drawMode = 0;
+    bool masked = false;     // a mask screen was in use
+};
+
+void StartDrawRecording();
+void StopDrawRecording();
+// Calls recorded since recording started or was last cleared.
+const std::vector<DrawCall>& RecordedDrawCalls();
+void ClearRecordedDrawCalls();
+
+// Reads back the back buffer as 0xAARRGGBB pixels, 1280 x 960 (for tests).
+std::vector<unsigned int> ReadBackBuffer();
+// Writes the back buffer as a PNG file; 0 on success.
+int SaveBackBufferPng(const std::string& path);
+
+} // namespace platform

@@ -1,0 +1,36 @@
+#pragma once
+
+// Keyboard and joypad. Keys are DirectInput scan codes; the joypad word has bit 0 down, 1 left, 2 right,
+// 3 up, and the buttons from bit 4 (A = bit 5, B = bit 4, X = bit 6, Y = bit 7, shoulder left = bit 11,
+// shoulder right = bit 10, start = bit 9, back = bit 12).
+//
+// Headless input script: one line per frame range, "FIRST[-LAST] KEY KEY ...", frames numbered from 1 as
+// the loop iterations; keys by name (Z X C ENTER ESC LSHIFT LCTRL UP DOWN LEFT RIGHT, PAD_A PAD_B PAD_X PAD_Y
+// PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT); '#' starts a comment.
+namespace platform {
+
+constexpr int KEY_INPUT_ESCAPE = 0x01;
+constexpr int KEY_INPUT_RETURN = 0x1C;
+constexpr int KEY_INPUT_LCONTROL = 0x1D;
+constexpr int KEY_INPUT_LSHIFT = 0x2A;
+constexpr int KEY_INPUT_Z = 0x2C;
+constexpr int KEY_INPUT_X = 0x2D;
+constexpr int KEY_INPUT_C = 0x2E;
+constexpr int KEY_INPUT_UP = 0xC8;
+constexpr int KEY_INPUT_LEFT = 0xCB;
+constexpr int KEY_INPUT_RIGHT = 0xCD;
+constexpr int KEY_INPUT_DOWN = 0xD0;
+
+constexpr int DX_INPUT_PAD1 = 1;
+
+constexpr int PAD_INPUT_DOWN = 0x0001;
+constexpr int PAD_INPUT_LEFT = 0x0002;
+constexpr int PAD_INPUT_RIGHT = 0x0004;
+constexpr int PAD_INPUT_UP = 0x0008;
+
+// Fills 256 bytes, non-zero for each key held.
+int GetHitKeyStateAll(char* keyStateBuffer);
+// The joypad word of the first game controller; 0 with no pad.
+int GetJoypadInputState(int inputType);
+
+} // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/PlayType.h"
+
+// Sounds, the music channel, decoded songs and their spectrum. The mixer runs on the audio device
+// (headless: advanced by exactly one frame of samples per ScreenFlip).
+namespace platform {
+
+constexpr int DX_SOUNDDATATYPE_MEMNOPRESS = 0;
+constexpr int DX_SOUNDDATATYPE_MEMPRESS = 2;
+constexpr int DX_SOUNDDATATYPE_FILE = 3;
+
+// A WAV or MP3 file as a sound with bufferNum voices, so up to bufferNum plays of it overlap.
+int LoadSoundMem(std::string_view path, int bufferNum = 3, int unionHandle = -1);
+// playType: DX_PLAYTYPE_BACK (once) or DX_PLAYTYPE_LOOP; topPositionFlag: from the start.
+int PlaySoundMem(int sound, int playType, bool topPositionFlag = true);
+// 1 playing, 0 not, -1 for a bad handle.
+int CheckSoundMem(int sound);
+int StopSoundMem(int sound);
+// 0..255 on a perceptual curve.
+int ChangeVolumeSoundMem(int volume, int sound);
+int DeleteSoundMem(int sound);
+
+// The music channel: one song at a time, streamed and decoded as it plays.
+int PlayMusic(std::string_view path, int playType);
+// 1 playing, 0 not.
+int CheckMusic();
+int StopMusic();
+int SetCreateSoundDataType(int soundDataType);
+
+// A whole song decoded into memory (16-bit stereo at the file's rate); -1 when it cannot be decoded.
+int LoadSoftSound(std::string_view path);
+// A playable sound sharing the soft sound's samples (no second decode).
+int LoadSoundMemFromSoftSound(int softSound, int bufferNum = 3);
+int DeleteSoftSound(int softSound);
+// Play position of a sound in samples of its source (for a sound made from a soft sound: the soft
+// sound's sample index), as consumed by the mixer. -1 for a bad handle.
+long long GetCurrentPositionSoundMem(int sound);
+// Sample frames in a soft sound, and its rate; -1 for a bad handle.
+long long GetSoftSoundSampleNum(int softSound);
+int GetSoftSoundFormat(int softSound, int* channels, int* bitsPerSample, int* samplesPerSec);
+
+// Amplitude spectrum of sampleNum samples from samplePosition. channel -1 averages both channels.
+// Samples scaled to -1..1 go through a radix-2 FFT without a window; |X(k)| / (N/2) for k < N/2 is
+// spread evenly over the bufferLength outputs (each amplitude fills bufferLength / (N/2) neighbours).
+// N halves (down to 256) while the window does not fit before the end; below 256 the output is 0.
+// A bad handle answers -1 and leaves the buffer untouched.
+int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum,
+                             float* buffer, int bufferLength);
+
+} // namespace platform
