@@ -22,7 +22,7 @@ struct FindData {
     bool isDirectory = false;
 };
 
-// Enumerates "folder/*.ext" style patterns ('\\\\' or '/' separators; '*' and '?' wildcards, case ignored).
+// Enumerates "folder/*.ext" style patterns ('\\' or '/' separators; '*' and '?' wildcards, case ignored).
 // The first entry on success, -1 when the folder is missing or nothing matches.
 int FindFirstFileA(std::string_view pattern, FindData* data);
 // Next entry; false when there are no more.
