@@ -32,7 +32,9 @@ constexpr int kDefaultEdgeSize = 1;
 // Thickness from which letters are drawn bold.
 constexpr int kBoldThick = 7;
 // Strings kept rasterised: every text of a scene plus the numbers that change now and then.
-constexpr std::size_t kCacheCapacity = 256;
+constexpr std::size_t kRenderedCapacity = 256;
+// Widths kept: the music select scene alone measures each song name in seven sizes.
+constexpr std::size_t kWidthCapacity = 2048;
 
 bool isEdged(int fontType)
 {
@@ -55,7 +57,7 @@ struct FontHandleEntry {
 
 struct TextSystem {
     FontCatalog catalog;
-    FontCache cache{kCacheCapacity};
+    FontCache cache{kRenderedCapacity, kWidthCapacity};
     // Every font open, shared by the handles and the default font.
     std::vector<std::shared_ptr<FontInstance>> fonts;
     std::vector<std::optional<FontHandleEntry>> handles;
@@ -235,7 +237,7 @@ int GetDrawStringWidth(std::string_view view, int byteLength, bool)
     if (!text)
         return -1;
     FontInstance* font = defaultFont();
-    return font ? font->width(terminatedPrefix(view, byteLength)) : -1;
+    return font ? text->cache.width(*font, terminatedPrefix(view, byteLength)) : -1;
 }
 
 int CreateFontToHandle(std::string_view fontName, int size, int thick, int fontType, int, int edgeSize, bool italic,
@@ -277,7 +279,7 @@ int DeleteFontToHandle(int font)
 int GetDrawStringWidthToHandle(std::string_view view, int byteLength, int font, bool)
 {
     const FontHandleEntry* entry = entryOf(font);
-    return entry ? entry->font->width(terminatedPrefix(view, byteLength)) : -1;
+    return entry ? text->cache.width(*entry->font, terminatedPrefix(view, byteLength)) : -1;
 }
 
 int GetDrawFormatStringWidthToHandle(int font, const char* format, ...)
@@ -289,7 +291,7 @@ int GetDrawFormatStringWidthToHandle(int font, const char* format, ...)
     va_start(args, format);
     formatInto(text->formatted, format, args);
     va_end(args);
-    return entry->font->width(text->formatted.c_str());
+    return text->cache.width(*entry->font, text->formatted.c_str());
 }
 
 int DrawStringToHandle(int x, int y, std::string_view view, unsigned int colour, int font, unsigned int edgeColour,
