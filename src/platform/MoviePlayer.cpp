@@ -1,5 +1,7 @@
 #include "platform/MoviePlayer.h"
 
+#include "platform/Files.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -126,6 +128,14 @@ bool MoviePlayer::upload()
     copyPlane(planes[1], left / 2, top / 2, chromaWidth, chromaHeight, u);
     copyPlane(planes[2], left / 2, top / 2, chromaWidth, chromaHeight, v);
     return SDL_UpdateYUVTexture(texture_, nullptr, y, width, u, chromaWidth, v, chromaWidth) == 0;
+}
+
+std::unique_ptr<MovieSource> openMovie(std::string_view path)
+{
+    auto movie = std::make_unique<MoviePlayer>();
+    if (!movie->open(ResolvePath(path)))
+        return nullptr;
+    return movie;
 }
 
 } // namespace platform::internal
