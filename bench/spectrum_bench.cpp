@@ -11,7 +11,8 @@
 #include "platform/Sound.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 constexpr int kWindow = 16384;
 
@@ -52,7 +53,8 @@ void Spectrum_GetFFTVibrationSoftSound(benchmark::State& state)
     std::vector<float> out(kWindow);
     long long position = 0;
     for (auto _ : state) {
-        platform::GetFFTVibrationSoftSound(song().soft, -1, nextPosition(position), kWindow, out.data(), kWindow);
+        platform::GetFFTVibrationSoftSound(song().soft, -1, nextPosition(position), kWindow, out.data(),
+                                           kWindow);
         benchmark::DoNotOptimize(out.data());
     }
 }

@@ -11,7 +11,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kWindow = 16384;
 constexpr int kRate = 44100;
@@ -22,8 +23,9 @@ double binFrequency(int bin, int window)
     return static_cast<double>(bin) * kRate / window;
 }
 
-class Spectrum : public ::testing::Test {
-protected:
+class Spectrum : public ::testing::Test
+{
+  protected:
     int loadWav(const fixtures::Pcm& pcm)
     {
         const auto path = folder / ("song" + std::to_string(count++) + ".wav");
@@ -69,8 +71,8 @@ TEST_F(Spectrum, PureToneFillsItsTwoEntriesWithItsAmplitude)
 
 TEST_F(Spectrum, ChannelsAreReadAloneOrAveraged)
 {
-    const int soft = loadWav(fixtures::tones(kWindow, kRate, {binFrequency(100, kWindow), binFrequency(300, kWindow)},
-                                             {0.4, 0.2}));
+    const int soft = loadWav(fixtures::tones(
+        kWindow, kRate, {binFrequency(100, kWindow), binFrequency(300, kWindow)}, {0.4, 0.2}));
     ASSERT_NE(soft, -1);
     struct Case {
         int channel;

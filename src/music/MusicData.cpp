@@ -6,14 +6,16 @@
 
 #include "platform/Sound.h"
 
-namespace {
+namespace
+{
 
 // The platform's matching ignores case, so "SONG.MP3" is listed; its name is cut the same way.
 std::string cutAtExtension(const std::string& fileName)
 {
     constexpr std::string_view kExtension = ".mp3";
-    const auto found = std::search(fileName.begin(), fileName.end(), kExtension.begin(), kExtension.end(),
-                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    const auto found =
+        std::search(fileName.begin(), fileName.end(), kExtension.begin(), kExtension.end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     return std::string(fileName.begin(), found);
 }
 

@@ -8,10 +8,11 @@
 
 // The song library: the MP3 files found in the PlayList folder at start-up, in the order the folder
 // listed them, and the handles of the one song loaded for play.
-class NewMusic : public Singleton<NewMusic> {
+class NewMusic : public Singleton<NewMusic>
+{
     friend class Singleton<NewMusic>;
 
-public:
+  public:
     // Songs found; the size of musicList.
     int songCount = 0;
     // The loaded song decoded in memory; -1 when the last load failed, 0 before any load.
@@ -25,7 +26,7 @@ public:
     // Decodes song number into softSoundHandle and makes soundHandle from those samples.
     void loadMusic(int number);
 
-protected:
+  protected:
     // Scans "PlayList\*.mp3", skipping folders; says so in the on-screen log when nothing matches.
     NewMusic();
 };

@@ -7,9 +7,11 @@
 #include "platform/Mp3Decoder.h"
 #include "platform/WavDecoder.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 bool startsWithRiff(const std::string& resolvedPath)
 {
@@ -17,7 +19,8 @@ bool startsWithRiff(const std::string& resolvedPath)
     if (!file)
         return false;
     char header[4] = {};
-    const bool riff = std::fread(header, 1, sizeof header, file) == sizeof header && std::memcmp(header, "RIFF", 4) == 0;
+    const bool riff =
+        std::fread(header, 1, sizeof header, file) == sizeof header && std::memcmp(header, "RIFF", 4) == 0;
     std::fclose(file);
     return riff;
 }

@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 // Decoded PCM as every sound and soft sound holds it: 16-bit, two interleaved channels, at the
 // source's own rate (a mono source is duplicated to both channels).

@@ -6,9 +6,11 @@
 #include "platform/Handle.h"
 #include "platform/Mixer.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct Tables {
     std::unordered_map<int, std::unique_ptr<MixerSound>> sounds;
@@ -23,8 +25,7 @@ Tables& tables()
     return instance;
 }
 
-template <typename Map>
-auto* lookUp(Map& map, int handle, HandleKind kind)
+template <typename Map> auto* lookUp(Map& map, int handle, HandleKind kind)
 {
     auto found = isHandleOf(handle, kind) ? map.find(handleIndex(handle)) : map.end();
     return found == map.end() ? nullptr : &found->second;

@@ -4,7 +4,8 @@
 
 #include "platform/AudioBuffer.h"
 
-namespace platform {
+namespace platform
+{
 
 struct MixerSound;
 

@@ -2,7 +2,8 @@
 #include "platform/Mixer.h"
 #include "platform/Sound.h"
 
-namespace platform {
+namespace platform
+{
 
 int PlayMusic(std::string_view path, int playType)
 {
@@ -25,8 +26,8 @@ int StopMusic()
 // only checks that the type is one of the three.
 int SetCreateSoundDataType(int soundDataType)
 {
-    const bool known = soundDataType == DX_SOUNDDATATYPE_MEMNOPRESS || soundDataType == DX_SOUNDDATATYPE_MEMPRESS ||
-                       soundDataType == DX_SOUNDDATATYPE_FILE;
+    const bool known = soundDataType == DX_SOUNDDATATYPE_MEMNOPRESS ||
+                       soundDataType == DX_SOUNDDATATYPE_MEMPRESS || soundDataType == DX_SOUNDDATATYPE_FILE;
     return known ? 0 : -1;
 }
 

@@ -11,9 +11,11 @@
 #include <xmmintrin.h>
 #endif
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // Four floats processed together (SSE on x86-64, NEON on ARM) through the compiler's vector extension.
 using Lanes = float __attribute__((vector_size(16)));
@@ -49,9 +51,10 @@ Lanes squareRoot(Lanes value)
 } // namespace
 
 RealFft::RealFft(int size)
-    : size_(size), half_(size / 2), amplitudes_(static_cast<std::size_t>(half_)), re_(static_cast<std::size_t>(half_)),
-      im_(static_cast<std::size_t>(half_)), bitReversed_(static_cast<std::size_t>(half_)),
-      splitCos_(static_cast<std::size_t>(half_)), splitSin_(static_cast<std::size_t>(half_))
+    : size_(size), half_(size / 2), amplitudes_(static_cast<std::size_t>(half_)),
+      re_(static_cast<std::size_t>(half_)), im_(static_cast<std::size_t>(half_)),
+      bitReversed_(static_cast<std::size_t>(half_)), splitCos_(static_cast<std::size_t>(half_)),
+      splitSin_(static_cast<std::size_t>(half_))
 {
     assert(size >= 8 && (size & (size - 1)) == 0);
     int bits = 0;

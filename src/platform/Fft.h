@@ -3,14 +3,16 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 // Amplitudes |X(k)|, k < N/2, of N real samples (N a power of two, at least 8), by a radix-2 complex FFT
 // of length N/2 over the even/odd sample pairs followed by the split that recovers the real
 // transform. Twiddles and the bit-reversal order are computed once per size; a transform allocates
 // nothing.
-class RealFft {
-public:
+class RealFft
+{
+  public:
     explicit RealFft(int size);
 
     // The plan for `size` belonging to the calling thread, made on its first use.
@@ -21,7 +23,7 @@ public:
     // channel -1, the two averaged. Answers the N/2 unscaled amplitudes (valid until the next call).
     const float* magnitudes(const std::int16_t* stereoFrames, int channel);
 
-private:
+  private:
     void loadBitReversed(const std::int16_t* stereoFrames, int channel);
     void transformHalf();
     void splitIntoAmplitudes();

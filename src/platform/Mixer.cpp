@@ -4,9 +4,11 @@
 
 #include "platform/Mp3Decoder.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 // Mixing runs in pieces no longer than this, so the music's staging window stays bounded.
@@ -125,10 +127,12 @@ void Mixer::play(MixerSound& sound, bool loop, bool fromStart)
         std::any_of(sound.voices.begin(), sound.voices.end(), [](const MixerVoice& v) { return v.playing; });
     if (!fromStart && anyPlaying)
         return;
-    auto free = std::find_if(sound.voices.begin(), sound.voices.end(), [](const MixerVoice& v) { return !v.playing; });
+    auto free = std::find_if(sound.voices.begin(), sound.voices.end(),
+                             [](const MixerVoice& v) { return !v.playing; });
     if (free == sound.voices.end()) {
-        free = std::min_element(sound.voices.begin(), sound.voices.end(),
-                                [](const MixerVoice& a, const MixerVoice& b) { return a.startSerial < b.startSerial; });
+        free = std::min_element(
+            sound.voices.begin(), sound.voices.end(),
+            [](const MixerVoice& a, const MixerVoice& b) { return a.startSerial < b.startSerial; });
         fadeOutIntoTail(sound, *free);
     }
     MixerVoice& voice = *free;
@@ -146,7 +150,8 @@ void Mixer::play(MixerSound& sound, bool loop, bool fromStart)
 bool Mixer::isPlaying(MixerSound& sound)
 {
     std::lock_guard lock(mutex_);
-    return std::any_of(sound.voices.begin(), sound.voices.end(), [](const MixerVoice& v) { return v.playing; });
+    return std::any_of(sound.voices.begin(), sound.voices.end(),
+                       [](const MixerVoice& v) { return v.playing; });
 }
 
 void Mixer::stop(MixerSound& sound)

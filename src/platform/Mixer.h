@@ -10,7 +10,8 @@
 #include "platform/MusicChannel.h"
 #include "platform/Resampler.h"
 
-namespace platform {
+namespace platform
+{
 
 // One play of a sound: where it is in the samples, whether it loops, and its gain (which ramps up at
 // the start and follows volume changes smoothly).
@@ -38,8 +39,9 @@ struct MixerSound {
 // thread changes voices while the audio thread (or the headless frame advance) mixes, so both go through
 // one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
 // over a few milliseconds into a tail that the next mix plays, so nothing clicks.
-class Mixer {
-public:
+class Mixer
+{
+  public:
     static Mixer& instance();
 
     // The device rate every sound is resampled to; 48 kHz until a device says otherwise.
@@ -68,7 +70,7 @@ public:
     // has delivered the samples needed (headless, so runs are deterministic) instead of skipping them.
     void mix(float* out, int frames, bool waitForMusic);
 
-private:
+  private:
     Mixer();
 
     void fadeOutIntoTail(MixerSound& sound, MixerVoice& voice);

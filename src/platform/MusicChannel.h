@@ -9,15 +9,17 @@
 
 #include "platform/Resampler.h"
 
-namespace platform {
+namespace platform
+{
 
 class Mp3Stream;
 
 // The single background-music channel. A worker thread decodes the song a little ahead into a ring of
 // samples; mixing takes them from there, so starting a song costs only opening the file, whatever its
 // length. Everything but the worker is called by the mixer under its lock.
-class MusicChannel {
-public:
+class MusicChannel
+{
+  public:
     MusicChannel();
     ~MusicChannel();
     MusicChannel(const MusicChannel&) = delete;
@@ -34,7 +36,7 @@ public:
     // decoded yet are skipped over in silence (the song simply resumes where it was).
     void render(float* out, int frames, bool waitForDecoder);
 
-private:
+  private:
     void decodeLoop();
     void ensureWorker();
     // Moves ring samples into the staging window until it reaches frame `upTo` or the ring runs dry.

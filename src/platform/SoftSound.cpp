@@ -1,7 +1,8 @@
 #include "platform/AudioHandles.h"
 #include "platform/Sound.h"
 
-namespace platform {
+namespace platform
+{
 
 int LoadSoftSound(std::string_view path)
 {

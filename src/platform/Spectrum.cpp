@@ -5,9 +5,11 @@
 #include "platform/Fft.h"
 #include "platform/Sound.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // Windows never shrink below this many samples; past it the spectrum is silence.
 constexpr int kSmallestWindow = 256;
@@ -22,8 +24,8 @@ int largestPowerOfTwoAtMost(int value)
 
 } // namespace
 
-int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum, float* buffer,
-                             int bufferLength)
+int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum,
+                             float* buffer, int bufferLength)
 {
     const auto* found = findSoftSound(softSound);
     if (!found || !buffer || bufferLength < 0 || channel < -1 || channel > 1 || sampleNum < 8)

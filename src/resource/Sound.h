@@ -5,10 +5,11 @@
 #include "resource/Singleton.h"
 
 // The sound-effect handles, loaded once before the first frame and kept for the whole run.
-class Sound : public Singleton<Sound> {
+class Sound : public Singleton<Sound>
+{
     friend class Singleton<Sound>;
 
-public:
+  public:
     // "dat/sound/cshot.wav": the player's fire, played by the game scene.
     int shotSound = -1;
     // "dat/sound/cdeath.wav": the player being hit.
@@ -20,6 +21,6 @@ public:
     // Entry index of firingSounds for 0 to 5; -1 (a handle that plays nothing) for any other index.
     int getFiringSound(int index) const;
 
-protected:
+  protected:
     Sound();
 };

@@ -7,7 +7,8 @@
 
 // Audio files made at test time: WAV written sample-exact, MP3 encoded with LAME (with its info tag, so
 // a gapless decoder gives back exactly the frames that went in).
-namespace fixtures {
+namespace fixtures
+{
 
 // Interleaved 16-bit samples.
 struct Pcm {
@@ -30,8 +31,9 @@ void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
-public:
+class TempFolder
+{
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -40,19 +42,20 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Switches the working directory for a scope (the game resolves its folders from there).
-class WorkingDirectory {
-public:
+class WorkingDirectory
+{
+  public:
     explicit WorkingDirectory(const std::filesystem::path& folder);
     ~WorkingDirectory();
     WorkingDirectory(const WorkingDirectory&) = delete;
     WorkingDirectory& operator=(const WorkingDirectory&) = delete;
 
-private:
+  private:
     std::filesystem::path previous_;
 };
 
