@@ -10,12 +10,13 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "platform/PlayType.h"
 #include "platform/Sound.h"
 #include "support/AudioFixtures.h"
 
-namespace
-{
+namespace {
 
 constexpr int kRate = 44100;
 constexpr int kSeconds = 300;
@@ -50,6 +51,14 @@ struct FiveMinuteSong {
     std::string path;
 };
 
+double childProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 FiveMinuteSong& song()
 {
     static FiveMinuteSong instance;
@@ -73,10 +82,15 @@ void Decode_Mpg123CommandLineFiveMinutes(benchmark::State& state)
 {
     const std::string out = (song().folder / "decoded.wav").string();
     const std::string command = "mpg123 -q -w '" + out + "' '" + song().path + "'";
+    // The decoder runs as a child process, so its processor time is read from the children's usage; on a
+    // busy machine that is the fairer figure to set beside this process's CPU column.
+    const double before = childProcessorSeconds();
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("mpg123 failed");
     }
+    state.counters["child_cpu_s"] =
+        benchmark::Counter((childProcessorSeconds() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Decode_Mpg123CommandLineFiveMinutes)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 

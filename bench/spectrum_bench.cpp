@@ -11,8 +11,7 @@
 #include "platform/Sound.h"
 #include "support/AudioFixtures.h"
 
-namespace
-{
+namespace {
 
 constexpr int kWindow = 16384;
 

@@ -12,8 +12,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 constexpr const char* kNoMusic = "音楽が読み込まれていません";
 
@@ -21,8 +20,7 @@ constexpr const char* kNoMusic = "音楽が読み込まれていません";
 struct ScannedLibrary : NewMusic {
 };
 
-class SongLibrary : public ::testing::Test
-{
+class SongLibrary : public ::testing::Test {
   protected:
     void SetUp() override
     {

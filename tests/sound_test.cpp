@@ -15,15 +15,13 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 constexpr int kDeviceRate = 48000;
 constexpr int kFrameSamples = kDeviceRate / 60;
 
 // A headless run: no device, the mixer advancing exactly one frame (800 samples at 48 kHz) per ScreenFlip.
-class HeadlessAudio : public ::testing::Test
-{
+class HeadlessAudio : public ::testing::Test {
   protected:
     void SetUp() override
     {

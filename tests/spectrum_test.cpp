@@ -11,8 +11,7 @@
 
 using namespace platform;
 
-namespace
-{
+namespace {
 
 constexpr int kWindow = 16384;
 constexpr int kRate = 44100;
@@ -23,8 +22,7 @@ double binFrequency(int bin, int window)
     return static_cast<double>(bin) * kRate / window;
 }
 
-class Spectrum : public ::testing::Test
-{
+class Spectrum : public ::testing::Test {
   protected:
     int loadWav(const fixtures::Pcm& pcm)
     {

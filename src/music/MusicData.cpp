@@ -6,8 +6,7 @@
 
 #include "platform/Sound.h"
 
-namespace
-{
+namespace {
 
 // The platform's matching ignores case, so "SONG.MP3" is listed; its name is cut the same way.
 std::string cutAtExtension(const std::string& fileName)

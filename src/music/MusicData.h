@@ -3,8 +3,7 @@
 #include <string>
 
 // One song of the library: its number, the name shown for it, and the file it was listed from.
-class MusicData
-{
+class MusicData {
   public:
     // fileName: the entry's name as shown (UTF-8); nativeName: the same entry's bytes on disk.
     MusicData(int number, const std::string& fileName, const std::string& nativeName);

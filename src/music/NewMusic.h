@@ -8,8 +8,7 @@
 
 // The song library: the MP3 files found in the PlayList folder at start-up, in the order the folder
 // listed them, and the handles of the one song loaded for play.
-class NewMusic : public Singleton<NewMusic>
-{
+class NewMusic : public Singleton<NewMusic> {
     friend class Singleton<NewMusic>;
 
   public:

@@ -7,11 +7,9 @@
 #include "platform/Mp3Decoder.h"
 #include "platform/WavDecoder.h"
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 bool startsWithRiff(const std::string& resolvedPath)
 {

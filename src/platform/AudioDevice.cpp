@@ -8,11 +8,9 @@
 #include "platform/Mixer.h"
 #include "platform/internal/Subsystems.h"
 
-namespace platform::internal
-{
+namespace platform::internal {
 
-namespace
-{
+namespace {
 
 constexpr int kPreferredRate = 48000;
 // 1024 frames (21 ms at 48 kHz): low latency, with room for a busy frame on a two-core machine.
@@ -110,8 +108,7 @@ void audioAdvanceFrame()
 
 } // namespace platform::internal
 
-namespace platform
-{
+namespace platform {
 
 std::span<const float> LastMixedSamples()
 {

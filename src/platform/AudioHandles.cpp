@@ -6,11 +6,9 @@
 #include "platform/Handle.h"
 #include "platform/Mixer.h"
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 struct Tables {
     std::unordered_map<int, std::unique_ptr<MixerSound>> sounds;

@@ -4,8 +4,7 @@
 
 #include "platform/AudioBuffer.h"
 
-namespace platform
-{
+namespace platform {
 
 struct MixerSound;
 

@@ -2,8 +2,7 @@
 #include "platform/Mixer.h"
 #include "platform/Sound.h"
 
-namespace platform
-{
+namespace platform {
 
 int PlayMusic(std::string_view path, int playType)
 {

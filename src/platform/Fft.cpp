@@ -11,11 +11,9 @@
 #include <xmmintrin.h>
 #endif
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // Four floats processed together (SSE on x86-64, NEON on ARM) through the compiler's vector extension.
 using Lanes = float __attribute__((vector_size(16)));

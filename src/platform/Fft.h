@@ -3,15 +3,13 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform
-{
+namespace platform {
 
 // Amplitudes |X(k)|, k < N/2, of N real samples (N a power of two, at least 8), by a radix-2 complex FFT
 // of length N/2 over the even/odd sample pairs followed by the split that recovers the real
 // transform. Twiddles and the bit-reversal order are computed once per size; a transform allocates
 // nothing.
-class RealFft
-{
+class RealFft {
   public:
     explicit RealFft(int size);
 

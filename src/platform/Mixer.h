@@ -10,8 +10,7 @@
 #include "platform/MusicChannel.h"
 #include "platform/Resampler.h"
 
-namespace platform
-{
+namespace platform {
 
 // One play of a sound: where it is in the samples, whether it loops, and its gain (which ramps up at
 // the start and follows volume changes smoothly).
@@ -39,8 +38,7 @@ struct MixerSound {
 // thread changes voices while the audio thread (or the headless frame advance) mixes, so both go through
 // one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
 // over a few milliseconds into a tail that the next mix plays, so nothing clicks.
-class Mixer
-{
+class Mixer {
   public:
     static Mixer& instance();
 

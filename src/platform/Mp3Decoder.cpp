@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <mutex>
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 void initialiseLibrary()
 {

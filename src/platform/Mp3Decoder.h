@@ -8,13 +8,11 @@
 
 struct mpg123_handle_struct;
 
-namespace platform
-{
+namespace platform {
 
 // An MP3 file opened with libmpg123 for 16-bit stereo output at the file's rate (mono is duplicated
 // to both channels, gapless trimming on), read front to back in pieces.
-class Mp3Stream
-{
+class Mp3Stream {
   public:
     // Null when the file is missing or holds no MP3 stream.
     static std::unique_ptr<Mp3Stream> open(const std::string& resolvedPath);

@@ -4,11 +4,9 @@
 
 #include "platform/Mp3Decoder.h"
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // About 0.7 s of a 44.1 kHz song ahead of the mix.
 constexpr std::size_t kRingFrames = 1 << 15;

@@ -9,16 +9,14 @@
 
 #include "platform/Resampler.h"
 
-namespace platform
-{
+namespace platform {
 
 class Mp3Stream;
 
 // The single background-music channel. A worker thread decodes the song a little ahead into a ring of
 // samples; mixing takes them from there, so starting a song costs only opening the file, whatever its
 // length. Everything but the worker is called by the mixer under its lock.
-class MusicChannel
-{
+class MusicChannel {
   public:
     MusicChannel();
     ~MusicChannel();

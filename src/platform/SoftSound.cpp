@@ -1,8 +1,7 @@
 #include "platform/AudioHandles.h"
 #include "platform/Sound.h"
 
-namespace platform
-{
+namespace platform {
 
 int LoadSoftSound(std::string_view path)
 {

@@ -5,11 +5,9 @@
 #include "platform/Fft.h"
 #include "platform/Sound.h"
 
-namespace platform
-{
+namespace platform {
 
-namespace
-{
+namespace {
 
 // Windows never shrink below this many samples; past it the spectrum is silence.
 constexpr int kSmallestWindow = 256;

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-namespace platform
-{
+namespace platform {
 
 std::shared_ptr<AudioBuffer> decodeWavFile(const std::string& resolvedPath)
 {

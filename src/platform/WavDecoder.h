@@ -5,8 +5,7 @@
 
 #include "platform/AudioBuffer.h"
 
-namespace platform
-{
+namespace platform {
 
 // A whole WAV file converted to 16-bit stereo at its own rate; null when SDL cannot read it.
 std::shared_ptr<AudioBuffer> decodeWavFile(const std::string& resolvedPath);

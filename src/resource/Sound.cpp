@@ -2,8 +2,7 @@
 
 #include "platform/Sound.h"
 
-namespace
-{
+namespace {
 
 // Three voices each, so up to three plays of one effect overlap.
 int loadEffect(const char* path)

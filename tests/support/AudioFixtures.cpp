@@ -10,11 +10,9 @@
 #include <random>
 #include <stdexcept>
 
-namespace fixtures
-{
+namespace fixtures {
 
-namespace
-{
+namespace {
 
 std::int16_t toSample(double value)
 {

@@ -7,8 +7,7 @@
 
 // Audio files made at test time: WAV written sample-exact, MP3 encoded with LAME (with its info tag, so
 // a gapless decoder gives back exactly the frames that went in).
-namespace fixtures
-{
+namespace fixtures {
 
 // Interleaved 16-bit samples.
 struct Pcm {
@@ -31,8 +30,7 @@ void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder
-{
+class TempFolder {
   public:
     TempFolder();
     ~TempFolder();
@@ -47,8 +45,7 @@ class TempFolder
 };
 
 // Switches the working directory for a scope (the game resolves its folders from there).
-class WorkingDirectory
-{
+class WorkingDirectory {
   public:
     explicit WorkingDirectory(const std::filesystem::path& folder);
     ~WorkingDirectory();

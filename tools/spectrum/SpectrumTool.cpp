@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,7 @@
 #include "platform/AudioBuffer.h"
 #include "platform/Sound.h"
 
-namespace
-{
+namespace {
 
 constexpr int kEntries = 16384;
 constexpr int kBands = 5;
@@ -69,7 +69,7 @@ bool parse(int argc, char** argv, Options& options)
 
 // The amplitude of each of the window/2 frequencies by the textbook sum, with the same scaling and the
 // same window halving as the game's call, so that the two can be compared entry by entry.
-std::vector<double> directSpectrum(const std::vector<std::int16_t>& frames, long long totalFrames,
+std::vector<double> directSpectrum(std::span<const std::int16_t> frames, long long totalFrames,
                                    long long position, int channel)
 {
     std::vector<double> entries(kEntries, 0.0);
