@@ -2,7 +2,9 @@
 // afterimages over a full-screen picture, drawn through the platform and, for comparison in the same
 // run, by a plain loop of SDL calls on a renderer set up the same way. The software renderer
 // (headless) always runs; the OpenGL renderer runs when a display is available (xvfb-run -a).
-// One line per case: "draw_bench renderer=... case=... ms_per_frame=...", then the ratios.
+// One line per case: "draw_bench renderer=... case=... ms_per_frame=... cpu_ms_per_frame=...", then the
+// ratios. The CPU time is the whole process's (llvmpipe's threads included), steadier than the wall
+// clock on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -110,19 +113,45 @@ const Load& load()
     return instance;
 }
 
+struct FrameCost {
+    double wallMs;
+    double cpuMs;
+};
+
 // Results by renderer and case, printed after the run.
-std::map<std::string, std::map<std::string, double>>& results()
+std::map<std::string, std::map<std::string, FrameCost>>& results()
 {
-    static std::map<std::string, std::map<std::string, double>> table;
+    static std::map<std::string, std::map<std::string, FrameCost>> table;
     return table;
 }
 
-void report(benchmark::State& state, const std::string& renderer, const std::string& name, double seconds,
-            int frames)
+double processCpuSeconds()
 {
-    const double msPerFrame = seconds * 1000.0 / frames;
-    results()[renderer][name] = msPerFrame;
-    state.counters["ms_per_frame"] = msPerFrame;
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Times the frames the benchmark asks for, after a few to warm up.
+template <class DrawFrame>
+void measure(benchmark::State& state, const std::string& renderer, const std::string& name, int warmUpFrames,
+             DrawFrame&& drawFrame)
+{
+    for (int i = 0; i < warmUpFrames; ++i)
+        drawFrame();
+    const auto start = SDL_GetPerformanceCounter();
+    const double cpuStart = processCpuSeconds();
+    int frames = 0;
+    for (auto _ : state) {
+        drawFrame();
+        ++frames;
+    }
+    const double seconds =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const FrameCost cost{seconds * 1000.0 / frames, (processCpuSeconds() - cpuStart) * 1000.0 / frames};
+    results()[renderer][name] = cost;
+    state.counters["ms_per_frame"] = cost.wallMs;
+    state.counters["cpu_ms_per_frame"] = cost.cpuMs;
 }
 
 // The game's way: effects first (alpha blending set and reset around each), then the bullets.
@@ -156,17 +185,7 @@ void drawThroughPlatform(benchmark::State& state, bool headless, int warmUpFrame
             platform::DrawRotaGraphF(s.x, s.y, 1.0, s.angle + spin, sheets[s.sheet][s.cell], true);
         platform::ScreenFlip();
     };
-    for (int i = 0; i < warmUpFrames; ++i)
-        drawFrame();
-    const auto start = SDL_GetPerformanceCounter();
-    int frames = 0;
-    for (auto _ : state) {
-        drawFrame();
-        ++frames;
-    }
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-    report(state, headless ? "software" : "opengl", "platform", seconds, frames);
+    measure(state, headless ? "software" : "opengl", "platform", warmUpFrames, drawFrame);
     platform::End();
 }
 
@@ -222,17 +241,7 @@ void drawPlainSdl(benchmark::State& state, bool headless, int warmUpFrames)
             drawSprite(s, spin);
         SDL_RenderPresent(renderer);
     };
-    for (int i = 0; i < warmUpFrames; ++i)
-        drawFrame();
-    const auto start = SDL_GetPerformanceCounter();
-    int frames = 0;
-    for (auto _ : state) {
-        drawFrame();
-        ++frames;
-    }
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-    report(state, headless ? "software" : "opengl", "plain_sdl", seconds, frames);
+    measure(state, headless ? "software" : "opengl", "plain_sdl", warmUpFrames, drawFrame);
     for (SDL_Texture* texture : sheets)
         SDL_DestroyTexture(texture);
     SDL_DestroyTexture(background);
@@ -252,7 +261,7 @@ int main(int argc, char** argv)
     // Frame times, not the display's refresh, are what is measured.
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     constexpr int kSoftwareFrames = 10;
-    constexpr int kOpenGlFrames = 30;
+    constexpr int kOpenGlFrames = 60;
     benchmark::RegisterBenchmark("draw/software/platform", drawThroughPlatform, true, 2)
         ->Iterations(kSoftwareFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("draw/software/plain_sdl", drawPlainSdl, true, 2)
@@ -269,14 +278,15 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     for (const auto& [renderer, cases] : results()) {
-        for (const auto& [name, ms] : cases)
-            std::printf("draw_bench renderer=%s case=%s sprites=%d ms_per_frame=%.2f\n", renderer.c_str(),
-                        name.c_str(), kBullets + kAfterimages, ms);
+        for (const auto& [name, cost] : cases)
+            std::printf("draw_bench renderer=%s case=%s sprites=%d ms_per_frame=%.2f cpu_ms_per_frame=%.2f\n",
+                        renderer.c_str(), name.c_str(), kBullets + kAfterimages, cost.wallMs, cost.cpuMs);
         const auto platformCase = cases.find("platform");
         const auto plainCase = cases.find("plain_sdl");
         if (platformCase != cases.end() && plainCase != cases.end())
-            std::printf("draw_bench renderer=%s ratio_platform_to_plain=%.3f\n", renderer.c_str(),
-                        platformCase->second / plainCase->second);
+            std::printf("draw_bench renderer=%s ratio_platform_to_plain=%.3f cpu_ratio_platform_to_plain=%.3f\n",
+                        renderer.c_str(), platformCase->second.wallMs / plainCase->second.wallMs,
+                        platformCase->second.cpuMs / plainCase->second.cpuMs);
     }
     if (!haveDisplay)
         std::printf("draw_bench renderer=opengl skipped=no_display\n");
