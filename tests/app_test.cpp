@@ -6,6 +6,7 @@
 #include "scene/TitleScene.h"
 #include "support/GameProcess.h"
 #include "support/HeadlessSession.h"
+#include "support/PngFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-using testSupport::runGame;
+using testsupport::runGame;
 
 namespace {
 
@@ -284,7 +285,7 @@ TEST(CommandLine, RejectsAMalformedInputScript)
 
 class SceneStack : public testing::Test {
 protected:
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
 };
 
 TEST_F(SceneStack, StartsWithTheTitleAndPushesAndPops)
@@ -343,18 +344,70 @@ TEST_F(SceneStack, ShowsNoRateBeforeTheMeasurementAtFrame120)
 
 // --- The real program ---
 
-TEST(Program, EndsWithCode99OnAnImpossibleScene)
-{
-    for (const char* scene : {"3", "-2"}) {
-        auto run = runGame({"--headless", "--frames", "30", "--request-scene", scene});
-        EXPECT_EQ(run.exitCode, 99) << run.output;
-    }
-}
-
 TEST(Program, RunsHeadlessToTheFrameLimitAndEndsNormally)
 {
     auto run = runGame({"--headless", "--frames", "30", "--request-scene", "-1"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Pixels of the top-left corner, where the frame rate is drawn, that differ between two frames and are
+// bright in the second.
+int newBrightPixelsInTheCorner(const testsupport::PngPixels& before, const testsupport::PngPixels& after)
+{
+    int count = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            auto index = static_cast<std::size_t>(y * after.width + x);
+            std::uint32_t pixel = after.pixels[index];
+            bool bright = ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200;
+            if (bright && pixel != before.pixels[index])
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A folder to run the game in, with a song in its play list so that the "no music" notice stays out of
+// the corner; dat/ is found beside the executable.
+struct RunFolder : testsupport::TempFolder {
+    RunFolder()
+    {
+        std::filesystem::create_directory(path("PlayList"));
+        std::ofstream(path("PlayList/song.mp3")) << "not really a song";
+    }
+};
+
+TEST(Program, ShowsTheFirstFrameRateInFrame121)
+{
+    RunFolder folder;
+    auto run = runGame({"--headless", "--frames", "122", "--screenshot", "119,120,121", "--screenshot-dir",
+                        folder.path("")},
+                       folder.path(""));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto frame119 = testsupport::readPng(folder.path("frame_000119.png"));
+    auto frame120 = testsupport::readPng(folder.path("frame_000120.png"));
+    auto frame121 = testsupport::readPng(folder.path("frame_000121.png"));
+    ASSERT_EQ(frame121.width, 1280);
+    ASSERT_EQ(frame120.width, 1280);
+    ASSERT_EQ(frame119.width, 1280);
+    EXPECT_EQ(newBrightPixelsInTheCorner(frame119, frame120), 0);
+    EXPECT_GT(newBrightPixelsInTheCorner(frame120, frame121), 30);
+}
+
+TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
+{
+    for (const char* scene : {"3", "-2"}) {
+        RunFolder folder;
+        auto run = runGame({"--headless", "--frames", "30", "--request-scene", scene, "--screenshot", "1",
+                            "--screenshot-dir", folder.path("")},
+                           folder.path(""));
+        EXPECT_EQ(run.exitCode, 99) << run.output;
+        // The message frame was presented: the error text lights the top-left corner of a black screen.
+        auto shown = testsupport::readPng(folder.path("frame_000001.png"));
+        ASSERT_EQ(shown.width, 1280) << scene;
+        testsupport::PngPixels black{shown.width, shown.height, std::vector<std::uint32_t>(shown.pixels.size(), 0xFF000000)};
+        EXPECT_GT(newBrightPixelsInTheCorner(black, shown), 30) << scene;
+    }
 }
 
 TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)

@@ -8,18 +8,28 @@
 #include <filesystem>
 #include <string>
 
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
 namespace {
 
+// The registry is built once per process and its handles die with the platform session, so one session
+// serves every test of the suite.
 class FontRegistry : public testing::Test {
 protected:
-    HeadlessSession session;
+    static void SetUpTestSuite() { session = new HeadlessSession; }
+    static void TearDownTestSuite()
+    {
+        delete session;
+        session = nullptr;
+    }
+    static HeadlessSession* session;
 };
+
+HeadlessSession* FontRegistry::session = nullptr;
 
 TEST_F(FontRegistry, BuildsBothLaddersWithTheirSizesAndTypes)
 {
-    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session->started());
     const Font& font = Font::getInstance();
     ASSERT_EQ(font.sizeLadder.size(), 10u);
     ASSERT_EQ(font.faceHandles.size(), 3u);

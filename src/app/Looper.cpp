@@ -4,15 +4,23 @@
 #include "app/FramePacing.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "music/NewMusic.h"
 #include "resource/Font.h"
+#include "resource/Image.h"
+#include "resource/ImageBullet.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
+#include "resource/Sound.h"
 #include "scene/TitleScene.h"
 
 Looper::Looper()
 {
     // Every registry loads its files now, so no frame stalls on a first use.
+    Sound::getInstance();
     Font::getInstance();
+    Image::getInstance();
+    ImageBullet::getInstance();
+    NewMusic::getInstance();
     sceneStack.push(std::make_shared<TitleScene>(this));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "resource/Image.h"
 #include "resource/Keyboard.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ void TitleScene::update()
 
 void TitleScene::draw()
 {
+    platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
     platform::SetFontSize(32);
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));

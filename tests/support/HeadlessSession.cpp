@@ -3,7 +3,7 @@
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
-namespace testSupport {
+namespace testsupport {
 
 HeadlessSession::HeadlessSession(const std::string& inputScript)
 {
@@ -26,4 +26,4 @@ void HeadlessSession::beginFrame()
     platform::ClearDrawScreen();
 }
 
-} // namespace testSupport
+} // namespace testsupport

@@ -3,7 +3,7 @@
 #include <string>
 
 // The platform started headless in the test process, with an input script, driven frame by frame.
-namespace testSupport {
+namespace testsupport {
 
 class HeadlessSession {
 public:
@@ -21,4 +21,4 @@ private:
     int initResult = -1;
 };
 
-} // namespace testSupport
+} // namespace testsupport
