@@ -10,12 +10,14 @@
 
 using testsupport::HeadlessSession;
 
-namespace {
+namespace
+{
 
 // The registry is built once per process and its handles die with the platform session, so one session
 // serves every test of the suite.
-class FontRegistry : public testing::Test {
-protected:
+class FontRegistry : public testing::Test
+{
+  protected:
     static void SetUpTestSuite() { session = new HeadlessSession; }
     static void TearDownTestSuite()
     {
@@ -100,7 +102,8 @@ TEST_F(FontRegistry, AnswersHandle0ForTextTooWideEvenAtSize2)
 {
     const Font& font = Font::getInstance();
     std::string huge(3000, 'W');
-    ASSERT_GT(platform::GetDrawStringWidthToHandle(huge, static_cast<int>(huge.size()), font.sizeLadder[0]), 462);
+    ASSERT_GT(platform::GetDrawStringWidthToHandle(huge, static_cast<int>(huge.size()), font.sizeLadder[0]),
+              462);
     EXPECT_EQ(font.getFitHandle(huge, font.sizeLadder), font.sizeLadder[0]);
 }
 

@@ -14,11 +14,13 @@
 
 using testsupport::HeadlessSession;
 
-namespace {
+namespace
+{
 
 // Records the scene requests a scene makes.
-class RecordingListener : public IOnSceneChangedListener {
-public:
+class RecordingListener : public IOnSceneChangedListener
+{
+  public:
     struct Request {
         SceneId scene;
         int popCount;
@@ -27,14 +29,16 @@ public:
     };
     void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) override
     {
-        requests.push_back({scene, popCount, stackClear, parameter.get("MusicNum") == -1 && parameter.get("Stage") == -1});
+        requests.push_back(
+            {scene, popCount, stackClear, parameter.get("MusicNum") == -1 && parameter.get("Stage") == -1});
     }
     std::vector<Request> requests;
 };
 
 // Runs the title for the frames of a script (the scene made at frame createdAt) and answers the frame of
 // each request it made.
-std::vector<int> requestFrames(const std::string& script, int frames, int createdAt, RecordingListener& listener)
+std::vector<int> requestFrames(const std::string& script, int frames, int createdAt,
+                               RecordingListener& listener)
 {
     {
         // Counters outlive a session: start from everything released.
@@ -115,7 +119,8 @@ TEST(TitleScene, DrawsThePictureThenTheCentredPromptAtItsPulsingOpacity)
         EXPECT_EQ(calls[1].blendMode, platform::DX_BLENDMODE_ALPHA);
         opacities.push_back(calls[1].blendParam);
         // Centred on x = 640 at the size and type the title sets.
-        int width = platform::GetDrawStringWidth(TitleScene::kPrompt, static_cast<int>(TitleScene::kPrompt.size()));
+        int width =
+            platform::GetDrawStringWidth(TitleScene::kPrompt, static_cast<int>(TitleScene::kPrompt.size()));
         EXPECT_GT(width, 0);
         EXPECT_EQ(calls[1].args, (std::vector<double>{static_cast<double>(640 - width / 2), 900}));
     }

@@ -2,9 +2,9 @@
 
 #include "app/FatalError.h"
 #include "app/FramePacing.h"
+#include "music/NewMusic.h"
 #include "platform/System.h"
 #include "platform/Text.h"
-#include "music/NewMusic.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
@@ -47,7 +47,8 @@ bool Looper::loop()
 
     if (fps != 0.0f) {
         platform::SetFontSize(16);
-        platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps", static_cast<double>(fps));
+        platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps",
+                                   static_cast<double>(fps));
     }
 
     ++framesSinceMeasure;

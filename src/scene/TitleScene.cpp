@@ -29,7 +29,8 @@ void TitleScene::draw()
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
-    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0), platform::GetColor(255, 255, 255));
+    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
+                         platform::GetColor(255, 255, 255));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }
 

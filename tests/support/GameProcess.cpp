@@ -9,9 +9,11 @@
 #include <chrono>
 #include <filesystem>
 
-namespace testsupport {
+namespace testsupport
+{
 
-GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder, int timeLimitSeconds)
+GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                int timeLimitSeconds)
 {
     GameRun run;
     int pipeEnds[2];
@@ -45,7 +47,8 @@ GameRun runGame(const std::vector<std::string>& arguments, const std::string& wo
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
     bool timedOut = false;
     while (true) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;

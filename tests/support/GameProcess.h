@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-// Runs the real game program (ferionda in the game folder, the suites' working folder) and collects what it did.
-namespace testsupport {
+// Runs the real game program (ferionda in the game folder, the suites' working folder) and collects what it
+// did.
+namespace testsupport
+{
 
 struct GameRun {
     // The exit code; -1 when the program was killed by a signal or had to be stopped after the time limit.
