@@ -10,6 +10,8 @@ namespace {
 
 int rasterisations = 0;
 
+constexpr char kWidthKey = 'w';
+
 // Uploads a rendered surface and frees it; null when there was nothing to upload.
 SDL_Texture* upload(SDL_Surface* surface, int* width, int* height)
 {
@@ -29,66 +31,57 @@ int textRasterisationCount()
     return rasterisations;
 }
 
+RenderedText::~RenderedText()
+{
+    if (fill)
+        SDL_DestroyTexture(fill);
+    if (edge)
+        SDL_DestroyTexture(edge);
+}
+
+const std::string& FontCache::keyOf(const FontInstance& font, char kind, const char* text)
+{
+    const unsigned long long id = font.id();
+    probe_.assign(reinterpret_cast<const char*>(&id), sizeof id);
+    probe_.push_back(kind);
+    probe_.append(text);
+    return probe_;
+}
+
 const RenderedText* FontCache::get(const FontInstance& font, bool antialiased, bool edged, const char* text)
 {
     if (!*text || !renderer())
         return nullptr;
-    const unsigned long long id = font.id();
-    probe_.assign(reinterpret_cast<const char*>(&id), sizeof id);
-    probe_.push_back(static_cast<char>((antialiased ? 1 : 0) | (edged ? 2 : 0)));
-    probe_.append(text);
-    if (auto found = index_.find(probe_); found != index_.end()) {
-        entries_.splice(entries_.begin(), entries_, found->second);
-        return &found->second->text;
-    }
-
-    RenderedText rendered;
+    const std::string& key = keyOf(font, static_cast<char>((antialiased ? 1 : 0) | (edged ? 2 : 0)), text);
+    if (const RenderedText* found = rendered_.find(key))
+        return found;
+    ++rasterisations;
+    RenderedText& rendered = rendered_.add(key, font.id());
     rendered.fill = upload(font.renderFill(text, antialiased), &rendered.width, &rendered.height);
     if (edged)
         rendered.edge = upload(font.renderEdge(text, antialiased), &rendered.edgeWidth, &rendered.edgeHeight);
-    ++rasterisations;
-    if (!rendered.fill) {
-        if (rendered.edge)
-            SDL_DestroyTexture(rendered.edge);
-        return nullptr;
-    }
-    entries_.push_front({probe_, id, rendered});
-    index_.emplace(probe_, entries_.begin());
-    while (entries_.size() > capacity_) {
-        release(entries_.back());
-        index_.erase(entries_.back().key);
-        entries_.pop_back();
-    }
-    return &entries_.front().text;
+    if (rendered.fill)
+        return &rendered;
+    rendered_.erase(key);
+    return nullptr;
+}
+
+int FontCache::width(const FontInstance& font, const char* text)
+{
+    if (!*text)
+        return 0;
+    const std::string& key = keyOf(font, kWidthKey, text);
+    if (const int* found = widths_.find(key))
+        return *found;
+    const int measured = font.width(text);
+    widths_.add(key, font.id()) = measured;
+    return measured;
 }
 
 void FontCache::forget(const FontInstance& font)
 {
-    for (auto entry = entries_.begin(); entry != entries_.end();) {
-        if (entry->fontId != font.id()) {
-            ++entry;
-            continue;
-        }
-        release(*entry);
-        index_.erase(entry->key);
-        entry = entries_.erase(entry);
-    }
-}
-
-void FontCache::clear()
-{
-    for (Entry& entry : entries_)
-        release(entry);
-    entries_.clear();
-    index_.clear();
-}
-
-void FontCache::release(Entry& entry)
-{
-    if (entry.text.fill)
-        SDL_DestroyTexture(entry.text.fill);
-    if (entry.text.edge)
-        SDL_DestroyTexture(entry.text.edge);
+    rendered_.forget(font.id());
+    widths_.forget(font.id());
 }
 
 } // namespace platform::internal

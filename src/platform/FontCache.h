@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/FontLru.h"
+
 #include <SDL.h>
 
 #include <cstddef>
-#include <list>
 #include <string>
-#include <unordered_map>
 
 namespace platform::internal {
 
@@ -13,6 +13,11 @@ class FontInstance;
 
 // A string rasterised once: white glyph textures, coloured at draw time by the texture colour.
 struct RenderedText {
+    RenderedText() = default;
+    ~RenderedText();
+    RenderedText(const RenderedText&) = delete;
+    RenderedText& operator=(const RenderedText&) = delete;
+
     SDL_Texture* fill = nullptr;
     // The outline, edgeSize larger on every side than the fill; null for text without an edge.
     SDL_Texture* edge = nullptr;
@@ -22,35 +27,27 @@ struct RenderedText {
     int edgeHeight = 0;
 };
 
-// The strings drawn lately, so that text drawn every frame is rasterised once. Least recently drawn
-// strings are dropped first once the cache holds its capacity.
+// The strings drawn and measured lately, so that text drawn every frame is shaped and rasterised once.
 class FontCache {
 public:
-    explicit FontCache(std::size_t capacity) : capacity_(capacity) {}
-    ~FontCache() { clear(); }
-    FontCache(const FontCache&) = delete;
-    FontCache& operator=(const FontCache&) = delete;
+    FontCache(std::size_t renderedCapacity, std::size_t widthCapacity)
+        : rendered_(renderedCapacity), widths_(widthCapacity)
+    {
+    }
 
     // The text rendered in the font (rasterised on first use); null for an empty text or without a renderer.
     const RenderedText* get(const FontInstance& font, bool antialiased, bool edged, const char* text);
+    // The text's width in the font (measured on first use).
+    int width(const FontInstance& font, const char* text);
     // Drops the strings of a font that is being closed.
     void forget(const FontInstance& font);
-    void clear();
-    std::size_t size() const { return entries_.size(); }
 
 private:
-    struct Entry {
-        std::string key;
-        unsigned long long fontId;
-        RenderedText text;
-    };
+    // Sets probe_ to the key of a text in a font; kind tells rendered variants and widths apart.
+    const std::string& keyOf(const FontInstance& font, char kind, const char* text);
 
-    static void release(Entry& entry);
-
-    std::size_t capacity_;
-    // Most recently drawn first.
-    std::list<Entry> entries_;
-    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    FontLru<RenderedText> rendered_;
+    FontLru<int> widths_;
     // Reused for every lookup so that a cache hit allocates nothing.
     std::string probe_;
 };

@@ -52,10 +52,16 @@ bool matchFace(FcPattern* pattern, std::string_view requiredName, FontFace* face
 
 } // namespace
 
+FontCatalog::~FontCatalog()
+{
+    if (fontconfigStarted_)
+        FcFini();
+}
+
 bool FontCatalog::init()
 {
-    registered_.clear();
-    if (!FcInit())
+    fontconfigStarted_ = FcInit();
+    if (!fontconfigStarted_)
         return false;
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
     return pattern && matchFace(pattern, {}, &defaultFace_);

@@ -13,7 +13,13 @@ namespace platform::internal {
 // "Family_Style"), then the faces fontconfig knows, and failing both the default face.
 class FontCatalog {
 public:
-    // Finds the Japanese-capable default face; false when fontconfig knows no face at all.
+    FontCatalog() = default;
+    // Releases fontconfig (which otherwise keeps allocations no one can reach).
+    ~FontCatalog();
+    FontCatalog(const FontCatalog&) = delete;
+    FontCatalog& operator=(const FontCatalog&) = delete;
+
+    // Starts fontconfig and finds the Japanese-capable default face; false when it knows no face at all.
     bool init();
     const FontFace& defaultFace() const { return defaultFace_; }
     // The face called name; the default face for an empty or unknown name. found says which it was.
@@ -30,6 +36,7 @@ private:
 
     std::vector<NamedFace> registered_;
     FontFace defaultFace_;
+    bool fontconfigStarted_ = false;
 };
 
 } // namespace platform::internal

@@ -1,5 +1,7 @@
 #include "platform/MoviePlayer.h"
 
+#include "platform/Files.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -32,9 +34,10 @@ MoviePlayer::~MoviePlayer()
 SDL_Texture* MoviePlayer::textureAt(int nowMs)
 {
     if (!finished_) {
+        // Multiplied before dividing, so that a frame's exact start time gives that frame, not the one before.
         const th_info& info = stream_.info();
-        const double framesPerMs = static_cast<double>(info.fps_numerator) / (info.fps_denominator * 1000.0);
-        advanceTo(static_cast<long long>(std::floor(movieTimeAt(nowMs) * framesPerMs)));
+        advanceTo(static_cast<long long>(
+            std::floor(movieTimeAt(nowMs) * info.fps_numerator / (info.fps_denominator * 1000.0))));
     }
     if (pictureStale_ && upload())
         pictureStale_ = false;
@@ -126,6 +129,14 @@ bool MoviePlayer::upload()
     copyPlane(planes[1], left / 2, top / 2, chromaWidth, chromaHeight, u);
     copyPlane(planes[2], left / 2, top / 2, chromaWidth, chromaHeight, v);
     return SDL_UpdateYUVTexture(texture_, nullptr, y, width, u, chromaWidth, v, chromaWidth) == 0;
+}
+
+std::unique_ptr<MovieSource> openMovie(std::string_view path)
+{
+    auto movie = std::make_unique<MoviePlayer>();
+    if (!movie->open(ResolvePath(path)))
+        return nullptr;
+    return movie;
 }
 
 } // namespace platform::internal

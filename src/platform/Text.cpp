@@ -3,7 +3,7 @@
 #include "platform/FontCache.h"
 #include "platform/FontCatalog.h"
 #include "platform/FontInstance.h"
-#include "platform/Handle.h"
+#include "platform/internal/HandleTable.h"
 #include "platform/internal/Subsystems.h"
 
 #include <SDL_ttf.h>
@@ -12,7 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -32,7 +32,9 @@ constexpr int kDefaultEdgeSize = 1;
 // Thickness from which letters are drawn bold.
 constexpr int kBoldThick = 7;
 // Strings kept rasterised: every text of a scene plus the numbers that change now and then.
-constexpr std::size_t kCacheCapacity = 256;
+constexpr std::size_t kRenderedCapacity = 256;
+// Widths kept: the music select scene alone measures each song name in seven sizes.
+constexpr std::size_t kWidthCapacity = 2048;
 
 bool isEdged(int fontType)
 {
@@ -55,10 +57,10 @@ struct FontHandleEntry {
 
 struct TextSystem {
     FontCatalog catalog;
-    FontCache cache{kCacheCapacity};
+    FontCache cache{kRenderedCapacity, kWidthCapacity};
     // Every font open, shared by the handles and the default font.
     std::vector<std::shared_ptr<FontInstance>> fonts;
-    std::vector<std::optional<FontHandleEntry>> handles;
+    internal::HandleTable<FontHandleEntry> handles{HandleKind::font};
     int defaultSize = kDefaultSize;
     int defaultType = DX_FONTTYPE_NORMAL;
     std::uintptr_t registrations = 0;
@@ -90,12 +92,9 @@ FontInstance* defaultFont()
     return fontFor(text->catalog.defaultFace(), style).get();
 }
 
-const FontHandleEntry* entryOf(int font)
+FontHandleEntry* entryOf(int font)
 {
-    if (!text || !isHandleOf(font, HandleKind::font))
-        return nullptr;
-    const auto index = static_cast<std::size_t>(handleIndex(font));
-    return index < text->handles.size() && text->handles[index] ? &*text->handles[index] : nullptr;
+    return text ? text->handles.find(font) : nullptr;
 }
 
 // The first byteLength bytes of a text, without a character cut in half at the end, null-terminated.
@@ -235,7 +234,7 @@ int GetDrawStringWidth(std::string_view view, int byteLength, bool)
     if (!text)
         return -1;
     FontInstance* font = defaultFont();
-    return font ? font->width(terminatedPrefix(view, byteLength)) : -1;
+    return font ? text->cache.width(*font, terminatedPrefix(view, byteLength)) : -1;
 }
 
 int CreateFontToHandle(std::string_view fontName, int size, int thick, int fontType, int, int edgeSize, bool italic,
@@ -255,17 +254,16 @@ int CreateFontToHandle(std::string_view fontName, int size, int thick, int fontT
     entry.font = fontFor(face, style);
     if (!entry.font)
         return -1;
-    text->handles.emplace_back(std::move(entry));
-    return makeHandle(HandleKind::font, static_cast<int>(text->handles.size() - 1));
+    return text->handles.add(std::move(entry));
 }
 
 int DeleteFontToHandle(int font)
 {
-    if (!entryOf(font))
+    FontHandleEntry* entry = entryOf(font);
+    if (!entry)
         return -1;
-    auto& slot = text->handles[static_cast<std::size_t>(handleIndex(font))];
-    std::shared_ptr<FontInstance> instance = std::move(slot->font);
-    slot.reset();
+    std::shared_ptr<FontInstance> instance = std::move(entry->font);
+    text->handles.release(font);
     // Held now by this function and the list of open fonts only: no other handle uses it.
     if (instance.use_count() == 2) {
         text->cache.forget(*instance);
@@ -277,7 +275,7 @@ int DeleteFontToHandle(int font)
 int GetDrawStringWidthToHandle(std::string_view view, int byteLength, int font, bool)
 {
     const FontHandleEntry* entry = entryOf(font);
-    return entry ? entry->font->width(terminatedPrefix(view, byteLength)) : -1;
+    return entry ? text->cache.width(*entry->font, terminatedPrefix(view, byteLength)) : -1;
 }
 
 int GetDrawFormatStringWidthToHandle(int font, const char* format, ...)
@@ -289,7 +287,7 @@ int GetDrawFormatStringWidthToHandle(int font, const char* format, ...)
     va_start(args, format);
     formatInto(text->formatted, format, args);
     va_end(args);
-    return entry->font->width(text->formatted.c_str());
+    return text->cache.width(*entry->font, text->formatted.c_str());
 }
 
 int DrawStringToHandle(int x, int y, std::string_view view, unsigned int colour, int font, unsigned int edgeColour,

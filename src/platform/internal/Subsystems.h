@@ -35,8 +35,6 @@ public:
 };
 // Null when the file is missing or not a Theora movie.
 std::unique_ptr<MovieSource> openMovie(std::string_view path);
-// The movie a graph handle plays, null when the handle is not a movie graph (frame core's graph table).
-MovieSource* movieOfGraph(int graph);
 
 // --- Text ---
 bool textInit();
