@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-using testsupport::HeadlessSession;
+using testSupport::HeadlessSession;
 
 namespace
 {
