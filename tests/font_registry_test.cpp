@@ -53,6 +53,19 @@ TEST_F(FontRegistry, BuildsBothLaddersWithTheirSizesAndTypes)
     }
 }
 
+TEST_F(FontRegistry, DrawsTheBoardTextsInTheGamesOwnFace)
+{
+    const Font& font = Font::getInstance();
+    for (int handle : font.faceHandles) {
+        std::string face;
+        EXPECT_EQ(platform::GetFontStateToHandle(&face, nullptr, nullptr, handle), 0);
+        EXPECT_EQ(face, "MID-CHILDA_Regular");
+    }
+    std::string ladderFace;
+    platform::GetFontStateToHandle(&ladderFace, nullptr, nullptr, font.sizeLadder[0]);
+    EXPECT_NE(ladderFace, "MID-CHILDA_Regular");
+}
+
 // Without its font file the game still gets every handle, in the default face.
 TEST(FontRegistryDeathTest, FallsBackToTheDefaultFaceWhenTheFontFileIsMissing)
 {
