@@ -3,7 +3,8 @@
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
-namespace testSupport {
+namespace testSupport
+{
 
 HeadlessSession::HeadlessSession(const std::string& inputScript)
 {
