@@ -284,4 +284,178 @@ TEST_F(DanmakuPatternsTest, AFullPoolFiresNothingMore)
     EXPECT_EQ(live(5).size(), static_cast<std::size_t>(Shot::kPoolSize));
 }
 
+float distance(const Bullet& bullet, float x, float y)
+{
+    return std::hypot(bullet.x - x, bullet.y - y);
+}
+
+TEST_F(DanmakuPatternsTest, LaserHeadsBrakeToAHaltAndThenAnswerTheirBands)
+{
+    constexpr int kFiveLaser = 5;
+    step(kFiveLaser);
+    std::vector<Bullet*> heads;
+    for (int k = 0; k < band::kCount; ++k) {
+        ASSERT_EQ(live(k).size(), 1u) << "head " << k;
+        heads.push_back(live(k)[0]);
+    }
+    ASSERT_EQ(live().size(), 5u) << "the set-up fires the heads and nothing else";
+    const std::vector<double> angles{-0.15, 0.05, 0.25, 0.45, 0.65};
+    for (int k = 0; k < band::kCount; ++k) {
+        EXPECT_NEAR(heads[k]->angle, angles[k], 1e-6);
+        EXPECT_EQ(heads[k]->colour, k);
+        EXPECT_EQ(heads[k]->band, -1);
+        EXPECT_TRUE(heads[k]->indestructible);
+    }
+    for (int update = 2; update <= 76; ++update)
+        step(kFiveLaser);
+    EXPECT_EQ(heads[2]->speed, 1.0f) << "still moving after 76 updates";
+
+    triggerBands({2});
+    step(kFiveLaser);
+    EXPECT_EQ(heads[2]->speed, 0.0f) << "at rest after the 77th update";
+    EXPECT_TRUE(live(10).empty()) << "a head that was still moving when its band triggered does nothing";
+    for (const Bullet* head : heads)
+        EXPECT_NEAR(distance(*head, kBossX, kBossY), 235.0f, 0.01f);
+
+    triggerBands({2});
+    step(kFiveLaser);
+    ASSERT_EQ(live(10).size(), 1u);
+    const Bullet& marker = *live(10)[0];
+    EXPECT_EQ(marker.x, heads[2]->x);
+    EXPECT_EQ(marker.y, heads[2]->y);
+    EXPECT_EQ(marker.speed, 0.0f);
+    EXPECT_EQ(marker.colour, 2);
+    EXPECT_EQ(marker.band, 2);
+    EXPECT_FLOAT_EQ(static_cast<float>(marker.angle),
+                    std::atan2(player->y - marker.y, player->x - marker.x) / 6.2831855f);
+    ASSERT_EQ(live(11).size(), 1u) << "the marker's first segment leaves in the frame it is created";
+    const double markerAngle = marker.angle;
+
+    triggerBands({});
+    for (int update = 2; update <= 40; ++update)
+        step(kFiveLaser);
+    EXPECT_TRUE(live(10).empty()) << "the marker is erased by its 32nd update";
+    const std::vector<Bullet*> laser = live(11);
+    ASSERT_EQ(laser.size(), 32u) << "one segment per frame of the marker's life";
+    for (const Bullet* segment : laser) {
+        EXPECT_EQ(segment->angle, markerAngle);
+        EXPECT_EQ(segment->colour, 2);
+        EXPECT_EQ(segment->band, -1);
+        EXPECT_EQ(segment->speed, 6.0f);
+        EXPECT_EQ(segment->blendMode, 2);
+        EXPECT_EQ(segment->blendParam, 255);
+    }
+}
+
+TEST_F(DanmakuPatternsTest, ABallBurstsInTheFrameItIsFiredWhenThePlayerIsNearTheBoss)
+{
+    constexpr int kExplode = 6;
+    placePlayer(kBossX + 50.0f, kBossY + 120.0f);
+    triggerBands({3});
+    runPattern(kExplode);
+    const std::vector<Bullet*> fragments = live(1);
+    ASSERT_EQ(fragments.size(), 6u);
+    EXPECT_TRUE(live(0).empty()) << "the ball is gone";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(fragments[i]->x, kBossX);
+        EXPECT_EQ(fragments[i]->y, kBossY);
+        EXPECT_NEAR(fragments[i]->angle, aim() - 5.0 / 12.0 + i / 6.0, 1e-6);
+        EXPECT_EQ(fragments[i]->speed, 2.0f);
+        EXPECT_EQ(fragments[i]->colour, 0);
+        EXPECT_EQ(fragments[i]->band, -1);
+    }
+}
+
+TEST_F(DanmakuPatternsTest, AFlyingBallBurstsOnceItComesWithinTwoHundredPixels)
+{
+    constexpr int kExplode = 6;
+    placePlayer(kBossX, 900.0f);
+    triggerBands({1});
+    step(kExplode);
+    ASSERT_EQ(live(0).size(), 1u);
+    Bullet& ball = *live(0)[0];
+    EXPECT_EQ(ball.sheet, 10);
+    EXPECT_EQ(ball.speed, 3.0f);
+    EXPECT_EQ(ball.colour, 1);
+    EXPECT_EQ(ball.band, 1);
+    EXPECT_LE(std::abs(ball.angle - aim()), 0.2 + 1e-6);
+
+    // Put the player ahead of the ball, 230 pixels along its flight.
+    const double theta = ball.angle * 6.283185307179586;
+    placePlayer(ball.x + 230.0f * static_cast<float>(std::cos(theta)),
+                ball.y + 230.0f * static_cast<float>(std::sin(theta)));
+    triggerBands({});
+    int steps = 0;
+    while (live(1).empty() && steps < 30) {
+        const float before = distance(ball, player->x, player->y);
+        const float x = ball.x;
+        const float y = ball.y;
+        runPattern(kExplode);
+        if (live(1).empty()) {
+            EXPECT_GE(before, 200.0f);
+        } else {
+            EXPECT_LT(before, 200.0f);
+            for (const Bullet* fragment : live(1)) {
+                EXPECT_EQ(fragment->x, x);
+                EXPECT_EQ(fragment->y, y);
+            }
+            EXPECT_NEAR(live(1)[0]->angle, aim() - 5.0 / 12.0, 1e-6) << "oriented by the boss, not the ball";
+        }
+        for (const auto& bullet : shot->bullets)
+            bullet->update(grid);
+        ++shot->count;
+        ++steps;
+    }
+    EXPECT_EQ(live(1).size(), 6u);
+    EXPECT_TRUE(live(0).empty());
+}
+
+TEST_F(DanmakuPatternsTest, TwinSpheresRestAndFireRingsForTheirBands)
+{
+    constexpr int kTwinSphere = 7;
+    step(kTwinSphere);
+    ASSERT_EQ(live(1).size(), 1u);
+    ASSERT_EQ(live(2).size(), 1u);
+    Bullet& right = *live(1)[0];
+    Bullet& left = *live(2)[0];
+    EXPECT_EQ(right.angle, 0.0);
+    EXPECT_EQ(left.angle, 0.5);
+    EXPECT_EQ(right.colour, 0);
+    EXPECT_EQ(left.colour, 2);
+    for (const Bullet* sphere : {&right, &left}) {
+        EXPECT_EQ(sphere->sheet, 11);
+        EXPECT_EQ(sphere->speed, 6.0f);
+        EXPECT_EQ(sphere->band, 0) << "the set-up sounds and counts as band 0";
+        EXPECT_FALSE(sphere->indestructible);
+    }
+
+    for (int update = 2; update <= 151; ++update)
+        step(kTwinSphere);
+    EXPECT_EQ(left.speed, 1.0f);
+    triggerBands({0, 1, 2, 3, 4});
+    step(kTwinSphere);
+    EXPECT_EQ(live(0).size(), 0u) << "moving spheres do not answer";
+    EXPECT_EQ(right.speed, 0.0f);
+    EXPECT_NEAR(distance(right, kBossX, kBossY), 492.0f, 0.01f);
+    EXPECT_NEAR(distance(left, kBossX, kBossY), 492.0f, 0.01f);
+
+    triggerBands({0, 1, 2, 3, 4});
+    runPattern(kTwinSphere);
+    const std::vector<Bullet*> rings = live(0);
+    ASSERT_EQ(rings.size(), 5u * 21u);
+    for (int j = 0; j < band::kCount; ++j) {
+        const Bullet& sphere = j == 0 ? right : left;
+        const double aimFromSphere =
+            std::atan2(player->y - sphere.y, player->x - sphere.x) / 6.283185307179586;
+        for (int i = 0; i < 21; ++i) {
+            const Bullet& bullet = *rings[j * 21 + i];
+            EXPECT_EQ(bullet.x, sphere.x);
+            EXPECT_EQ(bullet.band, j);
+            EXPECT_EQ(bullet.colour, sphere.colour);
+            EXPECT_EQ(bullet.speed, 5.0f);
+            EXPECT_NEAR(bullet.angle, aimFromSphere - 10.0 / 21.0 + i / 21.0, 1e-5);
+        }
+    }
+}
+
 } // namespace
