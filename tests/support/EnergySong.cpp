@@ -1,15 +1,13 @@
 #include "support/EnergySong.h"
 
-#include <lame/lame.h>
+#include "support/AudioFixtures.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -38,40 +36,21 @@ double envelope(int band, double t)
     return 0.0;
 }
 
-std::vector<std::int16_t> synthesise()
+fixtures::Pcm synthesise()
 {
     constexpr double kTwoPi = 6.283185307179586;
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(kRate) * kSeconds * 2);
-    for (std::size_t i = 0; i < samples.size() / 2; ++i) {
+    fixtures::Pcm pcm;
+    pcm.samples.resize(static_cast<std::size_t>(kRate) * kSeconds * 2);
+    for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
         const double t = static_cast<double>(i) / kRate;
         double value = 0.0;
         for (int band = 0; band < kBands; ++band)
             value += 0.15 * envelope(band, t) * std::sin(kTwoPi * kToneHz[band] * t);
         const auto sample = static_cast<std::int16_t>(std::clamp(value, -1.0, 1.0) * 32767.0);
-        samples[2 * i] = sample;
-        samples[2 * i + 1] = sample;
+        pcm.samples[2 * i] = sample;
+        pcm.samples[2 * i + 1] = sample;
     }
-    return samples;
-}
-
-std::vector<unsigned char> encode(std::vector<std::int16_t>& samples)
-{
-    lame_global_flags* lame = lame_init();
-    lame_set_num_channels(lame, 2);
-    lame_set_in_samplerate(lame, kRate);
-    lame_set_out_samplerate(lame, kRate);
-    lame_set_brate(lame, 320);
-    lame_set_mode(lame, JOINT_STEREO);
-    // The top band lies above the encoder's usual cut-off.
-    lame_set_lowpassfreq(lame, -1);
-    lame_init_params(lame);
-    const int frames = static_cast<int>(samples.size() / 2);
-    std::vector<unsigned char> mp3(static_cast<std::size_t>(frames) * 5 / 4 + 7200 + 8192);
-    int size = lame_encode_buffer_interleaved(lame, samples.data(), frames, mp3.data(), static_cast<int>(mp3.size()));
-    size += lame_encode_flush(lame, mp3.data() + size, static_cast<int>(mp3.size()) - size);
-    lame_close(lame);
-    mp3.resize(static_cast<std::size_t>(std::max(size, 0)));
-    return mp3;
+    return pcm;
 }
 
 } // namespace
@@ -82,14 +61,10 @@ fs::path energySongFile()
     if (fs::exists(cached))
         return cached;
     fs::create_directories(cached.parent_path());
-    std::vector<std::int16_t> samples = synthesise();
-    const std::vector<unsigned char> mp3 = encode(samples);
-    // Written under a private name and renamed, so parallel suites never read half a file.
+    // Written under a private name and renamed, so parallel suites never read half a file. At 320 kbit/s
+    // the encoder keeps everything below 20.5 kHz, the top band's tone included.
     const fs::path partial = cached.string() + "." + std::to_string(getpid());
-    {
-        std::ofstream out(partial, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(mp3.data()), static_cast<std::streamsize>(mp3.size()));
-    }
+    fixtures::writeMp3(partial, synthesise(), 320);
     fs::rename(partial, cached);
     return cached;
 }
