@@ -22,7 +22,7 @@ void internal::seedRandom(std::uint32_t seed)
 }
 
 // Rejection sampling on the raw 32-bit output keeps the draw uniform and identical on every standard
-// library (std::uniform_int_distribution is not specified bit for bit).
+// library (std::uniform_int_distribution may differ from one library to another).
 int GetRand(int max)
 {
     if (max <= 0)
