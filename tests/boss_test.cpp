@@ -23,7 +23,7 @@ protected:
             boss->update(collision);
     }
 
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
     Collision collision;
     std::shared_ptr<Boss> boss = std::make_shared<Boss>(640.0f, -100.0f, 0);
 };

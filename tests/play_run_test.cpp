@@ -20,7 +20,7 @@ namespace {
 TEST(PlayRun, AStillPlayerHoldingTheShotReachesTheThirdPhaseWhileEveryBandFires)
 {
     enterPlayFolder(FixtureSong::energy);
-    testSupport::PlayDriver play("1-100000 Z");
+    testsupport::PlayDriver play("1-100000 Z");
     const Boss& boss = *play.enemyManager->getBoss();
     const Player& player = *play.player;
 

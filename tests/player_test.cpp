@@ -28,18 +28,18 @@ public:
     explicit PlayerRun(const Held& held) : session(script(held)), player(std::make_shared<Player>())
     {
         session.beginFrame();
-        testSupport::sampleInput();
+        testsupport::sampleInput();
     }
 
     // Samples the next frame's input and updates the player.
     void update()
     {
         session.beginFrame();
-        testSupport::sampleInput();
+        testsupport::sampleInput();
         player->update(collision);
     }
 
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
     Collision collision;
     std::shared_ptr<Player> player;
 

@@ -43,7 +43,7 @@ protected:
 
     SoundWave& wave() { return *music->soundWave; }
 
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
     CellList grid;
     std::shared_ptr<MusicManager> music = std::make_shared<MusicManager>(0);
     Shot shot;

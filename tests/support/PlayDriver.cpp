@@ -11,7 +11,7 @@
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 
-namespace testSupport {
+namespace testsupport {
 
 void sampleInput()
 {
@@ -59,4 +59,4 @@ void PlayDriver::frame()
         collision->hitBoss(*bulletManager, *enemyManager, hit);
 }
 
-} // namespace testSupport
+} // namespace testsupport

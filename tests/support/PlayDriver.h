@@ -11,7 +11,7 @@ class EnemyManager;
 class MusicManager;
 class Player;
 
-namespace testSupport {
+namespace testsupport {
 
 // Samples the keyboard and the joypad into the held-frame counters, as the frame loop does first.
 void sampleInput();
@@ -37,4 +37,4 @@ public:
     std::shared_ptr<MusicManager> musicManager;
 };
 
-} // namespace testSupport
+} // namespace testsupport
