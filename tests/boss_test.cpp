@@ -13,10 +13,12 @@
 #include "resource/Image.h"
 #include "support/HeadlessSession.h"
 
-namespace {
+namespace
+{
 
-class BossTest : public ::testing::Test {
-protected:
+class BossTest : public ::testing::Test
+{
+  protected:
     void updates(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -33,8 +35,8 @@ TEST_F(BossTest, BossZeroHasTenPhasesOfCandidates)
     const auto definitions = BossDataList::getInstance().getDataList();
     ASSERT_EQ(definitions.size(), 1u);
     EXPECT_EQ(definitions[0]->phases,
-              (std::vector<std::vector<int>>{{1}, {2, 3}, {1, 2, 3}, {3, 4}, {2, 3, 4}, {5}, {4, 6}, {4, 5, 6}, {6, 7},
-                                             {7}}));
+              (std::vector<std::vector<int>>{
+                  {1}, {2, 3}, {1, 2, 3}, {3, 4}, {2, 3, 4}, {5}, {4, 6}, {4, 5, 6}, {6, 7}, {7}}));
 }
 
 TEST_F(BossTest, RunsAPhaseIntroThenAttacksWithTwoThousandHitPoints)

@@ -19,13 +19,15 @@
 #include "object/CellList.h"
 #include "support/PlayFolder.h"
 
-namespace {
+namespace
+{
 
 constexpr float kBossX = 640.0f;
 constexpr float kBossY = 200.0f;
 
-class DanmakuPatternsTest : public ::testing::Test {
-protected:
+class DanmakuPatternsTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite() { enterPlayFolder(FixtureSong::undecodable); }
 
     void SetUp() override
@@ -99,10 +101,10 @@ protected:
 
 TEST_F(DanmakuPatternsTest, CatalogueHoldsTheEightPatternsInOrder)
 {
-    const std::vector<std::string> names{"デバッグ・テスト用弾幕",     "サークルバレット",
+    const std::vector<std::string> names{"デバッグ・テスト用弾幕",      "サークルバレット",
                                          "ハーフサークルバレットTypeO", "ハーフサークルバレットTypeE＆O",
-                                         "スプラッシュバレット",       "ファイブレーザー",
-                                         "エクスプロードバレット",     "ツインスフィア"};
+                                         "スプラッシュバレット",        "ファイブレーザー",
+                                         "エクスプロードバレット",      "ツインスフィア"};
     const auto& list = DanmakuDataList::getInstance().danmakuList;
     ASSERT_EQ(list.size(), names.size());
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -154,7 +156,9 @@ struct VolleyCase {
     int sheet;
 };
 
-class VolleyTableTest : public DanmakuPatternsTest, public ::testing::WithParamInterface<VolleyCase> {};
+class VolleyTableTest : public DanmakuPatternsTest, public ::testing::WithParamInterface<VolleyCase>
+{
+};
 
 TEST_P(VolleyTableTest, FiresTheBandsVolleyFromTheBoss)
 {
@@ -185,7 +189,8 @@ TEST_P(VolleyTableTest, FiresTheBandsVolleyFromTheBoss)
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogue, VolleyTableTest,
-    ::testing::Values(VolleyCase{1, 0, 31, 30.0f / 31.0f, 5.0f, 0}, VolleyCase{1, 2, 31, 30.0f / 31.0f, 5.0f, 0},
+    ::testing::Values(VolleyCase{1, 0, 31, 30.0f / 31.0f, 5.0f, 0},
+                      VolleyCase{1, 2, 31, 30.0f / 31.0f, 5.0f, 0},
                       VolleyCase{1, 4, 31, 30.0f / 31.0f, 5.0f, 0}, VolleyCase{2, 0, 7, 0.1f, 6.0f, 0},
                       VolleyCase{2, 1, 7, 0.2f, 5.5f, 0}, VolleyCase{2, 2, 7, 0.3f, 5.0f, 0},
                       VolleyCase{2, 3, 7, 0.4f, 4.5f, 0}, VolleyCase{2, 4, 7, 0.5f, 4.0f, 0},

@@ -15,7 +15,8 @@
 #include "support/PlayDriver.h"
 #include "support/PlayFolder.h"
 
-namespace {
+namespace
+{
 
 TEST(PlayRun, AStillPlayerHoldingTheShotReachesTheThirdPhaseWhileEveryBandFires)
 {
@@ -44,8 +45,8 @@ TEST(PlayRun, AStillPlayerHoldingTheShotReachesTheThirdPhaseWhileEveryBandFires)
         for (int j = 0; j < band::kCount; ++j)
             firings[j] += fired[j] ? 1 : 0;
     }
-    std::printf("%d frames, phase %d, %d hits; firing steps per band: %d %d %d %d %d\n", frames, boss.phase, hits,
-                firings[0], firings[1], firings[2], firings[3], firings[4]);
+    std::printf("%d frames, phase %d, %d hits; firing steps per band: %d %d %d %d %d\n", frames, boss.phase,
+                hits, firings[0], firings[1], firings[2], firings[3], firings[4]);
 
     EXPECT_GE(boss.phase, 2);
     EXPECT_EQ(play.musicManager->playCount, 1) << "the song started once, on the first attack frame";

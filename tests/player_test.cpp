@@ -16,15 +16,17 @@
 #include "support/HeadlessSession.h"
 #include "support/PlayDriver.h"
 
-namespace {
+namespace
+{
 
 // Keys held for a number of frames, e.g. {"LEFT UP", 3}.
 using Held = std::vector<std::pair<std::string, int>>;
 
 // A fresh player driven by a script of held keys, one update per frame. The first frame holds nothing,
 // so the input counters start from released whatever ran before.
-class PlayerRun {
-public:
+class PlayerRun
+{
+  public:
     explicit PlayerRun(const Held& held) : session(script(held)), player(std::make_shared<Player>())
     {
         session.beginFrame();
@@ -43,7 +45,7 @@ public:
     Collision collision;
     std::shared_ptr<Player> player;
 
-private:
+  private:
     static std::string script(const Held& held)
     {
         std::string text;
@@ -63,7 +65,9 @@ struct MoveCase {
     float dy;
 };
 
-class PlayerMoveTest : public ::testing::TestWithParam<MoveCase> {};
+class PlayerMoveTest : public ::testing::TestWithParam<MoveCase>
+{
+};
 
 TEST_P(PlayerMoveTest, MovesOneFrameFromTheStart)
 {
@@ -112,7 +116,9 @@ struct AnimationCase {
     std::vector<int> bodyFrames;
 };
 
-class PlayerAnimationTest : public ::testing::TestWithParam<AnimationCase> {};
+class PlayerAnimationTest : public ::testing::TestWithParam<AnimationCase>
+{
+};
 
 TEST_P(PlayerAnimationTest, ShowsTheseBodyImages)
 {
@@ -132,9 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnimationCase{"LeftTurnAndReturn",
                       {{"LEFT", 25}, {"", 20}},
                       repeat({{15, 5}, {16, 5}, {17, 6}, {3, 4}, {4, 5}, {17, 5}, {16, 5}, {15, 6}, {0, 4}})},
-        AnimationCase{"DownTapAndReturn",
-                      {{"DOWN", 8}, {"", 12}},
-                      repeat({{21, 6}, {9, 2}, {21, 6}, {0, 4}, {1, 2}})},
+        AnimationCase{
+            "DownTapAndReturn", {{"DOWN", 8}, {"", 12}}, repeat({{21, 6}, {9, 2}, {21, 6}, {0, 4}, {1, 2}})},
         // Letting go while still turning: the turn finishes and reaches the loop before the way back.
         AnimationCase{"ReleaseDuringTheTurn",
                       {{"RIGHT", 3}, {"", 40}},

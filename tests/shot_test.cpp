@@ -22,10 +22,12 @@
 #include "support/HeadlessSession.h"
 #include "support/PlayFolder.h"
 
-namespace {
+namespace
+{
 
-class ShotTest : public ::testing::Test {
-protected:
+class ShotTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite() { enterPlayFolder(FixtureSong::undecodable); }
 
     // A danmaku step without a pattern: one bullet of each listed band is fired, every bullet moves,
@@ -143,7 +145,8 @@ TEST_F(ShotTest, FiresIntoTheFirstFreeSlotAndNothingWhenFull)
     EXPECT_EQ(first->sheet, 10);
     while (shot.fire(0.0, 0.0f, 0.0f, 0.0f, 0, 0, 0, -1) != nullptr) {
     }
-    EXPECT_TRUE(std::all_of(shot.bullets.begin(), shot.bullets.end(), [](const auto& b) { return b->alive; }));
+    EXPECT_TRUE(
+        std::all_of(shot.bullets.begin(), shot.bullets.end(), [](const auto& b) { return b->alive; }));
 }
 
 TEST_F(ShotTest, ResetFreesEveryBulletAndRestartsTheAnalysisState)
@@ -185,8 +188,9 @@ TEST_F(ShotTest, DrawsLiveBulletsWithBilinearFilteringInTheirOwnBlendMode)
 }
 
 // The danmaku step of the bullet manager against a real boss and player.
-class DanmakuStepTest : public ShotTest {
-protected:
+class DanmakuStepTest : public ShotTest
+{
+  protected:
     void SetUp() override
     {
         enemy->boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
@@ -203,7 +207,8 @@ protected:
 
     int live() const
     {
-        return static_cast<int>(std::count_if(bullets.bossShot->bullets.begin(), bullets.bossShot->bullets.end(),
+        return static_cast<int>(std::count_if(bullets.bossShot->bullets.begin(),
+                                              bullets.bossShot->bullets.end(),
                                               [](const auto& b) { return b->alive; }));
     }
 

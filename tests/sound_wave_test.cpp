@@ -8,10 +8,12 @@
 
 #include "music/SoundWave.h"
 
-namespace {
+namespace
+{
 
-class SoundWaveTest : public ::testing::Test {
-protected:
+class SoundWaveTest : public ::testing::Test
+{
+  protected:
     // Feeds one analysed frame in which `bin` has `value` and every other bin keeps its last value.
     void frame(int bin, float value)
     {

@@ -12,7 +12,8 @@
 #include "platform/System.h"
 #include "resource/Image.h"
 
-namespace {
+namespace
+{
 
 constexpr int kIntroFrames = 220;
 constexpr int kPhaseHp = 2000;
@@ -82,10 +83,12 @@ void Boss::choosePattern()
         fatalError(("no definition for boss " + std::to_string(bossIndex)).c_str(), __FILE__, __LINE__);
     const auto& phases = definitions[static_cast<std::size_t>(bossIndex)]->phases;
     if (phase < 0 || static_cast<std::size_t>(phase) >= phases.size())
-        fatalError(("no phase " + std::to_string(phase) + " in the boss's definition").c_str(), __FILE__, __LINE__);
+        fatalError(("no phase " + std::to_string(phase) + " in the boss's definition").c_str(), __FILE__,
+                   __LINE__);
     const std::vector<int>& candidates = phases[static_cast<std::size_t>(phase)];
     const int count = static_cast<int>(candidates.size());
-    danmakuIndex = count == 1 ? candidates[0] : candidates[static_cast<std::size_t>(platform::GetRand(count - 1))];
+    danmakuIndex =
+        count == 1 ? candidates[0] : candidates[static_cast<std::size_t>(platform::GetRand(count - 1))];
 }
 
 void Boss::draw()

@@ -8,9 +8,11 @@
 class Collision;
 struct ImageElementEx;
 
-// The opponent of a play: it fights a fixed sequence of phases, each an intro and an attack with its hit points.
-class Boss : public Object, public Mover {
-public:
+// The opponent of a play: it fights a fixed sequence of phases, each an intro and an attack with its hit
+// points.
+class Boss : public Object, public Mover
+{
+  public:
     static constexpr int kEnteringPhase = 0;
     static constexpr int kIntro = 1;
     static constexpr int kAttack = 2;
@@ -46,7 +48,7 @@ public:
     // The boss sprite: also its hit shape.
     std::shared_ptr<ImageElementEx> image;
 
-private:
+  private:
     // The next phase's intro, with a glide to the attack position.
     void startNextPhase();
     // Picks this phase's pattern among the definition's candidates.

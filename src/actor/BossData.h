@@ -4,8 +4,9 @@
 
 // One boss's definition: its phases in order, each with the catalogue indices of the patterns the boss
 // may choose from when it enters that phase.
-class BossData {
-public:
+class BossData
+{
+  public:
     // Appends a phase with these candidates, in this order.
     void addPhase(int a);
     void addPhase(int a, int b);

@@ -7,8 +7,9 @@
 class Boss;
 
 // Holds the current boss for the play.
-class EnemyManager : public Task {
-public:
+class EnemyManager : public Task
+{
+  public:
     std::shared_ptr<Boss> getBoss() const { return boss; }
     // The boss's ring gauge and sprite.
     void draw() override;

@@ -12,7 +12,8 @@
 #include "resource/Pad.h"
 #include "resource/Sound.h"
 
-namespace {
+namespace
+{
 
 constexpr float kStartX = 640.0f;
 constexpr float kStartY = 768.0f;

@@ -10,8 +10,9 @@ struct ImageBulletElementEx;
 
 // The player's character: steered inside the play area, hit only at its very centre (the small-bullet
 // shape), with four lives and a spell of invincibility after each loss.
-class Player : public Object, public Mover {
-public:
+class Player : public Object, public Mover
+{
+  public:
     static constexpr int kInControl = 0;
     // Losing a life and coming back; set by the collision handler together with frameCount 0.
     static constexpr int kHit = 1;
@@ -50,7 +51,7 @@ public:
     // Bullet sheet 0: the hit shape.
     std::shared_ptr<ImageBulletElementEx> hitImage;
 
-private:
+  private:
     // Moves by the held directions, then animates the body.
     void steer(int left, int up, int right, int down);
     // Chooses the body image from the held direction counts.

@@ -19,7 +19,8 @@ void BulletManager::update(EnemyManager& enemy, Player& player, MusicManager& mu
         const auto& catalogue = DanmakuDataList::getInstance().danmakuList;
         if (boss.danmakuIndex < 0 || static_cast<std::size_t>(boss.danmakuIndex) >= catalogue.size() ||
             !catalogue[static_cast<std::size_t>(boss.danmakuIndex)]->pattern)
-            fatalError(("no danmaku pattern " + std::to_string(boss.danmakuIndex)).c_str(), __FILE__, __LINE__);
+            fatalError(("no danmaku pattern " + std::to_string(boss.danmakuIndex)).c_str(), __FILE__,
+                       __LINE__);
         catalogue[static_cast<std::size_t>(boss.danmakuIndex)]->pattern(shot, music, enemy, player);
         for (const auto& bullet : shot.bullets)
             bullet->update(grid);

@@ -6,12 +6,12 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "danmaku/Aim.h"
-#include "object/Object.h"
 #include "danmaku/Band.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
+#include "object/Object.h"
 
 float aimAngle(float fromX, float fromY, float toX, float toY)
 {

@@ -12,8 +12,9 @@ class Shot;
 using DanmakuPattern = std::function<void(Shot&, const MusicManager&, const EnemyManager&, const Player&)>;
 
 // One entry of the danmaku catalogue: the name the cut-in shows and the pattern it runs.
-class DanmakuData {
-public:
+class DanmakuData
+{
+  public:
     DanmakuData(std::string name, DanmakuPattern pattern);
 
     const std::string name;

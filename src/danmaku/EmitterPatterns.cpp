@@ -16,7 +16,8 @@
 #include "platform/Graphics.h"
 #include "platform/System.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSmallSheet = 0;
 constexpr int kLargeSheet = 10;
@@ -73,8 +74,8 @@ void DanmakuDataList::fiveLaser(Shot& shot, const MusicManager& music, const Ene
     // Five indestructible heads a fifth of a turn apart, one straight down, braking to a halt.
     if (shot.count == 0) {
         for (int k = 0; k < band::kCount; ++k) {
-            Bullet* head = fireStyled(shot, (static_cast<float>(k) * 0.25f - 0.5f) * 0.8f + 0.25f, boss.getX(),
-                                      boss.getY(), {5.0f, kSmallSheet, k, k, -1});
+            Bullet* head = fireStyled(shot, (static_cast<float>(k) * 0.25f - 0.5f) * 0.8f + 0.25f,
+                                      boss.getX(), boss.getY(), {5.0f, kSmallSheet, k, k, -1});
             if (head == nullptr)
                 continue;
             head->indestructible = true;
@@ -119,7 +120,8 @@ void DanmakuDataList::explodeBullet(Shot& shot, const MusicManager& music, const
             continue;
         const float aim = angleToPlayer(enemy, player);
         const float r = static_cast<float>(platform::GetRand(1000000)) / 1000000.0f;
-        fireStyled(shot, aim + (r - 0.5f) * 0.4f, boss.getX(), boss.getY(), {3.0f, kLargeSheet, j, kBallTag, j});
+        fireStyled(shot, aim + (r - 0.5f) * 0.4f, boss.getX(), boss.getY(),
+                   {3.0f, kLargeSheet, j, kBallTag, j});
     }
     // A ball near the player bursts into six fragments that straddle the boss's line of fire.
     for (const auto& ball : shot.bullets) {
@@ -131,8 +133,8 @@ void DanmakuDataList::explodeBullet(Shot& shot, const MusicManager& music, const
             continue;
         const float aim = angleToPlayer(enemy, player);
         for (int i = 0; i < 6; ++i) {
-            fireStyled(shot, aim + (static_cast<float>(i) / 5.0f - 0.5f) * 0.8333333f, ball->getX(), ball->getY(),
-                       {2.0f, kSmallSheet, 0, kFragmentTag, -1});
+            fireStyled(shot, aim + (static_cast<float>(i) / 5.0f - 0.5f) * 0.8333333f, ball->getX(),
+                       ball->getY(), {2.0f, kSmallSheet, 0, kFragmentTag, -1});
         }
         ball->alive = false;
     }

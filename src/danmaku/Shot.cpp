@@ -9,7 +9,8 @@
 #include "platform/Graphics.h"
 #include "resource/ImageElement.h"
 
-namespace {
+namespace
+{
 
 // The threshold control: a window of danmaku steps, and how many firing steps within one escalate.
 constexpr int kWindowSteps = 30;
@@ -100,7 +101,8 @@ void Shot::draw()
         if (bullet->blendMode != 0)
             platform::SetDrawBlendMode(bullet->blendMode, bullet->blendParam);
         platform::DrawRotaGraphF(bullet->x, bullet->y, 1.0, bullet->drawAngle * static_cast<double>(kTwoPi),
-                                 bullet->image->handles[static_cast<std::size_t>(bullet->colour)], true, false);
+                                 bullet->image->handles[static_cast<std::size_t>(bullet->colour)], true,
+                                 false);
         if (bullet->blendMode != 0)
             platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     }

@@ -12,8 +12,9 @@ class MusicManager;
 
 // A pool of bullets that patterns and volleys fire through, with the per-band trigger state of the boss's
 // danmaku. The pool is made once; firing takes the first dead bullet.
-class Shot : public Task {
-public:
+class Shot : public Task
+{
+  public:
     static constexpr int kPoolSize = 2000;
 
     Shot();

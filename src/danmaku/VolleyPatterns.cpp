@@ -10,7 +10,8 @@
 #include "danmaku/Volley.h"
 #include "platform/System.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSmallSheet = 0;
 constexpr int kBarrierSheet = 1;
@@ -96,7 +97,8 @@ void DanmakuDataList::splashBullet(Shot& shot, const MusicManager& music, const 
         const float aim = angleToPlayer(enemy, player);
         for (int i = 0; i < 5; ++i) {
             const float r = static_cast<float>(platform::GetRand(1000000)) / 1000000.0f;
-            fireStyled(shot, aim + (r - 0.5f) * 0.5f, boss.getX(), boss.getY(), {speeds[j], kBarrierSheet, j, 0, j});
+            fireStyled(shot, aim + (r - 0.5f) * 0.5f, boss.getX(), boss.getY(),
+                       {speeds[j], kBarrierSheet, j, 0, j});
         }
     }
 }

@@ -9,8 +9,9 @@ class SoundWave;
 
 // The play's music task: loads the chosen song, starts it looping on the boss's first attack frame and
 // runs the spectrum analysis on every frame in which the boss attacks.
-class MusicManager : public Task {
-public:
+class MusicManager : public Task
+{
+  public:
     // Loads song musicNumber of the song library; the song stays silent until the boss attacks.
     explicit MusicManager(int musicNumber);
     ~MusicManager() override;

@@ -19,7 +19,8 @@ bool SoundWave::update()
 {
     const NewMusic& music = NewMusic::getInstance();
     const long long position = platform::GetCurrentPositionSoundMem(music.soundHandle);
-    platform::GetFFTVibrationSoftSound(music.softSoundHandle, -1, position, kBinCount, spectrum.data(), kBinCount);
+    platform::GetFFTVibrationSoftSound(music.softSoundHandle, -1, position, kBinCount, spectrum.data(),
+                                       kBinCount);
     analyseSpectrum();
     return true;
 }

@@ -8,8 +8,9 @@
 // The per-frame spectrum analysis of the playing song: for every spectrum bin, how many analysed frames
 // in a row it has been rising, and the length of the rise run last captured for the shot driver, which
 // reads these arrays and asks for fresh captures through restartRequest.
-class SoundWave : public Task {
-public:
+class SoundWave : public Task
+{
+  public:
     static constexpr int kBinCount = 16384;
 
     SoundWave();

@@ -11,7 +11,8 @@
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 
-namespace testsupport {
+namespace testsupport
+{
 
 void sampleInput()
 {

@@ -11,15 +11,17 @@ class EnemyManager;
 class MusicManager;
 class Player;
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Samples the keyboard and the joypad into the held-frame counters, as the frame loop does first.
 void sampleInput();
 
 // A play of song 0 against boss 0 on the headless platform, advanced one play frame at a time in the
 // game scene's order: player, boss, firing, the player's shots, the danmaku step, the music, the hits.
-class PlayDriver {
-public:
+class PlayDriver
+{
+  public:
     explicit PlayDriver(const std::string& inputScript);
     ~PlayDriver();
     PlayDriver(const PlayDriver&) = delete;
