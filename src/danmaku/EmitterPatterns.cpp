@@ -19,10 +19,6 @@
 namespace
 {
 
-constexpr int kSmallSheet = 0;
-constexpr int kLargeSheet = 10;
-constexpr int kSphereSheet = 11;
-
 // fiveLaser: heads carry their band as tag; markers and their segments have tags of their own.
 constexpr int kMarkerTag = 10;
 constexpr int kSegmentTag = 11;

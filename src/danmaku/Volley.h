@@ -3,6 +3,12 @@
 class Bullet;
 class Shot;
 
+// The bullet sheets the patterns fire.
+constexpr int kSmallSheet = 0;
+constexpr int kBarrierSheet = 1;
+constexpr int kLargeSheet = 10;
+constexpr int kSphereSheet = 11;
+
 // How the bullets of one volley look and fly.
 struct BulletStyle {
     float speed;

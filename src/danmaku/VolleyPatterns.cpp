@@ -13,10 +13,6 @@
 namespace
 {
 
-constexpr int kSmallSheet = 0;
-constexpr int kBarrierSheet = 1;
-constexpr int kLargeSheet = 10;
-
 // One band's volley shape: how many bullets, how wide a fan, how fast, on which sheet.
 struct FanShape {
     int count;
