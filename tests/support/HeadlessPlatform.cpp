@@ -2,7 +2,7 @@
 
 void HeadlessPlatform::SetUp()
 {
-    session = std::make_unique<testSupport::HeadlessSession>();
+    session = std::make_unique<testsupport::HeadlessSession>();
     ASSERT_TRUE(session->started());
 }
 

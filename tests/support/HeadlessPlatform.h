@@ -14,5 +14,5 @@ public:
     void TearDown() override;
 
 private:
-    std::unique_ptr<testSupport::HeadlessSession> session;
+    std::unique_ptr<testsupport::HeadlessSession> session;
 };
