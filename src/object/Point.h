@@ -1,0 +1,7 @@
+#pragma once
+
+// An integer position on the logical screen.
+struct Point {
+    int x = 0;
+    int y = 0;
+};
