@@ -1,6 +1,7 @@
 #include "effect/BackGroundManager.h"
 
 #include "bullet/ObjectOrder.h"
+#include "effect/AppendOrder.h"
 #include "effect/BackGroundObject.h"
 #include "platform/Graphics.h"
 #include "platform/Movie.h"
@@ -60,9 +61,9 @@ void BackGroundManager::startCrossFade()
     layers.push_back(layer);
     layer->blendMode = platform::DX_BLENDMODE_ALPHA;
     layer->blendParam = 0;
-    layer->orders.push_back(std::make_shared<ObjectOrder>());
-    layer->orders.back()->setJudgeNone();
-    layer->orders.back()->setOrderAppear(kFadeFrames, layer);
+    ObjectOrder& fadeIn = appendOrder(*layer);
+    fadeIn.setJudgeNone();
+    fadeIn.setOrderAppear(kFadeFrames, layer);
 
     platform::PlayMovieToGraph(layers.front()->graphHandle, platform::DX_PLAYTYPE_LOOP, false);
     platform::PlayMovieToGraph(layer->graphHandle, platform::DX_PLAYTYPE_LOOP, false);

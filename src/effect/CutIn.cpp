@@ -1,8 +1,10 @@
 #include "effect/CutIn.h"
 
 #include "actor/Boss.h"
+#include "app/FatalError.h"
 #include "actor/EnemyManager.h"
 #include "bullet/ObjectOrder.h"
+#include "effect/AppendOrder.h"
 #include "danmaku/DanmakuData.h"
 #include "danmaku/DanmakuDataList.h"
 #include "effect/CutInMagicLine.h"
@@ -27,10 +29,14 @@ constexpr std::size_t kNameFont = 9;
 constexpr int kLineWidth = 1280;
 constexpr int kLineHeight = 50;
 
-ObjectOrder& appendOrder(Object& object)
+// The display name of catalogue entry index; an index outside the catalogue cannot come from the boss data.
+const std::string& patternName(int index)
 {
-    object.orders.push_back(std::make_shared<ObjectOrder>());
-    return *object.orders.back();
+    const auto& catalogue = DanmakuDataList::getInstance().danmakuList;
+    if (index < 0 || static_cast<std::size_t>(index) >= catalogue.size()) {
+        fatalError("pattern index outside the danmaku catalogue", __FILE__, __LINE__);
+    }
+    return catalogue[index]->name;
 }
 
 // Places an element at (x, y) with its picture and starts its glide to (targetX, targetY) after the wait
@@ -64,7 +70,7 @@ void CutIn::update(EnemyManager& enemies)
     const std::shared_ptr<Boss> boss = enemies.getBoss();
     if (boss && boss->state == 1 && boss->phaseTimer == kStartFrame) {
         start();
-        text = DanmakuDataList::getInstance().danmakuList.at(boss->danmakuIndex)->name;
+        text = patternName(boss->danmakuIndex);
     }
     magicCircle->update();
     upperLine->update();

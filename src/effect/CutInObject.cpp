@@ -2,13 +2,6 @@
 
 #include "platform/Graphics.h"
 
-namespace {
-
-// Turns to radians with the single-precision value of 2 pi, as every angle handed to the platform.
-constexpr double kTurn = 6.2831855f;
-
-} // namespace
-
 CutInObject::CutInObject()
 {
     clear();
@@ -22,5 +15,5 @@ bool CutInObject::update()
 
 void CutInObject::draw()
 {
-    platform::DrawRotaGraph2F(x, y, centerX, centerY, exRate, drawAngle * kTurn, graphHandle, true, false);
+    platform::DrawRotaGraph2F(x, y, centerX, centerY, exRate, drawAngle * kTwoPi, graphHandle, true, false);
 }

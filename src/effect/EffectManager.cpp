@@ -7,6 +7,7 @@
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "bullet/ObjectOrder.h"
+#include "effect/AppendOrder.h"
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
 #include "platform/Graphics.h"
@@ -15,17 +16,8 @@
 
 namespace {
 
-// Turns to radians with the single-precision value of 2 pi, as every angle handed to the platform.
-constexpr double kTurn = 6.2831855f;
-
 // The boss's phase timer value at which its magic circle opens (it has arrived at its place by then).
 constexpr int kCircleFrame = 80;
-
-ObjectOrder& appendOrder(Object& object)
-{
-    object.orders.push_back(std::make_shared<ObjectOrder>());
-    return *object.orders.back();
-}
 
 } // namespace
 
@@ -175,7 +167,7 @@ void EffectManager::draw()
         }
         platform::SetDrawBlendMode(effect->blendMode, effect->blendParam);
         platform::DrawRotaGraph2F(effect->x, effect->y, effect->centerX, effect->centerY, effect->exRate,
-                                  effect->drawAngle * kTurn, effect->graphHandle, true, false);
+                                  effect->drawAngle * kTwoPi, effect->graphHandle, true, false);
         platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     }
 }
