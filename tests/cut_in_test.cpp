@@ -122,6 +122,7 @@ TEST_F(CutInTest, ShowsForEightyTwoOrEightyOneFramesDependingOnTheIdleCounter)
     };
     for (const Case c : {Case{0, 0, 82}, Case{1, 1, 81}}) {
         CutIn fresh;
+        boss->state = 1;
         boss->phaseTimer = 139 - c.idleUpdates;
         while (boss->phaseTimer < 140) {
             ++boss->phaseTimer;

@@ -10,7 +10,10 @@
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "bullet/ObjectOrder.h"
-#include "bullet/ObjectOrderTask.h"
+#include "bullet/FadeOrders.h"
+#include "bullet/FrameOrders.h"
+#include "bullet/Judges.h"
+#include "bullet/PhyOrders.h"
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
 #include "effect/EffectManager.h"
@@ -184,7 +187,8 @@ TEST_F(EffectTest, WonPhaseFadesSwellsAndFreesTheCircleEvenBeforeItHasGrown)
     }
     EXPECT_EQ(effect->state, 1);
     EXPECT_EQ(effect->blendParam, 23);
-    EXPECT_GT(effect->exRate, 1.4);
+    // Swelling towards 1.5 over 60 frames, it is cut short by the erase at about 1.37.
+    EXPECT_NEAR(effect->exRate, 1.3665, 0.001);
     manager.update(enemies, bullets);
     EXPECT_EQ(countState(1), 0);
     EXPECT_EQ(manager.effects[0]->state, 0);
