@@ -12,9 +12,11 @@
 
 namespace {
 
+const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+
 using platform::DrawCall;
 
-class BackGroundTest : public HeadlessPlatformTest {
+class BackGroundTest : public ::testing::Test {
 protected:
     static int playMovie() { return Image::getInstance().movie[0]->handle; }
     static int selectMovie() { return Image::getInstance().movie[1]->handle; }

@@ -20,13 +20,14 @@
 
 namespace {
 
+const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+
 using platform::DrawCall;
 
-class PanelTest : public HeadlessPlatformTest {
+class PanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessPlatformTest::SetUp();
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
         enemies.boss = boss;
         player = std::make_shared<Player>();

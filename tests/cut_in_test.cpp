@@ -21,13 +21,14 @@
 
 namespace {
 
+const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+
 using platform::DrawCall;
 
-class CutInTest : public HeadlessPlatformTest {
+class CutInTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessPlatformTest::SetUp();
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
         enemies.boss = boss;
         boss->state = 1;

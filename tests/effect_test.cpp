@@ -25,13 +25,14 @@
 
 namespace {
 
+const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+
 constexpr double kTurn = 6.2831854820251465;
 
-class EffectTest : public HeadlessPlatformTest {
+class EffectTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        HeadlessPlatformTest::SetUp();
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
         enemies.boss = boss;
         boss->state = 1;

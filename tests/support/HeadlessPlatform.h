@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-// Starts the platform headless (offscreen target, no audio device, virtual clock) once for the whole
-// test program; it stays up until the program exits.
-void startHeadlessPlatform();
-
-// A test that draws or loads pictures, fonts or movies through the platform.
-class HeadlessPlatformTest : public ::testing::Test {
-protected:
-    void SetUp() override { startHeadlessPlatform(); }
+// Runs a test program on the headless platform: opened before the first test, closed after the last.
+// Register it once per program with ::testing::AddGlobalTestEnvironment(new HeadlessPlatform).
+class HeadlessPlatform : public ::testing::Environment {
+public:
+    void SetUp() override;
+    void TearDown() override;
 };
