@@ -6,6 +6,7 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "danmaku/Aim.h"
+#include "object/Object.h"
 #include "danmaku/Band.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
