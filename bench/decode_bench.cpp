@@ -10,6 +10,8 @@
 #include <random>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "platform/PlayType.h"
 #include "platform/Sound.h"
 #include "support/AudioFixtures.h"
@@ -29,7 +31,8 @@ struct FiveMinuteSong {
         pcm.samples.resize(static_cast<std::size_t>(kRate) * kSeconds * 2);
         std::mt19937 random(3);
         std::normal_distribution<double> noise(0.0, 0.02);
-        const double chords[4][3] = {{220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {164.8, 207.7, 246.9}};
+        const double chords[4][3] = {
+            {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {164.8, 207.7, 246.9}};
         for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
             const double t = static_cast<double>(i) / kRate;
             const auto& chord = chords[static_cast<std::size_t>(t * 2) % 4];
@@ -37,7 +40,8 @@ struct FiveMinuteSong {
             for (double frequency : chord)
                 value += 0.15 * std::sin(2.0 * std::numbers::pi * frequency * t);
             pcm.samples[i * 2] = static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
-            pcm.samples[i * 2 + 1] = static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
+            pcm.samples[i * 2 + 1] =
+                static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
         }
         path = (folder / "five-minutes.mp3").string();
         fixtures::writeMp3(path, pcm, 192, 7);
@@ -46,6 +50,14 @@ struct FiveMinuteSong {
     fixtures::TempFolder folder;
     std::string path;
 };
+
+double childProcessorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 FiveMinuteSong& song()
 {
@@ -70,10 +82,15 @@ void Decode_Mpg123CommandLineFiveMinutes(benchmark::State& state)
 {
     const std::string out = (song().folder / "decoded.wav").string();
     const std::string command = "mpg123 -q -w '" + out + "' '" + song().path + "'";
+    // The decoder runs as a child process, so its processor time is read from the children's usage; on a
+    // busy machine that is the fairer figure to set beside this process's CPU column.
+    const double before = childProcessorSeconds();
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("mpg123 failed");
     }
+    state.counters["child_cpu_s"] =
+        benchmark::Counter((childProcessorSeconds() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Decode_Mpg123CommandLineFiveMinutes)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 

@@ -52,7 +52,8 @@ void Spectrum_GetFFTVibrationSoftSound(benchmark::State& state)
     std::vector<float> out(kWindow);
     long long position = 0;
     for (auto _ : state) {
-        platform::GetFFTVibrationSoftSound(song().soft, -1, nextPosition(position), kWindow, out.data(), kWindow);
+        platform::GetFFTVibrationSoftSound(song().soft, -1, nextPosition(position), kWindow, out.data(),
+                                           kWindow);
         benchmark::DoNotOptimize(out.data());
     }
 }

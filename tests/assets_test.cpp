@@ -3,20 +3,24 @@
 // whole screen, the board font answers to its family, and the demo song drives all five bands.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
-#include <mpg123.h>
 
+#include "platform/Graphics.h"
+#include "platform/Movie.h"
+#include "platform/Sound.h"
+#include "platform/Text.h"
+#include "support/HeadlessSession.h"
+
+#include <algorithm>
 #include <array>
-#include <cmath>
-#include <complex>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
+
+using namespace platform;
 
 namespace {
 
@@ -92,29 +96,34 @@ const char* const otherFiles[] = {
     demoSong,
 };
 
-// A PNG's pixels as RGBA.
+// A picture read as the registry reads it, through a soft image.
 class Pixels {
 public:
-    explicit Pixels(const std::string& path) {
-        SDL_Surface* loaded = IMG_Load(path.c_str());
-        if (loaded != nullptr) {
-            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Pixels() { SDL_FreeSurface(surface); }
+    explicit Pixels(const std::string& path) : image(LoadSoftImage(path)) { GetSoftImageSize(image, &w, &h); }
+    ~Pixels() { DeleteSoftImage(image); }
     Pixels(const Pixels&) = delete;
     Pixels& operator=(const Pixels&) = delete;
 
-    bool loaded() const { return surface != nullptr; }
-    int width() const { return surface->w; }
-    int height() const { return surface->h; }
+    bool loaded() const { return image != -1; }
+    int width() const { return w; }
+    int height() const { return h; }
     int alpha(int x, int y) const {
-        return static_cast<const std::uint8_t*>(surface->pixels)[y * surface->pitch + x * 4 + 3];
+        int r = 0, g = 0, b = 0, a = 0;
+        GetPixelSoftImage(image, x, y, &r, &g, &b, &a);
+        return a;
     }
 
 private:
-    SDL_Surface* surface = nullptr;
+    int image;
+    int w = 0;
+    int h = 0;
+};
+
+// The platform runs headless for the whole suite, as the game's start-up has it when it loads.
+class AssetPack : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.started()); }
+    testSupport::HeadlessSession session;
 };
 
 // Opaque runs of at least two pixels within columns 0..lastX, as the hit outline is built.
@@ -132,7 +141,7 @@ int countOutlineSegments(const Pixels& pixels, int lastX) {
     return segments;
 }
 
-TEST(AssetPack, EveryRegisteredFileExistsAndIsNotEmpty) {
+TEST_F(AssetPack, EveryRegisteredFileExistsAndIsNotEmpty) {
     std::vector<std::string> paths;
     for (const SizedPicture& picture : sizedPictures) paths.emplace_back(picture.path);
     for (const char* path : otherPictures) paths.emplace_back(path);
@@ -143,25 +152,49 @@ TEST(AssetPack, EveryRegisteredFileExistsAndIsNotEmpty) {
     }
 }
 
-TEST(AssetPack, EveryPictureDecodes) {
+TEST_F(AssetPack, EveryPictureMovieAndSoundLoads) {
     for (const char* path : otherPictures) {
-        const Pixels pixels(path);
-        EXPECT_TRUE(pixels.loaded()) << path << ": " << IMG_GetError();
+        const int graph = LoadGraph(path);
+        EXPECT_NE(graph, -1) << path;
+        DeleteGraph(graph);
+    }
+    for (const char* path : {"dat/image/background/movie/nc153131.ogv", "dat/image/background/movie/nc153128.ogv"}) {
+        const int movie = LoadGraph(path);
+        ASSERT_NE(movie, -1) << path;
+        float width = 0.0f;
+        float height = 0.0f;
+        GetGraphSizeF(movie, &width, &height);
+        EXPECT_EQ(width, 1280.0f) << path;
+        EXPECT_EQ(height, 960.0f) << path;
+        EXPECT_EQ(PlayMovieToGraph(movie, DX_PLAYTYPE_LOOP), 0) << path;
+        EXPECT_EQ(GetMovieStateToGraph(movie), 1) << path;
+        DeleteGraph(movie);
+    }
+    for (const char* path : {"dat/sound/cshot.wav", "dat/sound/cdeath.wav", "dat/sound/taikofuti.mp3",
+                             "dat/sound/hit.wav"}) {
+        const int sound = LoadSoundMem(path, 3);
+        EXPECT_NE(sound, -1) << path;
+        DeleteSoundMem(sound);
     }
 }
 
-TEST(AssetPack, SizedPicturesHaveTheirRegisteredCellSize) {
+TEST_F(AssetPack, SizedPicturesHaveTheirRegisteredCellSize) {
     for (const SizedPicture& picture : sizedPictures) {
         const Pixels pixels(picture.path);
         ASSERT_TRUE(pixels.loaded()) << picture.path;
         EXPECT_EQ(pixels.width(), picture.cellWidth * picture.cells) << picture.path;
         EXPECT_EQ(pixels.height(), picture.cellHeight) << picture.path;
+        std::array<int, 8> cells{};
+        EXPECT_EQ(LoadDivGraph(picture.path, picture.cells, picture.cells, 1, picture.cellWidth, picture.cellHeight,
+                               cells.data()),
+                  0)
+            << picture.path;
     }
 }
 
 // Cell 0 gives the sheet's hit outline: it must have one, made of the bullet's body, while the soft
 // halo around it (reaching the cell's edge) stays below the opaque threshold.
-TEST(AssetPack, BulletSheetsHaveACoreOutlineInCellZero) {
+TEST_F(AssetPack, BulletSheetsHaveACoreOutlineInCellZero) {
     for (const SizedPicture& sheet : sizedPictures) {
         if (sheet.cells != 8) {
             continue;
@@ -182,7 +215,7 @@ TEST(AssetPack, BulletSheetsHaveACoreOutlineInCellZero) {
 }
 
 // The cut-in lays the mask at y 0 and y 480: together they must close every pixel of the screen.
-TEST(AssetPack, CutInMaskClosesHalfTheScreenEverywhere) {
+TEST_F(AssetPack, CutInMaskClosesHalfTheScreenEverywhere) {
     const Pixels mask("dat/image/Mask/Mask.png");
     ASSERT_TRUE(mask.loaded());
     ASSERT_GE(mask.width(), 1280);
@@ -196,7 +229,7 @@ TEST(AssetPack, CutInMaskClosesHalfTheScreenEverywhere) {
     EXPECT_EQ(open, 0);
 }
 
-TEST(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
+TEST_F(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
     const char* const path = "dat/font/mid-childa_R.ttf";
     ASSERT_EQ(TTF_Init(), 0);
     TTF_Font* font = TTF_OpenFont(path, 16);
@@ -209,9 +242,13 @@ TEST(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
     TTF_CloseFont(font);
     TTF_Quit();
 
-    // A rebuilt font keeps the whole-file checksum the head table promises.
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::uint32_t faces = 0;
+    EXPECT_NE(AddFontMemResourceEx(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, &faces), 0u);
+    EXPECT_EQ(faces, 1u);
+
+    // A rebuilt font keeps the whole-file checksum the head table promises.
     ASSERT_EQ(bytes.size() % 4, 0u);
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < bytes.size(); i += 4) {
@@ -221,90 +258,47 @@ TEST(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
     EXPECT_EQ(sum, 0xB1B0AFBAu);
 }
 
-// Decodes a whole MP3 to 16-bit stereo at its own rate.
-std::vector<std::int16_t> decodeMp3(const char* path, long& rate) {
-    std::vector<std::int16_t> samples;
-    mpg123_init();
-    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, nullptr), mpg123_delete);
-    int channels = 0;
-    int encoding = 0;
-    if (!handle || mpg123_open(handle.get(), path) != MPG123_OK ||
-        mpg123_getformat(handle.get(), &rate, &channels, &encoding) != MPG123_OK || channels != 2) {
-        return samples;
-    }
-    std::vector<unsigned char> chunk(65536);
-    std::size_t got = 0;
-    int status = MPG123_OK;
-    while (status == MPG123_OK || status == MPG123_NEW_FORMAT) {
-        status = mpg123_read(handle.get(), chunk.data(), chunk.size(), &got);
-        const auto* begin = reinterpret_cast<const std::int16_t*>(chunk.data());
-        samples.insert(samples.end(), begin, begin + got / 2);
-    }
-    mpg123_close(handle.get());
-    return samples;
-}
-
-void fft(std::vector<std::complex<double>>& a) {
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i) {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j ^= bit;
-        if (i < j) std::swap(a[i], a[j]);
-    }
-    for (std::size_t len = 2; len <= n; len <<= 1) {
-        const std::complex<double> step = std::polar(1.0, -2.0 * M_PI / static_cast<double>(len));
-        for (std::size_t i = 0; i < n; i += len) {
-            std::complex<double> w = 1.0;
-            for (std::size_t j = 0; j < len / 2; ++j) {
-                const std::complex<double> u = a[i + j];
-                const std::complex<double> v = a[i + j + len / 2] * w;
-                a[i + j] = u + v;
-                a[i + j + len / 2] = u - v;
-                w *= step;
-            }
-        }
-    }
-}
-
 // The song analysis reads a 16384-sample spectrum per frame, splits it into five equal bands
 // (0-4.4, 4.4-8.8, 8.8-13.2, 13.2-17.6, 17.6-22 kHz) and fires a band's colour when its bins keep
 // rising. Over two seconds of the song's busiest part every band must carry energy and take onsets:
 // frames in which most of its bins rise together, which a steady sound (about half rising by chance)
 // or silence never gives.
-TEST(AssetPack, DemoSongStrikesAllFiveBands) {
-    long rate = 0;
-    const std::vector<std::int16_t> samples = decodeMp3(demoSong, rate);
-    ASSERT_EQ(rate, 44100);
-    const std::size_t frames = samples.size() / 2;
-    ASSERT_GT(frames, static_cast<std::size_t>(60 * rate));
-    ASSERT_LT(frames, static_cast<std::size_t>(180 * rate));
+TEST_F(AssetPack, DemoSongStrikesAllFiveBands) {
+    const int song = LoadSoftSound(demoSong);
+    ASSERT_NE(song, -1);
+    int channels = 0;
+    int bits = 0;
+    int rate = 0;
+    ASSERT_EQ(GetSoftSoundFormat(song, &channels, &bits, &rate), 0);
+    EXPECT_EQ(rate, 44100);
+    EXPECT_EQ(channels, 2);
+    const long long frames = GetSoftSoundSampleNum(song);
+    EXPECT_GT(frames, 60LL * rate);
+    EXPECT_LT(frames, 180LL * rate);
 
-    constexpr std::size_t n = 16384;
-    constexpr std::size_t binsPerBand = n / 2 / 5;
-    std::vector<double> previous(binsPerBand * 5, 0.0);
+    constexpr int bins = 16384;
+    constexpr int binsPerBand = 3276;
+    std::vector<float> spectrum(bins);
+    std::vector<float> previous(bins, 0.0f);
     std::array<double, 5> weakest{1e9, 1e9, 1e9, 1e9, 1e9};
     std::array<int, 5> onsets{};
     for (int frame = 0; frame < 120; ++frame) {
-        const auto at = static_cast<std::size_t>(60 * rate) + static_cast<std::size_t>(frame * rate / 60);
-        std::vector<std::complex<double>> spectrum(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            spectrum[i] = (samples[(at + i) * 2] + samples[(at + i) * 2 + 1]) / 65536.0;
-        }
-        fft(spectrum);
+        const long long at = 60LL * rate + static_cast<long long>(frame) * rate / 60;
+        ASSERT_EQ(GetFFTVibrationSoftSound(song, -1, at, bins, spectrum.data(), bins), 0);
         std::array<double, 5> energy{};
-        std::array<std::size_t, 5> rising{};
-        for (std::size_t k = 0; k < binsPerBand * 5; ++k) {
-            const double amplitude = std::abs(spectrum[k]) / (n / 2);
-            energy[k / binsPerBand] += amplitude;
-            rising[k / binsPerBand] += amplitude > previous[k];
-            previous[k] = amplitude;
+        std::array<int, 5> rising{};
+        for (int k = 0; k < binsPerBand * 5; ++k) {
+            energy[static_cast<std::size_t>(k / binsPerBand)] += spectrum[static_cast<std::size_t>(k)];
+            rising[static_cast<std::size_t>(k / binsPerBand)] +=
+                spectrum[static_cast<std::size_t>(k)] > previous[static_cast<std::size_t>(k)];
         }
+        previous = spectrum;
         for (std::size_t band = 0; band < 5; ++band) {
             weakest[band] = std::min(weakest[band], energy[band]);
             onsets[band] += frame > 0 && rising[band] * 10 >= binsPerBand * 6;
         }
     }
+    DeleteSoftSound(song);
     for (std::size_t band = 0; band < 5; ++band) {
         EXPECT_GT(weakest[band], 0.05) << "band " << band;
         EXPECT_GE(onsets[band], 2) << "band " << band;

@@ -17,10 +17,11 @@ namespace {
 constexpr const char* kNoMusic = "音楽が読み込まれていません";
 
 // A library scanned afresh from the current folder's PlayList.
-struct ScannedLibrary : NewMusic {};
+struct ScannedLibrary : NewMusic {
+};
 
 class SongLibrary : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         RunOptions options;
@@ -78,8 +79,8 @@ TEST_F(SongLibrary, ListsEveryMp3FileInAnyCaseAndSkipsFolders)
 TEST_F(SongLibrary, EachSongLoadsAndAuditionsTheFileItWasListedFrom)
 {
     // x.mp3.old.mp3 shows as "x" like x.mp3 would, yet it must be the file that plays.
-    const std::map<std::string, int> lengths{{"x.mp3", 4410}, {"x.mp3.old.mp3", 8820}, {"\x82\xa0.mp3", 13230},
-                                             {"UPPER.MP3", 17640}};
+    const std::map<std::string, int> lengths{
+        {"x.mp3", 4410}, {"x.mp3.old.mp3", 8820}, {"\x82\xa0.mp3", 13230}, {"UPPER.MP3", 17640}};
     for (const auto& [name, frames] : lengths)
         addSong(name, frames);
     std::unique_ptr<ScannedLibrary> library;

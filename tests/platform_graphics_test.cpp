@@ -11,6 +11,7 @@
 #include "platform/Mask.h"
 #include "platform/Runtime.h"
 #include "platform/System.h"
+#include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
 
 using namespace platform;
@@ -266,6 +267,26 @@ TEST_F(HeadlessScreen, GaugeJustPastTwelveOClockAndUnderAlphaBlending)
     DrawCircleGauge(500, 200, 100, picture);
     SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
     EXPECT_PRED2(near, at(480, 220), (Rgb{128, 128, 128}));
+}
+
+TEST_F(HeadlessScreen, AMovieFadesInUnderAlphaBlendingLikeAPicture)
+{
+    const std::string path = folder.path("grey.ogv");
+    ASSERT_TRUE(testsupport::writeGreyMovie(path, 64, 48, 30, {100, 100}));
+    const int movie = LoadGraph(path);
+    ASSERT_NE(movie, -1);
+    DrawGraph(0, 0, movie, false);
+    const Rgb opaque = at(32, 24);
+    ASSERT_GT(opaque.r, 60);
+    ASSERT_LT(opaque.r, 160);
+    // The background layers fade a movie in with alpha blending and the transparency flag off.
+    DrawBox(100, 0, 200, 100, GetColor(255, 255, 255), true);
+    SetDrawBlendMode(DX_BLENDMODE_ALPHA, 128);
+    DrawGraph(100, 0, movie, false);
+    SetDrawBlendMode(DX_BLENDMODE_NOBLEND, 0);
+    const int mixed = (opaque.r * 128 + 255 * 127) / 255;
+    EXPECT_PRED3(within, at(132, 24), (Rgb{mixed, mixed, mixed}), 4);
+    EXPECT_PRED2(near, at(180, 24), kWhite) << "beyond the movie's 64 columns";
 }
 
 // --- Masks ---

@@ -100,6 +100,19 @@ struct FontFile {
     std::string style;
 };
 
+// A font the project's setup installs (fonts-comfortaa), or failing that one most systems have.
+const FontFile* systemFontFile()
+{
+    static const FontFile candidates[] = {
+        {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf", "Comfortaa", "Regular"},
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", "Book"},
+    };
+    for (const FontFile& file : candidates)
+        if (std::filesystem::exists(file.path))
+            return &file;
+    return nullptr;
+}
+
 std::vector<char> readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -192,13 +205,8 @@ TEST_F(PlatformTextTest, UnknownFaceFallsBackToTheDefaultFace)
 
 TEST_F(PlatformTextTest, FontRegisteredFromMemoryIsFoundByFamilyAndByFamilyStyle)
 {
-    const FontFile candidates[] = {
-        {"/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf", "Comfortaa", "Regular"},
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", "Book"},
-    };
-    const auto file = std::find_if(std::begin(candidates), std::end(candidates),
-                                   [](const FontFile& f) { return std::filesystem::exists(f.path); });
-    ASSERT_NE(file, std::end(candidates)) << "needs fonts-comfortaa or fonts-dejavu-core";
+    const FontFile* file = systemFontFile();
+    ASSERT_NE(file, nullptr) << "needs fonts-comfortaa or fonts-dejavu-core";
     const std::string text = "Stage 10 / Lives 4";
     const std::string familyStyle = file->family + "_" + file->style;
     const int standard = CreateFontToHandle("", 32, 0, DX_FONTTYPE_ANTIALIASING_4X4);
@@ -232,12 +240,13 @@ TEST_F(PlatformTextTest, FontRegisteredFromMemoryIsFoundByFamilyAndByFamilyStyle
 
 TEST_F(PlatformTextTest, BytesThatAreNoFontAreNotRegistered)
 {
+    const FontFile* file = systemFontFile();
+    ASSERT_NE(file, nullptr) << "needs fonts-comfortaa or fonts-dejavu-core";
     const std::vector<char> garbage(2048, 'x');
-    const std::vector<char> truncated = [] {
-        std::vector<char> start = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-        start.resize(std::min<std::size_t>(start.size(), 64));
-        return start;
-    }();
+    // The start of a real font: its table directory without the tables.
+    std::vector<char> truncated = readFile(file->path);
+    ASSERT_GT(truncated.size(), 64u);
+    truncated.resize(64);
     struct Case {
         const void* data;
         std::uint32_t size;

@@ -22,7 +22,7 @@ constexpr int kFrameSamples = kDeviceRate / 60;
 
 // A headless run: no device, the mixer advancing exactly one frame (800 samples at 48 kHz) per ScreenFlip.
 class HeadlessAudio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         RunOptions options;
@@ -39,7 +39,10 @@ protected:
     }
 
     // Left channel of the last sample mixed.
-    static float level() { return LastMixedSamples().empty() ? 0.0f : LastMixedSamples()[LastMixedSamples().size() - 2]; }
+    static float level()
+    {
+        return LastMixedSamples().empty() ? 0.0f : LastMixedSamples()[LastMixedSamples().size() - 2];
+    }
 
     // Largest change between neighbouring samples of the last frame, left channel (a click shows as a step).
     static float largestStep()
@@ -83,7 +86,8 @@ TEST_F(HeadlessAudio, PositionAdvancesInSourceSamplesAndStopsAtTheEnd)
 {
     for (int rate : {44100, 48000, 22050, 32000}) {
         SCOPED_TRACE("rate " + std::to_string(rate));
-        const int soft = LoadSoftSound(write(fixtures::tone(2 * rate, 2, rate, 440.0, 0.3), "two-seconds.wav"));
+        const int soft =
+            LoadSoftSound(write(fixtures::tone(2 * rate, 2, rate, 440.0, 0.3), "two-seconds.wav"));
         const int sound = LoadSoundMemFromSoftSound(soft, 3);
         ASSERT_NE(sound, -1);
         EXPECT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_BACK, true), 0);
@@ -198,7 +202,8 @@ TEST_F(HeadlessAudio, Mp3DecodesWholeToSixteenBitStereoAtTheFileRate)
         const int frames = c.rate + 1234;
         // Bin 40 of a 4096-sample window (the encoder loses a few per cent of a pure tone).
         const double frequency = 40.0 * c.rate / 4096.0;
-        const int soft = LoadSoftSound(write(fixtures::tone(frames, c.channels, c.rate, frequency, 0.5), "song.mp3"));
+        const int soft =
+            LoadSoftSound(write(fixtures::tone(frames, c.channels, c.rate, frequency, 0.5), "song.mp3"));
         ASSERT_NE(soft, -1);
         EXPECT_EQ(GetSoftSoundSampleNum(soft), frames);
         int channels = 0;
@@ -313,7 +318,8 @@ TEST_F(HeadlessAudio, NewMusicReplacesTheOldAndStopFadesOut)
 }
 
 // A Sound registry built afresh in the current folder.
-struct FreshSound : ::Sound {};
+struct FreshSound : ::Sound {
+};
 
 TEST_F(HeadlessAudio, RegistryLoadsEachEffectWithItsOwnHandle)
 {

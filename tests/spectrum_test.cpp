@@ -23,7 +23,7 @@ double binFrequency(int bin, int window)
 }
 
 class Spectrum : public ::testing::Test {
-protected:
+  protected:
     int loadWav(const fixtures::Pcm& pcm)
     {
         const auto path = folder / ("song" + std::to_string(count++) + ".wav");
@@ -69,8 +69,8 @@ TEST_F(Spectrum, PureToneFillsItsTwoEntriesWithItsAmplitude)
 
 TEST_F(Spectrum, ChannelsAreReadAloneOrAveraged)
 {
-    const int soft = loadWav(fixtures::tones(kWindow, kRate, {binFrequency(100, kWindow), binFrequency(300, kWindow)},
-                                             {0.4, 0.2}));
+    const int soft = loadWav(fixtures::tones(
+        kWindow, kRate, {binFrequency(100, kWindow), binFrequency(300, kWindow)}, {0.4, 0.2}));
     ASSERT_NE(soft, -1);
     struct Case {
         int channel;

@@ -12,8 +12,9 @@ namespace {
 std::string cutAtExtension(const std::string& fileName)
 {
     constexpr std::string_view kExtension = ".mp3";
-    const auto found = std::search(fileName.begin(), fileName.end(), kExtension.begin(), kExtension.end(),
-                                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    const auto found =
+        std::search(fileName.begin(), fileName.end(), kExtension.begin(), kExtension.end(),
+                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
     return std::string(fileName.begin(), found);
 }
 

@@ -4,7 +4,7 @@
 
 // One song of the library: its number, the name shown for it, and the file it was listed from.
 class MusicData {
-public:
+  public:
     // fileName: the entry's name as shown (UTF-8); nativeName: the same entry's bytes on disk.
     MusicData(int number, const std::string& fileName, const std::string& nativeName);
 
@@ -18,6 +18,6 @@ public:
     // The file name cut at its first ".mp3", in any case ("Song A.MP3" shows as "Song A").
     const std::string name;
 
-private:
+  private:
     std::string path_;
 };

@@ -11,7 +11,7 @@
 class NewMusic : public Singleton<NewMusic> {
     friend class Singleton<NewMusic>;
 
-public:
+  public:
     // Songs found; the size of musicList.
     int songCount = 0;
     // The loaded song decoded in memory; -1 when the last load failed, 0 before any load.
@@ -25,7 +25,7 @@ public:
     // Decodes song number into softSoundHandle and makes soundHandle from those samples.
     void loadMusic(int number);
 
-protected:
+  protected:
     // Scans "PlayList\*.mp3", skipping folders; says so in the on-screen log when nothing matches.
     NewMusic();
 };

@@ -17,7 +17,8 @@ bool startsWithRiff(const std::string& resolvedPath)
     if (!file)
         return false;
     char header[4] = {};
-    const bool riff = std::fread(header, 1, sizeof header, file) == sizeof header && std::memcmp(header, "RIFF", 4) == 0;
+    const bool riff =
+        std::fread(header, 1, sizeof header, file) == sizeof header && std::memcmp(header, "RIFF", 4) == 0;
     std::fclose(file);
     return riff;
 }

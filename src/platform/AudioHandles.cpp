@@ -23,8 +23,7 @@ Tables& tables()
     return instance;
 }
 
-template <typename Map>
-auto* lookUp(Map& map, int handle, HandleKind kind)
+template <typename Map> auto* lookUp(Map& map, int handle, HandleKind kind)
 {
     auto found = isHandleOf(handle, kind) ? map.find(handleIndex(handle)) : map.end();
     return found == map.end() ? nullptr : &found->second;

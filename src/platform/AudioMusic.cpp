@@ -25,8 +25,8 @@ int StopMusic()
 // only checks that the type is one of the three.
 int SetCreateSoundDataType(int soundDataType)
 {
-    const bool known = soundDataType == DX_SOUNDDATATYPE_MEMNOPRESS || soundDataType == DX_SOUNDDATATYPE_MEMPRESS ||
-                       soundDataType == DX_SOUNDDATATYPE_FILE;
+    const bool known = soundDataType == DX_SOUNDDATATYPE_MEMNOPRESS ||
+                       soundDataType == DX_SOUNDDATATYPE_MEMPRESS || soundDataType == DX_SOUNDDATATYPE_FILE;
     return known ? 0 : -1;
 }
 

@@ -49,9 +49,10 @@ Lanes squareRoot(Lanes value)
 } // namespace
 
 RealFft::RealFft(int size)
-    : size_(size), half_(size / 2), amplitudes_(static_cast<std::size_t>(half_)), re_(static_cast<std::size_t>(half_)),
-      im_(static_cast<std::size_t>(half_)), bitReversed_(static_cast<std::size_t>(half_)),
-      splitCos_(static_cast<std::size_t>(half_)), splitSin_(static_cast<std::size_t>(half_))
+    : size_(size), half_(size / 2), amplitudes_(static_cast<std::size_t>(half_)),
+      re_(static_cast<std::size_t>(half_)), im_(static_cast<std::size_t>(half_)),
+      bitReversed_(static_cast<std::size_t>(half_)), splitCos_(static_cast<std::size_t>(half_)),
+      splitSin_(static_cast<std::size_t>(half_))
 {
     assert(size >= 8 && (size & (size - 1)) == 0);
     int bits = 0;

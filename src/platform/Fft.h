@@ -10,7 +10,7 @@ namespace platform {
 // transform. Twiddles and the bit-reversal order are computed once per size; a transform allocates
 // nothing.
 class RealFft {
-public:
+  public:
     explicit RealFft(int size);
 
     // The plan for `size` belonging to the calling thread, made on its first use.
@@ -21,7 +21,7 @@ public:
     // channel -1, the two averaged. Answers the N/2 unscaled amplitudes (valid until the next call).
     const float* magnitudes(const std::int16_t* stereoFrames, int channel);
 
-private:
+  private:
     void loadBitReversed(const std::int16_t* stereoFrames, int channel);
     void transformHalf();
     void splitIntoAmplitudes();

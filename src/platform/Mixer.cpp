@@ -125,10 +125,12 @@ void Mixer::play(MixerSound& sound, bool loop, bool fromStart)
         std::any_of(sound.voices.begin(), sound.voices.end(), [](const MixerVoice& v) { return v.playing; });
     if (!fromStart && anyPlaying)
         return;
-    auto free = std::find_if(sound.voices.begin(), sound.voices.end(), [](const MixerVoice& v) { return !v.playing; });
+    auto free = std::find_if(sound.voices.begin(), sound.voices.end(),
+                             [](const MixerVoice& v) { return !v.playing; });
     if (free == sound.voices.end()) {
-        free = std::min_element(sound.voices.begin(), sound.voices.end(),
-                                [](const MixerVoice& a, const MixerVoice& b) { return a.startSerial < b.startSerial; });
+        free = std::min_element(
+            sound.voices.begin(), sound.voices.end(),
+            [](const MixerVoice& a, const MixerVoice& b) { return a.startSerial < b.startSerial; });
         fadeOutIntoTail(sound, *free);
     }
     MixerVoice& voice = *free;
@@ -146,7 +148,8 @@ void Mixer::play(MixerSound& sound, bool loop, bool fromStart)
 bool Mixer::isPlaying(MixerSound& sound)
 {
     std::lock_guard lock(mutex_);
-    return std::any_of(sound.voices.begin(), sound.voices.end(), [](const MixerVoice& v) { return v.playing; });
+    return std::any_of(sound.voices.begin(), sound.voices.end(),
+                       [](const MixerVoice& v) { return v.playing; });
 }
 
 void Mixer::stop(MixerSound& sound)

@@ -39,7 +39,7 @@ struct MixerSound {
 // one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
 // over a few milliseconds into a tail that the next mix plays, so nothing clicks.
 class Mixer {
-public:
+  public:
     static Mixer& instance();
 
     // The device rate every sound is resampled to; 48 kHz until a device says otherwise.
@@ -68,7 +68,7 @@ public:
     // has delivered the samples needed (headless, so runs are deterministic) instead of skipping them.
     void mix(float* out, int frames, bool waitForMusic);
 
-private:
+  private:
     Mixer();
 
     void fadeOutIntoTail(MixerSound& sound, MixerVoice& voice);

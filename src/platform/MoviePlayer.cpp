@@ -34,9 +34,10 @@ MoviePlayer::~MoviePlayer()
 SDL_Texture* MoviePlayer::textureAt(int nowMs)
 {
     if (!finished_) {
+        // Multiplied before dividing, so that a frame's exact start time gives that frame, not the one before.
         const th_info& info = stream_.info();
-        const double framesPerMs = static_cast<double>(info.fps_numerator) / (info.fps_denominator * 1000.0);
-        advanceTo(static_cast<long long>(std::floor(movieTimeAt(nowMs) * framesPerMs)));
+        advanceTo(static_cast<long long>(
+            std::floor(movieTimeAt(nowMs) * info.fps_numerator / (info.fps_denominator * 1000.0))));
     }
     if (pictureStale_ && upload())
         pictureStale_ = false;

@@ -50,7 +50,9 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
     return std::unique_ptr<Mp3Stream>(new Mp3Stream(handle, static_cast<int>(rate)));
 }
 
-Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int sampleRate) : handle_(handle), sampleRate_(sampleRate) {}
+Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int sampleRate) : handle_(handle), sampleRate_(sampleRate)
+{
+}
 
 Mp3Stream::~Mp3Stream()
 {
@@ -98,7 +100,8 @@ std::shared_ptr<AudioBuffer> decodeMp3File(const std::string& resolvedPath)
     const std::int64_t estimate = stream->estimatedFrames();
     constexpr int kPieceFrames = 1 << 16;
     std::size_t frames = 0;
-    buffer->samples.reserve(static_cast<std::size_t>(estimate > 0 ? estimate + kPieceFrames : kPieceFrames) * 2);
+    buffer->samples.reserve(static_cast<std::size_t>(estimate > 0 ? estimate + kPieceFrames : kPieceFrames) *
+                            2);
     for (;;) {
         if (buffer->samples.size() < (frames + kPieceFrames) * 2)
             buffer->samples.resize(std::max(buffer->samples.capacity(), (frames + kPieceFrames) * 2));

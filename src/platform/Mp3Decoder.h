@@ -13,7 +13,7 @@ namespace platform {
 // An MP3 file opened with libmpg123 for 16-bit stereo output at the file's rate (mono is duplicated
 // to both channels, gapless trimming on), read front to back in pieces.
 class Mp3Stream {
-public:
+  public:
     // Null when the file is missing or holds no MP3 stream.
     static std::unique_ptr<Mp3Stream> open(const std::string& resolvedPath);
     ~Mp3Stream();
@@ -28,7 +28,7 @@ public:
     // The decoder's estimate of the song's length in frames, or -1 when it has none.
     std::int64_t estimatedFrames() const;
 
-private:
+  private:
     explicit Mp3Stream(mpg123_handle_struct* handle, int sampleRate);
 
     mpg123_handle_struct* handle_;

@@ -125,14 +125,15 @@ void MusicChannel::fillStaging(std::int64_t upTo, bool waitForDecoder)
 {
     // Keep one frame before the cursor: the interpolation reads it.
     const std::int64_t keepFrom = std::max<std::int64_t>(stagingBase_, cursor_.frame - 1);
-    const std::size_t drop = static_cast<std::size_t>(std::min<std::int64_t>(keepFrom - stagingBase_, static_cast<std::int64_t>(stagingCount_)));
+    const std::size_t drop = static_cast<std::size_t>(
+        std::min<std::int64_t>(keepFrom - stagingBase_, static_cast<std::int64_t>(stagingCount_)));
     std::copy(staging_.begin() + static_cast<std::ptrdiff_t>(drop * 2),
               staging_.begin() + static_cast<std::ptrdiff_t>(stagingCount_ * 2), staging_.begin());
     stagingBase_ += static_cast<std::int64_t>(drop);
     stagingCount_ -= drop;
 
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::clamp<std::int64_t>(upTo - stagingBase_, 0, static_cast<std::int64_t>(kStagingFrames)));
+    const std::size_t wanted = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(upTo - stagingBase_, 0, static_cast<std::int64_t>(kStagingFrames)));
     std::unique_lock ring(ringMutex_);
     while (stagingCount_ < wanted) {
         const std::size_t take = std::min(ringCount_, wanted - stagingCount_);

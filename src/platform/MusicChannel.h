@@ -17,7 +17,7 @@ class Mp3Stream;
 // samples; mixing takes them from there, so starting a song costs only opening the file, whatever its
 // length. Everything but the worker is called by the mixer under its lock.
 class MusicChannel {
-public:
+  public:
     MusicChannel();
     ~MusicChannel();
     MusicChannel(const MusicChannel&) = delete;
@@ -34,7 +34,7 @@ public:
     // decoded yet are skipped over in silence (the song simply resumes where it was).
     void render(float* out, int frames, bool waitForDecoder);
 
-private:
+  private:
     void decodeLoop();
     void ensureWorker();
     // Moves ring samples into the staging window until it reaches frame `upTo` or the ring runs dry.

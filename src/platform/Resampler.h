@@ -17,15 +17,19 @@ struct SourceCursor {
 
 // Steps one output frame forward.
 class Resampler {
-public:
+  public:
     Resampler() = default;
     Resampler(int sourceRate, int deviceRate)
-        : sourceRate_(sourceRate), deviceRate_(deviceRate), inverseDeviceRate_(1.0f / static_cast<float>(deviceRate))
+        : sourceRate_(sourceRate), deviceRate_(deviceRate),
+          inverseDeviceRate_(1.0f / static_cast<float>(deviceRate))
     {
     }
 
     // Fraction of the way from cursor.frame to the next frame, 0 <= t < 1.
-    float fraction(const SourceCursor& cursor) const { return static_cast<float>(cursor.remainder) * inverseDeviceRate_; }
+    float fraction(const SourceCursor& cursor) const
+    {
+        return static_cast<float>(cursor.remainder) * inverseDeviceRate_;
+    }
 
     void advance(SourceCursor& cursor) const
     {
@@ -39,11 +43,13 @@ public:
     // The source frame index just past the last one read when rendering `frames` output frames from cursor.
     std::int64_t lastFrameNeeded(const SourceCursor& cursor, int frames) const
     {
-        const std::int64_t span = (static_cast<std::int64_t>(cursor.remainder) + static_cast<std::int64_t>(frames) * sourceRate_) / deviceRate_;
+        const std::int64_t span =
+            (static_cast<std::int64_t>(cursor.remainder) + static_cast<std::int64_t>(frames) * sourceRate_) /
+            deviceRate_;
         return cursor.frame + span + 3;
     }
 
-private:
+  private:
     int sourceRate_ = 1;
     int deviceRate_ = 1;
     float inverseDeviceRate_ = 1.0f;
@@ -61,7 +67,7 @@ inline float cubicInterpolate(float p0, float p1, float p2, float p3, float t)
 // A gain that moves linearly toward its target over a few milliseconds, so starts, stops and volume
 // changes never step the waveform (no clicks).
 class GainRamp {
-public:
+  public:
     // rampFrames: output frames a full 0 -> 1 swing takes.
     void configure(int rampFrames) { step_ = 1.0f / static_cast<float>(rampFrames); }
     void jumpTo(float gain) { current_ = target_ = gain; }
@@ -77,7 +83,7 @@ public:
         return current_;
     }
 
-private:
+  private:
     float current_ = 0.0f;
     float target_ = 0.0f;
     float step_ = 1.0f;

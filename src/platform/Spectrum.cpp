@@ -22,8 +22,8 @@ int largestPowerOfTwoAtMost(int value)
 
 } // namespace
 
-int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum, float* buffer,
-                             int bufferLength)
+int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum,
+                             float* buffer, int bufferLength)
 {
     const auto* found = findSoftSound(softSound);
     if (!found || !buffer || bufferLength < 0 || channel < -1 || channel > 1 || sampleNum < 8)

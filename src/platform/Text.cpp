@@ -3,7 +3,7 @@
 #include "platform/FontCache.h"
 #include "platform/FontCatalog.h"
 #include "platform/FontInstance.h"
-#include "platform/Handle.h"
+#include "platform/internal/HandleTable.h"
 #include "platform/internal/Subsystems.h"
 
 #include <SDL_ttf.h>
@@ -12,7 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -60,7 +60,7 @@ struct TextSystem {
     FontCache cache{kRenderedCapacity, kWidthCapacity};
     // Every font open, shared by the handles and the default font.
     std::vector<std::shared_ptr<FontInstance>> fonts;
-    std::vector<std::optional<FontHandleEntry>> handles;
+    internal::HandleTable<FontHandleEntry> handles{HandleKind::font};
     int defaultSize = kDefaultSize;
     int defaultType = DX_FONTTYPE_NORMAL;
     std::uintptr_t registrations = 0;
@@ -92,12 +92,9 @@ FontInstance* defaultFont()
     return fontFor(text->catalog.defaultFace(), style).get();
 }
 
-const FontHandleEntry* entryOf(int font)
+FontHandleEntry* entryOf(int font)
 {
-    if (!text || !isHandleOf(font, HandleKind::font))
-        return nullptr;
-    const auto index = static_cast<std::size_t>(handleIndex(font));
-    return index < text->handles.size() && text->handles[index] ? &*text->handles[index] : nullptr;
+    return text ? text->handles.find(font) : nullptr;
 }
 
 // The first byteLength bytes of a text, without a character cut in half at the end, null-terminated.
@@ -257,17 +254,16 @@ int CreateFontToHandle(std::string_view fontName, int size, int thick, int fontT
     entry.font = fontFor(face, style);
     if (!entry.font)
         return -1;
-    text->handles.emplace_back(std::move(entry));
-    return makeHandle(HandleKind::font, static_cast<int>(text->handles.size() - 1));
+    return text->handles.add(std::move(entry));
 }
 
 int DeleteFontToHandle(int font)
 {
-    if (!entryOf(font))
+    FontHandleEntry* entry = entryOf(font);
+    if (!entry)
         return -1;
-    auto& slot = text->handles[static_cast<std::size_t>(handleIndex(font))];
-    std::shared_ptr<FontInstance> instance = std::move(slot->font);
-    slot.reset();
+    std::shared_ptr<FontInstance> instance = std::move(entry->font);
+    text->handles.release(font);
     // Held now by this function and the list of open fonts only: no other handle uses it.
     if (instance.use_count() == 2) {
         text->cache.forget(*instance);

@@ -8,7 +8,7 @@
 class Sound : public Singleton<Sound> {
     friend class Singleton<Sound>;
 
-public:
+  public:
     // "dat/sound/cshot.wav": the player's fire, played by the game scene.
     int shotSound = -1;
     // "dat/sound/cdeath.wav": the player being hit.
@@ -20,6 +20,6 @@ public:
     // Entry index of firingSounds for 0 to 5; -1 (a handle that plays nothing) for any other index.
     int getFiringSound(int index) const;
 
-protected:
+  protected:
     Sound();
 };

@@ -19,8 +19,7 @@ std::int16_t toSample(double value)
     return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 32767.0 / 32768.0) * 32768.0));
 }
 
-template <typename T>
-void put(std::ofstream& out, T value)
+template <typename T> void put(std::ofstream& out, T value)
 {
     out.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
@@ -96,10 +95,11 @@ void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps
     for (std::int64_t at = 0; at < frames; at += kChunk) {
         const int count = static_cast<int>(std::min<std::int64_t>(kChunk, frames - at));
         const std::int16_t* in = pcm.samples.data() + at * pcm.channels;
-        const int bytes = pcm.channels == 1
-                              ? lame_encode_buffer(lame, in, in, count, encoded.data(), static_cast<int>(encoded.size()))
-                              : lame_encode_buffer_interleaved(lame, const_cast<short*>(in), count, encoded.data(),
-                                                               static_cast<int>(encoded.size()));
+        const int bytes =
+            pcm.channels == 1
+                ? lame_encode_buffer(lame, in, in, count, encoded.data(), static_cast<int>(encoded.size()))
+                : lame_encode_buffer_interleaved(lame, const_cast<short*>(in), count, encoded.data(),
+                                                 static_cast<int>(encoded.size()));
         std::fwrite(encoded.data(), 1, static_cast<std::size_t>(std::max(bytes, 0)), file);
     }
     const int tailBytes = lame_encode_flush(lame, encoded.data(), static_cast<int>(encoded.size()));
@@ -130,7 +130,8 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(path_, ignored);
 }
 
-WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder) : previous_(std::filesystem::current_path())
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path())
 {
     std::filesystem::current_path(folder);
 }

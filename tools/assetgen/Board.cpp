@@ -35,10 +35,16 @@ Surface drawGearPicture(const GearStyle& style, double angle) {
     return surface;
 }
 
-Surface drawCirclePicture(const CircleStyle& style) {
+// A magic circle picture; a backing above 0 darkens its disc so the board's numbers read over it.
+Surface drawCirclePicture(const CircleStyle& style, double backing = 0.0) {
     const int size = static_cast<int>(std::ceil(style.radius * 2.0 + style.lineWidth * 8.0)) + 2;
     Surface surface = makeSurface(size, size);
     Context cr = makeContext(surface);
+    if (backing > 0.0) {
+        cairo_arc(cr.get(), size * 0.5, size * 0.5, style.radius * 0.95, 0.0, 2.0 * pi);
+        setColour(cr.get(), palette::night, backing);
+        cairo_fill(cr.get());
+    }
     drawMagicCircle(cr.get(), size * 0.5, size * 0.5, 0.0, style);
     return surface;
 }
@@ -246,11 +252,14 @@ Surface drawMask() {
 } // namespace
 
 void addBoardPictures(Pictures& pictures) {
+    // The board's gears are antique and darker than the select screen's, so the HUD stays quiet.
+    const Rgb antique = mix(palette::brass, palette::night, 0.35);
+    const Rgb antiqueCopper = mix(palette::copper, palette::night, 0.35);
     pictures.push_back({"dat/image/board/Gear1.png", drawGearPicture(meshingGear(40, palette::brass), 0.0)});
     // Gear2 (16 teeth) meshes with Gear3 (10) and Gear4 (22) where the board places them.
-    pictures.push_back({"dat/image/board/Gear2.png", drawGearPicture(meshingGear(16, palette::brass), 0.0)});
-    pictures.push_back({"dat/image/board/Gear3.png", drawGearPicture(meshingGear(10, palette::copper), 0.0)});
-    pictures.push_back({"dat/image/board/Gear4.png", drawGearPicture(meshingGear(22, palette::brass), pi / 22.0)});
+    pictures.push_back({"dat/image/board/Gear2.png", drawGearPicture(meshingGear(16, antique), 0.0)});
+    pictures.push_back({"dat/image/board/Gear3.png", drawGearPicture(meshingGear(10, antiqueCopper), 0.0)});
+    pictures.push_back({"dat/image/board/Gear4.png", drawGearPicture(meshingGear(22, antique), pi / 22.0)});
     pictures.push_back({"dat/image/board/MagicCircle1A.png",
                         drawCirclePicture(circle(300.0, palette::arcane, 12, 5, 48, 0.75, 0x1A))});
     pictures.push_back({"dat/image/board/MagicCircle1B.png",
@@ -258,11 +267,11 @@ void addBoardPictures(Pictures& pictures) {
     pictures.push_back({"dat/image/board/MagicCircle1C.png",
                         drawCirclePicture(circle(128.0, palette::arcaneGold, 6, 2, 20, 0.85, 0x1C))});
     pictures.push_back({"dat/image/board/MagicCircle2A.png",
-                        drawCirclePicture(circle(98.0, palette::arcane, 8, 3, 20, 0.7, 0x2A))});
+                        drawCirclePicture(circle(98.0, palette::arcane, 8, 3, 20, 0.7, 0x2A), 0.6)});
     pictures.push_back({"dat/image/board/MagicCircle2B.png",
                         drawCirclePicture(circle(70.0, palette::arcaneViolet, 5, 2, 14, 0.7, 0x2B))});
     pictures.push_back({"dat/image/board/MagicCircle2C.png",
-                        drawCirclePicture(circle(82.0, palette::arcaneGold, 6, 2, 16, 0.7, 0x2C))});
+                        drawCirclePicture(circle(82.0, palette::arcaneGold, 6, 2, 16, 0.7, 0x2C), 0.6)});
     pictures.push_back({"dat/image/board/Message.png", drawMessagePlate()});
     pictures.push_back({"dat/image/board/MagicLine.png", drawMagicLine()});
     pictures.push_back({"dat/image/board/Stock.png", drawStock()});

@@ -121,7 +121,7 @@ MovieDef playMovie() {
 
 MovieDef selectMovie() {
     MovieDef def{"dat/image/background/movie/nc153128.ogv", {0.13, 0.08, 0.10}, palette::night, {}, {}};
-    const Rgb dim = mix(palette::brass, palette::night, 0.7);
+    const Rgb dim = mix(palette::brass, palette::night, 0.8);
     def.layers.push_back({gearLayer(30, 6, 260, dim), 260, 140, 1.0 / 6.0, 1.0});
     def.layers.push_back({gearLayer(15, 6, 130, dim), 260 + 390 * std::cos(1.1), 140 + 390 * std::sin(1.1), -1.0 / 3.0, 1.0});
     def.layers.push_back({gearLayer(24, 6, 210, dim), 200, 900, -1.0 / 6.0, 1.0});

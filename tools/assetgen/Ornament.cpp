@@ -186,7 +186,7 @@ void addRune(cairo_t* cr, double size, std::uint64_t seed) {
         if (to == from) {
             to = (to + 4) % 9;
         }
-        if (rng.below(4) == 0) {
+        if (i > 0 && rng.below(4) == 0) {
             cairo_move_to(cr, xs[to % 3], ys[to / 3]);
         } else {
             cairo_line_to(cr, xs[to % 3], ys[to / 3]);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,8 +69,8 @@ bool parse(int argc, char** argv, Options& options)
 
 // The amplitude of each of the window/2 frequencies by the textbook sum, with the same scaling and the
 // same window halving as the game's call, so that the two can be compared entry by entry.
-std::vector<double> directSpectrum(const std::vector<std::int16_t>& frames, long long totalFrames, long long position,
-                                   int channel)
+std::vector<double> directSpectrum(std::span<const std::int16_t> frames, long long totalFrames,
+                                   long long position, int channel)
 {
     std::vector<double> entries(kEntries, 0.0);
     int n = kEntries;
@@ -80,8 +81,9 @@ std::vector<double> directSpectrum(const std::vector<std::int16_t>& frames, long
     std::vector<double> x(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const std::size_t at = static_cast<std::size_t>(position + i) * 2;
-        x[static_cast<std::size_t>(i)] =
-            (channel < 0 ? (frames[at] + frames[at + 1]) / 2.0 : frames[at + static_cast<std::size_t>(channel)]) / 32768.0;
+        x[static_cast<std::size_t>(i)] = (channel < 0 ? (frames[at] + frames[at + 1]) / 2.0
+                                                      : frames[at + static_cast<std::size_t>(channel)]) /
+                                         32768.0;
     }
     std::vector<std::complex<double>> roots(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i)
@@ -90,7 +92,8 @@ std::vector<double> directSpectrum(const std::vector<std::int16_t>& frames, long
     for (int k = 0; k < bins; ++k) {
         std::complex<double> sum;
         for (int i = 0; i < n; ++i)
-            sum += x[static_cast<std::size_t>(i)] * roots[static_cast<std::size_t>((static_cast<long long>(k) * i) % n)];
+            sum += x[static_cast<std::size_t>(i)] *
+                   roots[static_cast<std::size_t>((static_cast<long long>(k) * i) % n)];
         const double amplitude = std::abs(sum) / bins;
         for (int e = k * (kEntries / bins); e < (k + 1) * (kEntries / bins); ++e)
             entries[static_cast<std::size_t>(e)] = amplitude;
@@ -121,7 +124,8 @@ int main(int argc, char** argv)
     if (options.bands) {
         for (int frame = 0; frame < options.frames; ++frame) {
             const long long position = options.position + static_cast<long long>(frame) * rate / 60;
-            platform::GetFFTVibrationSoftSound(soft, options.channel, position, kEntries, spectrum.data(), kEntries);
+            platform::GetFFTVibrationSoftSound(soft, options.channel, position, kEntries, spectrum.data(),
+                                               kEntries);
             std::printf("%d %lld", frame, position);
             for (int band = 0; band < kBands; ++band) {
                 double sum = 0.0;
@@ -134,7 +138,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    platform::GetFFTVibrationSoftSound(soft, options.channel, options.position, kEntries, spectrum.data(), kEntries);
+    platform::GetFFTVibrationSoftSound(soft, options.channel, options.position, kEntries, spectrum.data(),
+                                       kEntries);
     std::vector<double> reference;
     if (options.reference) {
         // The same decoded samples, transformed the slow way.
