@@ -16,7 +16,8 @@
 #include "platform/Graphics.h"
 #include "resource/ImageBullet.h"
 #include "support/HeadlessPlatform.h"
-#include "support/PngFixture.h"
+#include "support/AudioFixtures.h"
+#include "support/PngFixtures.h"
 
 namespace {
 
@@ -249,9 +250,9 @@ TEST(Volleys, AFullPoolFiresNothing)
 
 TEST(ShotDraw, LiveBulletsInPoolOrderWithTheirBlendAndBilinearFiltering)
 {
-    TempFolder folder;
-    const auto sheetPath = folder.path() / "sheet.png";
-    ASSERT_TRUE(writeAlphaPng(sheetPath, 8 * 16, 16, [](int, int) { return 255; }));
+    fixtures::TempFolder folder;
+    const auto sheetPath = folder / "sheet.png";
+    ASSERT_TRUE(testsupport::writePng(sheetPath.string(), 8 * 16, 16, [](int, int) { return 0xFFFFFFFFu; }));
     const auto sheet = std::make_shared<ImageBulletElementEx>(sheetPath.string(), Size(16, 16));
 
     Shot shot;

@@ -1,9 +1,7 @@
 // Collision grids, searches, hit tests and what a hit does to the player, the boss and the bullets.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "actor/Boss.h"
@@ -17,34 +15,10 @@
 #include "platform/Sound.h"
 #include "resource/Sound.h"
 #include "support/HeadlessPlatform.h"
-#include "support/PngFixture.h"
+#include "support/AudioFixtures.h"
 #include "support/ProbeBody.h"
 
 namespace {
-
-// Writes a mono 16-bit WAV of silence.
-void writeSilentWav(const std::filesystem::path& path, int frames)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    const auto put32 = [&out](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    const auto put16 = [&out](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames) * 2;
-    out.write("RIFF", 4);
-    put32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(44100);
-    put32(44100 * 2);
-    put16(2);
-    put16(16);
-    out.write("data", 4);
-    put32(dataBytes);
-    for (int i = 0; i < frames; ++i)
-        put16(0);
-}
 
 // The headless platform, with the sound registry loaded from a folder holding the hit sound.
 class PlatformWithHitSound : public HeadlessPlatform {
@@ -52,15 +26,14 @@ public:
     void SetUp() override
     {
         HeadlessPlatform::SetUp();
-        writeSilentWav(folder.path() / "dat/sound/hit.wav", 44100);
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(folder.path());
+        std::filesystem::create_directories(folder / "dat/sound");
+        fixtures::writeWav(folder / "dat/sound/hit.wav", fixtures::tone(44100, 2, 44100, 440.0, 0.5));
+        const fixtures::WorkingDirectory inGame(folder.path());
         Sound::getInstance();
-        std::filesystem::current_path(previous);
     }
 
 private:
-    TempFolder folder;
+    fixtures::TempFolder folder;
 };
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new PlatformWithHitSound);

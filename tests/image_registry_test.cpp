@@ -1,7 +1,9 @@
 // The picture registries: the opaque-run scan, registered sizes and radii, and which file each member holds.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -12,7 +14,8 @@
 #include "resource/ImageOutline.h"
 #include "resource/Size.h"
 #include "support/HeadlessPlatform.h"
-#include "support/PngFixture.h"
+#include "support/AudioFixtures.h"
+#include "support/PngFixtures.h"
 
 namespace {
 
@@ -26,6 +29,16 @@ std::vector<Span> runsOf(const std::vector<std::shared_ptr<LineSegment>>& segmen
     for (const auto& segment : segments)
         runs.emplace_back(segment->x1, segment->y1, segment->x2, segment->y2);
     return runs;
+}
+
+// Writes a white PNG whose pixel (x, y) has the alpha the function gives, creating its folders.
+bool writeAlphaPng(const std::filesystem::path& path, int width, int height,
+                   const std::function<int(int, int)>& alphaAt)
+{
+    std::filesystem::create_directories(path.parent_path());
+    return testsupport::writePng(path.string(), width, height, [&alphaAt](int x, int y) {
+        return (static_cast<std::uint32_t>(alphaAt(x, y)) << 24) | 0xFFFFFFu;
+    });
 }
 
 bool within(int x, int first, int last)
@@ -43,7 +56,7 @@ protected:
         return path;
     }
 
-    TempFolder folder;
+    fixtures::TempFolder folder;
 };
 
 TEST_F(OutlineScan, RowsYieldTheirMaximalRunsOfWellOpaquePixels)
@@ -162,7 +175,7 @@ protected:
     // Builds the fixtures and loads both registries from them (once per test program).
     static void SetUpTestSuite()
     {
-        static TempFolder game;
+        static fixtures::TempFolder game;
         const auto paths = imagePaths();
         for (std::size_t k = 0; k < paths.size(); ++k)
             ASSERT_TRUE(writeAlphaPng(game.path() / paths[k], static_cast<int>(k) + 2, 1, [](int, int) { return 255; }));
@@ -171,11 +184,9 @@ protected:
             ASSERT_TRUE(writeAlphaPng(game.path() / sheets[k], 8 * (static_cast<int>(k) + 2), 1,
                                       [](int, int) { return 255; }));
 
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(game.path());
+        const fixtures::WorkingDirectory inGame(game.path());
         Image::getInstance();
         ImageBullet::getInstance();
-        std::filesystem::current_path(previous);
     }
 
     static int fileNumber(const std::shared_ptr<ImageElementEx>& element)

@@ -1,6 +1,8 @@
 // Objects and their order runner, and the collision body's grid bookkeeping.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,6 +168,19 @@ TEST(MoverGrid, OnlyPositionsInsideThePlayAreaAreRegridded)
         EXPECT_EQ(body.y, static_cast<int>(c.y));
         EXPECT_EQ(body.cell->index, c.regridded ? expected.index : before) << c.x << ", " << c.y;
         EXPECT_TRUE(isListed(grid, *body.cell));
+    }
+}
+
+TEST(MoverGrid, APositionWithNoIntegerCounterpartKeepsTheCell)
+{
+    CellList grid;
+    ProbeBody body(600.0f, 500.0f, makeFilledShape(8, 8));
+    body.updateCell(grid);
+    const int before = body.cell->index;
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f}) {
+        body.moveTo(bad, 500.0f, grid);
+        EXPECT_EQ(body.x, INT_MIN) << bad;
+        EXPECT_EQ(body.cell->index, before) << bad;
     }
 }
 

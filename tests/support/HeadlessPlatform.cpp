@@ -1,17 +1,12 @@
 #include "support/HeadlessPlatform.h"
 
-#include "platform/Runtime.h"
-#include "platform/System.h"
-
 void HeadlessPlatform::SetUp()
 {
-    platform::RunOptions options;
-    options.headless = true;
-    platform::Configure(options);
-    ASSERT_EQ(platform::Init(), 0);
+    session = std::make_unique<testSupport::HeadlessSession>();
+    ASSERT_TRUE(session->started());
 }
 
 void HeadlessPlatform::TearDown()
 {
-    platform::End();
+    session.reset();
 }
