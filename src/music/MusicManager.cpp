@@ -16,7 +16,7 @@ MusicManager::~MusicManager() = default;
 
 bool MusicManager::update(const EnemyManager& enemy)
 {
-    if (enemy.getBoss()->state != 2)
+    if (!enemy.getBoss()->isAttacking())
         return true;
     // The song starts once, on the first attack frame, and loops from then on through every phase.
     if (playCount == 0) {

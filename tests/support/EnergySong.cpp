@@ -19,20 +19,22 @@ constexpr int kBands = 5;
 // The centre of each band: band j covers 44100 / 2 / 5 Hz from j times that.
 constexpr std::array<double, kBands> kToneHz{2205.0, 6615.0, 11025.0, 15435.0, 19845.0};
 
-// A band's loudness at time t: silent, then a half-second swell, a held tone and a half-second fade,
-// on a cycle whose length and start differ per band.
-double envelope(int band, double t)
+// The loudness of every band at time t: every 7 seconds a one-second swell, a short hold and a fade,
+// then silence. Between swells nothing rises, so the bands fire only on the swells.
+double envelope(double t)
 {
-    const double period = 3.0 + 0.7 * band;
-    const double phase = std::fmod(t + 0.45 * band, period);
-    constexpr double swell = 0.5;
-    const double hold = 0.6 + 0.2 * band;
+    constexpr double period = 7.0;
+    constexpr double start = 0.5;
+    constexpr double swell = 1.0;
+    constexpr double hold = 0.3;
+    constexpr double fade = 0.5;
+    const double phase = std::fmod(t + period - start, period);
     if (phase < swell)
         return phase / swell;
     if (phase < swell + hold)
         return 1.0;
-    if (phase < 2 * swell + hold)
-        return 1.0 - (phase - swell - hold) / swell;
+    if (phase < swell + hold + fade)
+        return 1.0 - (phase - swell - hold) / fade;
     return 0.0;
 }
 
@@ -45,7 +47,7 @@ fixtures::Pcm synthesise()
         const double t = static_cast<double>(i) / kRate;
         double value = 0.0;
         for (int band = 0; band < kBands; ++band)
-            value += 0.15 * envelope(band, t) * std::sin(kTwoPi * kToneHz[band] * t);
+            value += 0.15 * envelope(t) * std::sin(kTwoPi * kToneHz[band] * t);
         const auto sample = static_cast<std::int16_t>(std::clamp(value, -1.0, 1.0) * 32767.0);
         pcm.samples[2 * i] = sample;
         pcm.samples[2 * i + 1] = sample;
@@ -57,7 +59,7 @@ fixtures::Pcm synthesise()
 
 fs::path energySongFile()
 {
-    const fs::path cached = fs::read_symlink("/proc/self/exe").parent_path() / "fixtures" / "energy-v1.mp3";
+    const fs::path cached = fs::read_symlink("/proc/self/exe").parent_path() / "fixtures" / "energy-v2.mp3";
     if (fs::exists(cached))
         return cached;
     fs::create_directories(cached.parent_path());
