@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-using testsupport::runGame;
+using testSupport::runGame;
 
 namespace
 {
@@ -291,7 +291,7 @@ TEST(CommandLine, RejectsAMalformedInputScript)
 class SceneStack : public testing::Test
 {
   protected:
-    testsupport::HeadlessSession session;
+    testSupport::HeadlessSession session;
 };
 
 TEST_F(SceneStack, StartsWithTheTitleAndPushesAndPops)

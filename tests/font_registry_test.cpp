@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-using testsupport::HeadlessSession;
+using testSupport::HeadlessSession;
 
 namespace
 {
@@ -51,6 +51,19 @@ TEST_F(FontRegistry, BuildsBothLaddersWithTheirSizesAndTypes)
         EXPECT_EQ(size, faceSizes[i]);
         EXPECT_EQ(type, platform::DX_FONTTYPE_ANTIALIASING_4X4);
     }
+}
+
+TEST_F(FontRegistry, DrawsTheBoardTextsInTheGamesOwnFace)
+{
+    const Font& font = Font::getInstance();
+    for (int handle : font.faceHandles) {
+        std::string face;
+        EXPECT_EQ(platform::GetFontStateToHandle(&face, nullptr, nullptr, handle), 0);
+        EXPECT_EQ(face, "MID-CHILDA_Regular");
+    }
+    std::string ladderFace;
+    platform::GetFontStateToHandle(&ladderFace, nullptr, nullptr, font.sizeLadder[0]);
+    EXPECT_NE(ladderFace, "MID-CHILDA_Regular");
 }
 
 // Without its font file the game still gets every handle, in the default face.

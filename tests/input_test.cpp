@@ -11,7 +11,7 @@
 #include <vector>
 
 using platform::InputScript;
-using testsupport::HeadlessSession;
+using testSupport::HeadlessSession;
 
 namespace
 {

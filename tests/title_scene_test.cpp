@@ -12,7 +12,7 @@
 
 #include <vector>
 
-using testsupport::HeadlessSession;
+using testSupport::HeadlessSession;
 
 namespace
 {

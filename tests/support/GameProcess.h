@@ -5,7 +5,7 @@
 
 // Runs the real game program (ferionda in the game folder, the suites' working folder) and collects what it
 // did.
-namespace testsupport
+namespace testSupport
 {
 
 struct GameRun {
@@ -20,4 +20,4 @@ struct GameRun {
 GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
                 int timeLimitSeconds = 120);
 
-} // namespace testsupport
+} // namespace testSupport

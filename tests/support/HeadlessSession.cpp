@@ -3,7 +3,7 @@
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
-namespace testsupport
+namespace testSupport
 {
 
 HeadlessSession::HeadlessSession(const std::string& inputScript)
@@ -27,4 +27,4 @@ void HeadlessSession::beginFrame()
     platform::ClearDrawScreen();
 }
 
-} // namespace testsupport
+} // namespace testSupport
