@@ -1,0 +1,3 @@
+#include "app/AbstractScene.h"
+
+AbstractScene::AbstractScene(IOnSceneChangedListener* listener) : listener(listener) {}

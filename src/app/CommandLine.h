@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Runtime.h"
+
+#include <optional>
+#include <string>
+
+// What the game was asked for on its command line.
+struct CommandLine {
+    platform::RunOptions run;
+    bool help = false;
+    // A scene requested in the first frame, whatever its number (for tests of the fatal error path).
+    std::optional<int> requestScene;
+};
+
+// Parses the arguments after the program name; nullopt for a bad option, with the reason in *error.
+// Reads the input script file named by --input and checks its lines.
+std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string* error);
+
+// The --help text.
+std::string usageText();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/Parameter.h"
+#include "app/SceneId.h"
+
+// Receives a scene's request to change the scene stack.
+class IOnSceneChangedListener
+{
+  public:
+    virtual ~IOnSceneChangedListener() = default;
+    // Clears the stack if stackClear, pops popCount scenes, then pushes the scene asked for; all before
+    // returning, so the requesting scene may already be destroyed when the call comes back.
+    virtual void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) = 0;
+};

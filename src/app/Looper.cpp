@@ -1,0 +1,94 @@
+#include "app/Looper.h"
+
+#include "app/FatalError.h"
+#include "app/FramePacing.h"
+#include "music/NewMusic.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "resource/Font.h"
+#include "resource/Image.h"
+#include "resource/ImageBullet.h"
+#include "resource/Keyboard.h"
+#include "resource/Pad.h"
+#include "resource/Sound.h"
+#include "scene/TitleScene.h"
+
+Looper::Looper()
+{
+    // Every registry loads its files now, so no frame stalls on a first use.
+    Sound::getInstance();
+    Font::getInstance();
+    Image::getInstance();
+    ImageBullet::getInstance();
+    NewMusic::getInstance();
+    sceneStack.push(std::make_shared<TitleScene>(this));
+}
+
+Looper::~Looper()
+{
+    frameTimes.clear();
+    while (!sceneStack.empty())
+        sceneStack.pop();
+}
+
+bool Looper::loop()
+{
+    Keyboard::getInstance().update();
+    Pad& pad = Pad::getInstance();
+    pad.update();
+    pad.mergeKeyboard();
+
+    // A request may leave the stack empty; then there is nothing to run until a scene is pushed.
+    if (AbstractScene* scene = topScene())
+        scene->update();
+    // Looked up again: a scene pushed during the update is drawn before its first update.
+    if (AbstractScene* scene = topScene())
+        scene->draw();
+
+    if (fps != 0.0f) {
+        platform::SetFontSize(16);
+        platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps",
+                                   static_cast<double>(fps));
+    }
+
+    ++framesSinceMeasure;
+    platform::Sleep(framePacing::waitMilliseconds(frameTimes, platform::GetNowCount()));
+    framePacing::rememberFrameEnd(frameTimes, platform::GetNowCount());
+    if (framesSinceMeasure == framePacing::kMeasureInterval) {
+        fps = framePacing::measuredFps(frameTimes, fps);
+        framesSinceMeasure = 0;
+    }
+    return true;
+}
+
+void Looper::onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear)
+{
+    if (stackClear) {
+        while (!sceneStack.empty())
+            sceneStack.pop();
+    }
+    for (int i = 0; i < popCount; ++i) {
+        if (!sceneStack.empty())
+            sceneStack.pop();
+    }
+    switch (scene) {
+    case SceneId::none:
+        return;
+    case SceneId::title:
+        sceneStack.push(std::make_shared<TitleScene>(this));
+        return;
+    case SceneId::game:
+    case SceneId::musicSelect:
+        // Pending: the music select scene, and the game scene built with the parameter, are pushed here
+        // once they join the game; until then these requests change nothing beyond the pops.
+        static_cast<void>(parameter);
+        return;
+    }
+    // The reported line is fixed so the message reads the same in every build.
+    fatalError("あるはずのないシーンが呼ばれました", "Looper::onSceneChanged", 82);
+}
+
+AbstractScene* Looper::topScene() const
+{
+    return sceneStack.empty() ? nullptr : sceneStack.top().get();
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/AbstractScene.h"
+#include "app/IOnSceneChangedListener.h"
+
+#include <deque>
+#include <memory>
+#include <stack>
+
+// Owns the scene stack and runs one frame of the game at a time, paced to 60 frames per second.
+class Looper : public IOnSceneChangedListener
+{
+  public:
+    // Loads every resource registry and pushes the title scene.
+    Looper();
+    ~Looper() override;
+
+    // One frame: input, the top scene's update and draw, the frame rate, pacing. Always true.
+    bool loop();
+
+    void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) override;
+
+    // The running scene; null when the stack is empty.
+    AbstractScene* topScene() const;
+    std::size_t sceneCount() const { return sceneStack.size(); }
+    // The frame rate shown; 0 until the first measurement.
+    float shownFps() const { return fps; }
+
+  private:
+    std::stack<std::shared_ptr<AbstractScene>> sceneStack;
+    // End times of the latest frames in milliseconds, oldest first.
+    std::deque<int> frameTimes;
+    float fps = 0.0f;
+    int framesSinceMeasure = 0;
+};

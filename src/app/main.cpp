@@ -1,0 +1,76 @@
+#include "app/CommandLine.h"
+#include "app/Looper.h"
+#include "platform/Launcher.h"
+#include "platform/Runtime.h"
+#include "platform/System.h"
+
+#include <cstdio>
+
+namespace
+{
+
+constexpr int kBadOptionExitCode = 2;
+
+// The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
+// dialog (nullopt when the player cancels it).
+std::optional<double> chooseWindowScale(const platform::RunOptions& run)
+{
+    if (run.windowScale > 0.0)
+        return run.windowScale;
+    if (run.headless)
+        return 1.0;
+    return platform::ShowLauncherDialog();
+}
+
+// Runs frames until the window is closed; a scene asked for on the command line is requested in the first.
+void runFrames(Looper& looper, std::optional<int> requestScene)
+{
+    while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
+           platform::ClearDrawScreen() == 0) {
+        if (requestScene) {
+            looper.onSceneChanged(static_cast<SceneId>(*requestScene), Parameter{}, 0, false);
+            requestScene.reset();
+        }
+        if (!looper.loop())
+            break;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string error;
+    auto commandLine = parseCommandLine(argc - 1, argv + 1, &error);
+    if (!commandLine) {
+        std::fprintf(stderr, "ferionda: %s\nTry 'ferionda --help' for the options.\n", error.c_str());
+        return kBadOptionExitCode;
+    }
+    if (commandLine->help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+
+    platform::Configure(commandLine->run);
+    auto scale = chooseWindowScale(commandLine->run);
+    if (!scale)
+        return platform::End();
+    platform::SetWindowSizeExtendRate(*scale, -1.0);
+
+    platform::SetAlwaysRunFlag(true);
+    platform::SetWindowSizeChangeEnableFlag(false, true);
+    platform::SetOutApplicationLogValidFlag(false);
+    platform::SetFullScreenResolutionMode(0);
+    platform::SetMainWindowText("フェリオンダ3rd ver1.01trial");
+    platform::ChangeWindowMode(true);
+    platform::SetGraphMode(1280, 960, 32, 60);
+    if (platform::Init() != 0)
+        return platform::End();
+
+    platform::SetDrawScreen(platform::DX_SCREEN_BACK);
+    {
+        Looper looper;
+        runFrames(looper, commandLine->requestScene);
+    }
+    return platform::End();
+}

@@ -1,0 +1,84 @@
+#include "bullet/Bullet.h"
+
+#include <cassert>
+#include <cmath>
+
+#include "platform/PlayType.h"
+#include "platform/Sound.h"
+#include "resource/ImageBullet.h"
+#include "resource/Sound.h"
+
+namespace {
+
+constexpr float kScreenWidth = 1280.0f;
+constexpr float kScreenHeight = 960.0f;
+// A bullet may leave the screen and come back during its first frames; only after these it can die off screen.
+constexpr int kMinimumLifeFrames = 60;
+
+} // namespace
+
+Bullet::Bullet()
+{
+    clear();
+}
+
+void Bullet::set(int sheet, int colour, int tag, int band, double angle, float x, float y, float speed)
+{
+    const auto& sheets = ImageBullet::getInstance().sheets;
+    assert(sheet >= 0 && static_cast<std::size_t>(sheet) < sheets.size());
+    assert(colour >= 0 && colour < ImageBulletElementEx::kImageCount);
+    const std::shared_ptr<ImageBulletElementEx>& sheetImage = sheets[static_cast<std::size_t>(sheet)];
+    width = sheetImage->size->width;
+    height = sheetImage->size->height;
+    Object::x = x;
+    Object::y = y;
+    this->angle = angle;
+    drawAngle = angle + 0.25;
+    this->colour = colour;
+    this->tag = tag;
+    blendMode = 0;
+    blendParam = 255;
+    this->speed = speed;
+    alive = true;
+    indestructible = false;
+    frameCount = -1;
+    this->sheet = sheet;
+    this->band = band;
+    image = sheetImage;
+    initCollision(x, y, sheetImage->size->radius);
+
+    const int sound = Sound::getInstance().getFiringSound(band);
+    if (platform::CheckSoundMem(sound) == 0)
+        platform::PlaySoundMem(sound, platform::DX_PLAYTYPE_BACK, true);
+}
+
+bool Bullet::update(CellList& grid)
+{
+    if (alive) {
+        const float theta = static_cast<float>(angle * static_cast<double>(kTwoPi));
+        Object::x = Object::x + static_cast<float>(std::cos(static_cast<double>(theta))) * speed;
+        Object::y = Object::y + static_cast<float>(std::sin(static_cast<double>(theta))) * speed;
+        runOrders();
+        updateCell(grid);
+        ++frameCount;
+    }
+    if ((frameCount >= kMinimumLifeFrames && isOffScreen()) || !alive) {
+        die();
+        return false;
+    }
+    return true;
+}
+
+void Bullet::die()
+{
+    clear();
+    releaseCell();
+}
+
+bool Bullet::isOffScreen() const
+{
+    const float marginX = static_cast<float>(width / 2);
+    const float marginY = static_cast<float>(height / 2);
+    return Object::x < -marginX || Object::x > marginX + kScreenWidth || Object::y < -marginY ||
+           Object::y > marginY + kScreenHeight;
+}

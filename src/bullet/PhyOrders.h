@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+
+#include "bullet/ObjectOrderTask.h"
+
+// Moves the object on a uniformly decelerating path: at run t, position = start - (velocity t - accel t^2 / 2),
+// in single precision; finishes after frames runs.
+class OrderPhyMove : public ObjectOrderTask {
+public:
+    OrderPhyMove(int frames, float accelX, float velocityX, float startX, float accelY, float velocityY,
+                 float startY);
+    bool run(const std::shared_ptr<Object>& object) override;
+
+    int counter = 0;
+    int frames;
+    float accelX;
+    float velocityX;
+    float startX;
+    float accelY;
+    float velocityY;
+    float startY;
+};
+
+// Scales the object on a uniformly decelerating curve (double precision); finishes after frames runs.
+class OrderPhyExRate : public ObjectOrderTask {
+public:
+    OrderPhyExRate(int frames, double accel, double velocity, double start);
+    bool run(const std::shared_ptr<Object>& object) override;
+
+    int counter = 0;
+    int frames;
+    double accel;
+    double velocity;
+    double start;
+};
+
+// Turns the object's sprite on a uniformly decelerating curve (double precision); finishes after frames runs.
+class OrderPhyRota : public ObjectOrderTask {
+public:
+    OrderPhyRota(int frames, double accel, double velocity, double start);
+    bool run(const std::shared_ptr<Object>& object) override;
+
+    int counter = 0;
+    int frames;
+    double accel;
+    double velocity;
+    double start;
+};

@@ -1,0 +1,51 @@
+#include "danmaku/Shot.h"
+
+#include "bullet/Bullet.h"
+#include "object/Object.h"
+#include "platform/Graphics.h"
+#include "resource/ImageElement.h"
+
+Shot::Shot()
+{
+    threshold.fill(-1);
+    hitCount.fill(-1);
+    bullets.reserve(kPoolSize);
+    for (int i = 0; i < kPoolSize; ++i)
+        bullets.push_back(std::make_shared<Bullet>());
+}
+
+Bullet* Shot::fire(double angle, float x, float y, float speed, int sheet, int colour, int tag, int band)
+{
+    for (const std::shared_ptr<Bullet>& bullet : bullets) {
+        if (!bullet->alive) {
+            bullet->set(sheet, colour, tag, band, angle, x, y, speed);
+            return bullet.get();
+        }
+    }
+    return nullptr;
+}
+
+void Shot::reset()
+{
+    for (const std::shared_ptr<Bullet>& bullet : bullets)
+        bullet->die();
+    threshold.fill(-1);
+    hitCount.fill(-1);
+    count = 0;
+}
+
+void Shot::draw()
+{
+    platform::SetDrawMode(platform::DX_DRAWMODE_BILINEAR);
+    for (const std::shared_ptr<Bullet>& bullet : bullets) {
+        if (!bullet->alive)
+            continue;
+        if (bullet->blendMode != 0)
+            platform::SetDrawBlendMode(bullet->blendMode, bullet->blendParam);
+        platform::DrawRotaGraphF(bullet->x, bullet->y, 1.0, bullet->drawAngle * static_cast<double>(kTwoPi),
+                                 bullet->image->handles[static_cast<std::size_t>(bullet->colour)], true, false);
+        if (bullet->blendMode != 0)
+            platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    }
+    platform::SetDrawMode(platform::DX_DRAWMODE_NEAREST);
+}

@@ -1,0 +1,44 @@
+#include "object/Object.h"
+
+#include "bullet/ObjectOrder.h"
+#include "bullet/ObjectOrderTask.h"
+
+Object::Object() = default;
+
+Object::~Object() = default;
+
+bool Object::runOrders()
+{
+    std::size_t position = 0;
+    while (position < orders.size()) {
+        const std::shared_ptr<Object> self = shared_from_this();
+        // Held by value: the entry must outlive its own run even if the list changes meanwhile.
+        const std::shared_ptr<ObjectOrder> entry = orders[position];
+        const bool keep = entry->judge->run(self) ? entry->order->run(self) : true;
+        if (keep)
+            ++position;
+        else
+            orders.erase(orders.begin() + static_cast<std::ptrdiff_t>(position));
+    }
+    return true;
+}
+
+void Object::clear()
+{
+    x = 0.0f;
+    y = 0.0f;
+    centerX = 0.0f;
+    centerY = 0.0f;
+    speed = 0.0f;
+    angle = 0.0;
+    drawAngle = 0.0;
+    exRate = 0.0;
+    width = 0;
+    height = 0;
+    blendMode = 0;
+    blendParam = 255;
+    frameCount = -1;
+    alive = false;
+    indestructible = false;
+    orders.clear();
+}

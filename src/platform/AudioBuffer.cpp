@@ -1,0 +1,36 @@
+#include "platform/AudioBuffer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
+#include "platform/Mp3Decoder.h"
+#include "platform/WavDecoder.h"
+
+namespace platform {
+
+namespace {
+
+bool startsWithRiff(const std::string& resolvedPath)
+{
+    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    if (!file)
+        return false;
+    char header[4] = {};
+    const bool riff =
+        std::fread(header, 1, sizeof header, file) == sizeof header && std::memcmp(header, "RIFF", 4) == 0;
+    std::fclose(file);
+    return riff;
+}
+
+} // namespace
+
+std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path)
+{
+    const std::string resolved = ResolvePath(path);
+    if (startsWithRiff(resolved))
+        return decodeWavFile(resolved);
+    return decodeMp3File(resolved);
+}
+
+} // namespace platform

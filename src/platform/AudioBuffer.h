@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// Leaves the elements a resize adds uninitialised: a decoder grows its buffer piece by piece and writes
+// every sample right away, and zero-filling 50 MB first would cost a tenth of the decode.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U* at) noexcept
+    {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Decoded PCM as every sound and soft sound holds it: 16-bit, two interleaved channels, at the
+// source's own rate (a mono source is duplicated to both channels).
+struct AudioBuffer {
+    std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> samples;
+    int sampleRate = 0;
+
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples.size() / 2); }
+};
+
+// Decodes a whole WAV (any format SDL reads) or MP3 file, chosen by its header. Null when the file is
+// missing, unreadable or holds no samples.
+std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path);
+
+} // namespace platform

@@ -1,0 +1,118 @@
+#include <SDL.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/AudioHandles.h"
+#include "platform/AudioMonitor.h"
+#include "platform/Mixer.h"
+#include "platform/internal/Subsystems.h"
+
+namespace platform::internal {
+
+namespace {
+
+constexpr int kPreferredRate = 48000;
+// 1024 frames (21 ms at 48 kHz): low latency, with room for a busy frame on a two-core machine.
+constexpr Uint16 kDeviceBufferFrames = 1024;
+constexpr int kFramesPerSecond = 60;
+
+struct AudioState {
+    SDL_AudioDeviceID device = 0;
+    bool subsystemStarted = false;
+    bool headless = false;
+    // Headless: sample frames owed to the frame clock, in sixtieths, so 60 frames mix exactly one second.
+    int frameRemainder = 0;
+    std::vector<float> scratch;
+};
+
+AudioState state;
+
+void SDLCALL mixIntoDevice(void* /*userdata*/, Uint8* stream, int length)
+{
+    const int frames = length / static_cast<int>(2 * sizeof(float));
+    Mixer::instance().mix(reinterpret_cast<float*>(stream), frames, false);
+}
+
+// The first audio driver that opens a device; SDL's dummy driver (which consumes samples in real time)
+// when there is no sound hardware, so sounds still end and positions still move.
+SDL_AudioDeviceID openDevice(SDL_AudioSpec& obtained)
+{
+    SDL_AudioSpec wanted{};
+    wanted.freq = kPreferredRate;
+    wanted.format = AUDIO_F32SYS;
+    wanted.channels = 2;
+    wanted.samples = kDeviceBufferFrames;
+    wanted.callback = mixIntoDevice;
+    // Any rate the hardware prefers: the mixer resamples anyway, and a second conversion would cost quality.
+    const int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed);
+    if (device == 0 && SDL_AudioInit("dummy") == 0)
+        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed);
+    return device;
+}
+
+} // namespace
+
+bool audioInit(bool headless)
+{
+    state.headless = headless;
+    state.frameRemainder = 0;
+    if (headless) {
+        Mixer::instance().setDeviceRate(kPreferredRate);
+        state.scratch.clear();
+        state.scratch.reserve(static_cast<std::size_t>(kPreferredRate / kFramesPerSecond + 1) * 2);
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "audio: %s\n", SDL_GetError());
+        return false;
+    }
+    state.subsystemStarted = true;
+    SDL_AudioSpec obtained{};
+    state.device = openDevice(obtained);
+    if (state.device == 0) {
+        std::fprintf(stderr, "audio: no device: %s\n", SDL_GetError());
+        return false;
+    }
+    Mixer::instance().setDeviceRate(obtained.freq);
+    SDL_PauseAudioDevice(state.device, 0);
+    return true;
+}
+
+void audioShutdown()
+{
+    Mixer::instance().stopMusic();
+    if (state.device != 0) {
+        SDL_CloseAudioDevice(state.device);
+        state.device = 0;
+    }
+    releaseAllAudioHandles();
+    if (state.subsystemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state.subsystemStarted = false;
+    }
+}
+
+void audioAdvanceFrame()
+{
+    if (!state.headless)
+        return;
+    const int rate = Mixer::instance().deviceRate();
+    state.frameRemainder += rate;
+    const int frames = state.frameRemainder / kFramesPerSecond;
+    state.frameRemainder %= kFramesPerSecond;
+    state.scratch.resize(static_cast<std::size_t>(frames) * 2);
+    Mixer::instance().mix(state.scratch.data(), frames, true);
+}
+
+} // namespace platform::internal
+
+namespace platform {
+
+std::span<const float> LastMixedSamples()
+{
+    return internal::state.scratch;
+}
+
+} // namespace platform

@@ -1,0 +1,79 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/AudioHandles.h"
+#include "platform/Mixer.h"
+#include "platform/Sound.h"
+
+namespace platform {
+
+namespace {
+
+// Volume 255 is full level and each step below it lowers the level by an equal number of decibels,
+// down to -40 dB at volume 1, which the ear hears as an even fade; 0 is silence.
+float volumeToGain(int volume)
+{
+    constexpr double kRangeDecibels = 40.0;
+    const int clamped = std::clamp(volume, 0, 255);
+    if (clamped == 0)
+        return 0.0f;
+    const double decibels = (clamped / 255.0 - 1.0) * kRangeDecibels;
+    return static_cast<float>(std::pow(10.0, decibels / 20.0));
+}
+
+} // namespace
+
+int LoadSoundMem(std::string_view path, int bufferNum, int /*unionHandle: voices are always separate*/)
+{
+    return registerSound(decodeAudioFile(path), bufferNum);
+}
+
+int PlaySoundMem(int sound, int playType, bool topPositionFlag)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer::instance().play(*found, playType == DX_PLAYTYPE_LOOP, topPositionFlag);
+    return 0;
+}
+
+int CheckSoundMem(int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    return Mixer::instance().isPlaying(*found) ? 1 : 0;
+}
+
+int StopSoundMem(int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer::instance().stop(*found);
+    return 0;
+}
+
+int ChangeVolumeSoundMem(int volume, int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer::instance().setVolume(*found, volumeToGain(volume));
+    return 0;
+}
+
+int DeleteSoundMem(int sound)
+{
+    return releaseSound(sound) ? 0 : -1;
+}
+
+long long GetCurrentPositionSoundMem(int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    return Mixer::instance().position(*found);
+}
+
+} // namespace platform

@@ -1,0 +1,289 @@
+#include "platform/Files.h"
+
+#include "platform/Handle.h"
+
+#include <dirent.h>
+#include <iconv.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace platform
+{
+
+namespace
+{
+
+// --- Handle tables: a slot per open file or enumeration, reused once closed ---
+
+template <typename T> class HandleTable
+{
+  public:
+    explicit HandleTable(HandleKind kind) : kind(kind) {}
+
+    int add(std::unique_ptr<T> entry)
+    {
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!slots[i]) {
+                slots[i] = std::move(entry);
+                return makeHandle(kind, static_cast<int>(i));
+            }
+        }
+        slots.push_back(std::move(entry));
+        return makeHandle(kind, static_cast<int>(slots.size() - 1));
+    }
+
+    // The entry behind a handle; null for -1, another kind of handle or a closed one.
+    T* get(int handle) const
+    {
+        if (!isHandleOf(handle, kind))
+            return nullptr;
+        auto index = static_cast<std::size_t>(handleIndex(handle));
+        return index < slots.size() ? slots[index].get() : nullptr;
+    }
+
+    bool remove(int handle)
+    {
+        if (!get(handle))
+            return false;
+        slots[static_cast<std::size_t>(handleIndex(handle))].reset();
+        return true;
+    }
+
+  private:
+    HandleKind kind;
+    std::vector<std::unique_ptr<T>> slots;
+};
+
+// --- Files ---
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OpenFile = std::unique_ptr<std::FILE, FileCloser>;
+
+HandleTable<OpenFile>& files()
+{
+    static HandleTable<OpenFile> table{HandleKind::file};
+    return table;
+}
+
+// --- Folder enumeration ---
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+struct Enumeration {
+    std::unique_ptr<DIR, DirCloser> dir;
+    std::string folder;
+    std::string namePattern;
+};
+
+HandleTable<Enumeration>& enumerations()
+{
+    static HandleTable<Enumeration> table{HandleKind::find};
+    return table;
+}
+
+bool isValidUtf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (int k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+// Names copied from Windows archives are usually CP932; bytes that are not CP932 either become U+FFFD.
+std::string readableName(const std::string& raw)
+{
+    if (isValidUtf8(raw))
+        return raw;
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string shown;
+    iconv_t converter = iconv_open("UTF-8", "CP932");
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        for (char byte : raw)
+            shown +=
+                static_cast<unsigned char>(byte) < 0x80 ? std::string(1, byte) : std::string(kReplacement);
+        return shown;
+    }
+    std::vector<char> input(raw.begin(), raw.end());
+    char* in = input.data();
+    std::size_t inLeft = input.size();
+    while (inLeft > 0) {
+        char buffer[256];
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+        shown.append(buffer, static_cast<std::size_t>(out - buffer));
+        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // An invalid or cut-off sequence: show one replacement character for its first byte.
+            shown += kReplacement;
+            ++in;
+            --inLeft;
+            iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(converter);
+    return shown;
+}
+
+// The next code point of UTF-8 text (advancing pos), ASCII letters folded to lower case.
+char32_t nextFolded(std::string_view text, std::size_t& pos)
+{
+    auto lead = static_cast<unsigned char>(text[pos++]);
+    if (lead < 0x80)
+        return static_cast<char32_t>(lead >= 'A' && lead <= 'Z' ? lead - 'A' + 'a' : lead);
+    int extra = (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : 3;
+    char32_t point = lead & (0x3F >> extra);
+    for (int k = 0; k < extra && pos < text.size(); ++k)
+        point = (point << 6) | (static_cast<unsigned char>(text[pos++]) & 0x3F);
+    return point;
+}
+
+// Wildcard match of a whole name: '*' any run of characters, '?' one character, letters case-blind.
+bool matches(std::string_view pattern, std::string_view name)
+{
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starP = std::string_view::npos;
+    std::size_t starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = ++p;
+            starN = n;
+            continue;
+        }
+        if (p < pattern.size()) {
+            std::size_t pNext = p;
+            std::size_t nNext = n;
+            char32_t want = nextFolded(pattern, pNext);
+            char32_t have = nextFolded(name, nNext);
+            if (want == U'?' || want == have) {
+                p = pNext;
+                n = nNext;
+                continue;
+            }
+        }
+        if (starP == std::string_view::npos)
+            return false;
+        // Let the last '*' swallow one more character and retry from there.
+        nextFolded(name, starN);
+        p = starP;
+        n = starN;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// Advances the enumeration to its next matching entry; false when there is none.
+bool readNext(Enumeration& enumeration, FindData* data)
+{
+    while (dirent* entry = readdir(enumeration.dir.get())) {
+        std::string raw = entry->d_name;
+        if (raw == "." || raw == "..")
+            continue;
+        std::string shown = readableName(raw);
+        if (!matches(enumeration.namePattern, shown))
+            continue;
+        struct stat info {
+        };
+        std::string full = enumeration.folder + "/" + raw;
+        bool isDirectory = stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (data) {
+            data->fileName = std::move(shown);
+            data->nativeName = std::move(raw);
+            data->isDirectory = isDirectory;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::int64_t FileRead_size(std::string_view path)
+{
+    struct stat info {
+    };
+    if (stat(ResolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    return info.st_size;
+}
+
+int FileRead_open(std::string_view path, bool /*async: reads are always synchronous here*/)
+{
+    std::string resolved = ResolvePath(path);
+    struct stat info {
+    };
+    if (stat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return -1;
+    OpenFile file{std::fopen(resolved.c_str(), "rb")};
+    if (!file)
+        return -1;
+    return files().add(std::make_unique<OpenFile>(std::move(file)));
+}
+
+std::int64_t FileRead_read(void* buffer, std::int64_t size, int file)
+{
+    OpenFile* open = files().get(file);
+    if (!open || size < 0 || (!buffer && size > 0))
+        return -1;
+    std::size_t read = std::fread(buffer, 1, static_cast<std::size_t>(size), open->get());
+    if (read == 0 && std::ferror(open->get()))
+        return -1;
+    return static_cast<std::int64_t>(read);
+}
+
+int FileRead_close(int file)
+{
+    return files().remove(file) ? 0 : -1;
+}
+
+int FindFirstFileA(std::string_view pattern, FindData* data)
+{
+    auto split = pattern.find_last_of("/\\");
+    std::string folder = split == std::string_view::npos ? "." : std::string(pattern.substr(0, split));
+    for (char& c : folder) {
+        if (c == '\\')
+            c = '/';
+    }
+    auto enumeration = std::make_unique<Enumeration>();
+    enumeration->folder = folder.empty() ? "/" : ResolvePath(folder);
+    enumeration->namePattern = pattern.substr(split == std::string_view::npos ? 0 : split + 1);
+    enumeration->dir.reset(opendir(enumeration->folder.c_str()));
+    if (!enumeration->dir || !readNext(*enumeration, data))
+        return -1;
+    return enumerations().add(std::move(enumeration));
+}
+
+bool FindNextFileA(int find, FindData* data)
+{
+    Enumeration* enumeration = enumerations().get(find);
+    return enumeration && readNext(*enumeration, data);
+}
+
+int FindClose(int find)
+{
+    return enumerations().remove(find) ? 0 : -1;
+}
+
+} // namespace platform

@@ -1,0 +1,203 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/DrawRecord.h"
+#include "platform/Runtime.h"
+#include "platform/System.h"
+#include "platform/internal/FrameCore.h"
+#include "platform/internal/Renderer.h"
+#include "platform/internal/Subsystems.h"
+
+namespace platform {
+
+namespace {
+
+struct FrameState {
+    bool initialised = false;
+    bool quitRequested = false;
+};
+
+FrameState frame;
+
+// The window is gone, or (headless) the frame limit has been presented.
+bool closed()
+{
+    const RunOptions& options = CurrentRunOptions();
+    return frame.quitRequested ||
+           (options.headless && options.frameLimit > 0 && PresentedFrameCount() >= options.frameLimit);
+}
+
+void saveScreenshotIfWanted(int frameNumber)
+{
+    const RunOptions& options = CurrentRunOptions();
+    const auto& wanted = options.screenshotFrames;
+    if (std::find(wanted.begin(), wanted.end(), frameNumber) == wanted.end())
+        return;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%06d.png", frameNumber);
+    const std::string path = (std::filesystem::path(options.screenshotDir) / name).string();
+    if (SaveBackBufferPng(path) != 0)
+        std::fprintf(stderr, "Cannot write the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+}
+
+} // namespace
+
+internal::WindowSetup& internal::windowSetup()
+{
+    static WindowSetup setup;
+    return setup;
+}
+
+int SetAlwaysRunFlag(bool)
+{
+    // The game never pauses when its window loses the focus: nothing here waits for the focus.
+    return 0;
+}
+
+int SetWindowSizeChangeEnableFlag(bool, bool)
+{
+    // The window is always opened at a fixed size.
+    return 0;
+}
+
+int SetOutApplicationLogValidFlag(bool)
+{
+    // No log file is ever written.
+    return 0;
+}
+
+int SetFullScreenResolutionMode(int)
+{
+    // Only the windowed mode exists.
+    return 0;
+}
+
+int SetMainWindowText(std::string_view title)
+{
+    internal::windowSetup().title = title;
+    return 0;
+}
+
+int ChangeWindowMode(bool)
+{
+    // Only the windowed mode exists.
+    return 0;
+}
+
+int SetGraphMode(int, int, int, int)
+{
+    // The logical screen is fixed at 1280 x 960, 32-bit; presentation follows the display's refresh.
+    return 0;
+}
+
+int SetWindowSizeExtendRate(double rateX, double rateY)
+{
+    internal::WindowSetup& setup = internal::windowSetup();
+    setup.scaleX = rateX;
+    setup.scaleY = rateY < 0.0 ? rateX : rateY;
+    return 0;
+}
+
+int Init()
+{
+    if (frame.initialised)
+        return 0;
+    const RunOptions& options = CurrentRunOptions();
+    const Uint32 systems = options.headless ? SDL_INIT_EVENTS | SDL_INIT_TIMER
+                                            : SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER;
+    if (SDL_Init(systems) != 0) {
+        std::fprintf(stderr, "Cannot start SDL: %s\n", SDL_GetError());
+        return -1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    const internal::WindowSetup& setup = internal::windowSetup();
+    if (!internal::activeRenderer().open(options.headless, setup.title, setup.scaleX, setup.scaleY)) {
+        IMG_Quit();
+        SDL_Quit();
+        return -1;
+    }
+    frame.initialised = true;
+    frame.quitRequested = false;
+    internal::resetPresentedFrames();
+    internal::clockStart(options.headless);
+    internal::seedRandom(options.seed);
+    // Text, sound and input are not needed to draw a frame: the game goes on without the ones
+    // that fail.
+    if (!internal::textInit())
+        std::fprintf(stderr, "Text drawing is not available.\n");
+    if (!internal::audioInit(options.headless))
+        std::fprintf(stderr, "Sound is not available.\n");
+    if (!internal::inputInit(options.headless))
+        std::fprintf(stderr, "Input devices are not available.\n");
+    internal::inputBeginFrame(1);
+    return 0;
+}
+
+int End()
+{
+    if (!frame.initialised)
+        return 0;
+    internal::inputShutdown();
+    internal::audioShutdown();
+    internal::releaseGraphs();
+    internal::releaseSoftImages();
+    internal::releaseMasks();
+    internal::resetDebugLog();
+    internal::textShutdown();
+    internal::activeRenderer().close();
+    IMG_Quit();
+    SDL_Quit();
+    frame.initialised = false;
+    return 0;
+}
+
+int SetDrawScreen(int screen)
+{
+    return screen == DX_SCREEN_BACK ? 0 : -1;
+}
+
+int ProcessMessage()
+{
+    if (!frame.initialised)
+        return -1;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        internal::inputHandleEvent(event);
+        if (event.type == SDL_QUIT ||
+            (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
+            frame.quitRequested = true;
+    }
+    return closed() ? -1 : 0;
+}
+
+// The n-th flip presents frame n - 1 (the picture of loop iteration n - 1; the first flip shows the
+// empty buffer) and prepares iteration n.
+int ScreenFlip()
+{
+    if (!frame.initialised || closed())
+        return -1;
+    internal::drawDebugLog();
+    saveScreenshotIfWanted(PresentedFrameCount());
+    internal::activeRenderer().present();
+    internal::countPresentedFrame();
+    if (IsHeadless()) {
+        internal::clockAdvanceFrame();
+        internal::audioAdvanceFrame();
+    }
+    internal::inputBeginFrame(PresentedFrameCount());
+    return 0;
+}
+
+int ClearDrawScreen()
+{
+    if (!frame.initialised)
+        return -1;
+    internal::activeRenderer().clear();
+    return 0;
+}
+
+} // namespace platform

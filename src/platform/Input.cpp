@@ -1,0 +1,151 @@
+#include "platform/Input.h"
+
+#include "platform/InputScript.h"
+#include "platform/Keymap.h"
+#include "platform/Runtime.h"
+#include "platform/internal/Subsystems.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace platform
+{
+
+namespace
+{
+
+// A third of the stick's travel: a resting or slightly drifting stick gives no direction.
+constexpr Sint16 kStickDeadZone = 11000;
+
+struct InputState {
+    bool headless = false;
+    // Headless: the script and the loop iteration now running.
+    std::optional<InputScript> script;
+    int frame = 0;
+    // Windowed: the first game controller, null with none attached.
+    SDL_GameController* pad = nullptr;
+    bool controllerSubsystem = false;
+};
+
+InputState state;
+
+void openFirstController()
+{
+    for (int index = 0; index < SDL_NumJoysticks() && !state.pad; ++index) {
+        if (SDL_IsGameController(index))
+            state.pad = SDL_GameControllerOpen(index);
+    }
+}
+
+void closeController()
+{
+    if (state.pad)
+        SDL_GameControllerClose(state.pad);
+    state.pad = nullptr;
+}
+
+int controllerWord(SDL_GameController* pad)
+{
+    int word = 0;
+    for (int button = 0; button < SDL_CONTROLLER_BUTTON_MAX; ++button) {
+        auto padButton = static_cast<SDL_GameControllerButton>(button);
+        int bit = internal::padBitOf(padButton);
+        if (bit >= 0 && SDL_GameControllerGetButton(pad, padButton))
+            word |= 1 << bit;
+    }
+    Sint16 x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    Sint16 y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+    if (x < -kStickDeadZone)
+        word |= PAD_INPUT_LEFT;
+    if (x > kStickDeadZone)
+        word |= PAD_INPUT_RIGHT;
+    if (y < -kStickDeadZone)
+        word |= PAD_INPUT_UP;
+    if (y > kStickDeadZone)
+        word |= PAD_INPUT_DOWN;
+    return word;
+}
+
+} // namespace
+
+int GetHitKeyStateAll(char* keyStateBuffer)
+{
+    if (state.headless) {
+        if (state.script)
+            state.script->keysAt(state.frame, keyStateBuffer);
+        else
+            std::memset(keyStateBuffer, 0, 256);
+        return 0;
+    }
+    std::memset(keyStateBuffer, 0, 256);
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; scancode < count; ++scancode) {
+        int code = internal::scanCodeOf(static_cast<SDL_Scancode>(scancode));
+        if (keys[scancode] && code != 0)
+            keyStateBuffer[code] = 1;
+    }
+    return 0;
+}
+
+int GetJoypadInputState(int inputType)
+{
+    if (inputType != DX_INPUT_PAD1)
+        return 0;
+    if (state.headless)
+        return state.script ? state.script->padAt(state.frame) : 0;
+    return state.pad ? controllerWord(state.pad) : 0;
+}
+
+namespace internal
+{
+
+bool inputInit(bool headless)
+{
+    state = InputState{};
+    state.headless = headless;
+    if (headless) {
+        std::string error;
+        state.script = InputScript::parse(CurrentRunOptions().inputScript, &error);
+        if (!state.script)
+            std::fprintf(stderr, "%s\n", error.c_str());
+        return state.script.has_value();
+    }
+    // The game runs without a joypad if the controller service is missing.
+    state.controllerSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (state.controllerSubsystem)
+        openFirstController();
+    return true;
+}
+
+void inputShutdown()
+{
+    closeController();
+    if (state.controllerSubsystem)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    state = InputState{};
+}
+
+void inputHandleEvent(const SDL_Event& event)
+{
+    if (!state.controllerSubsystem)
+        return;
+    if (event.type == SDL_CONTROLLERDEVICEADDED && !state.pad) {
+        openFirstController();
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED && state.pad &&
+               event.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(state.pad))) {
+        closeController();
+        openFirstController();
+    }
+}
+
+void inputBeginFrame(int frameNumber)
+{
+    state.frame = frameNumber;
+}
+
+} // namespace internal
+
+} // namespace platform

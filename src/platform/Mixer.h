@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/AudioBuffer.h"
+#include "platform/MusicChannel.h"
+#include "platform/Resampler.h"
+
+namespace platform {
+
+// One play of a sound: where it is in the samples, whether it loops, and its gain (which ramps up at
+// the start and follows volume changes smoothly).
+struct MixerVoice {
+    bool playing = false;
+    bool loop = false;
+    std::uint64_t startSerial = 0;
+    SourceCursor cursor;
+    GainRamp gain;
+};
+
+// A sound as the mixer plays it: shared samples and a fixed set of voices, so that many plays of it
+// overlap. Only the mixer touches the voices, under its lock.
+struct MixerSound {
+    std::shared_ptr<const AudioBuffer> buffer;
+    Resampler resampler;
+    std::vector<MixerVoice> voices;
+    float volume = 1.0f;
+    // Position of the newest play, kept when it stops or ends.
+    std::int64_t lastPosition = 0;
+    std::uint64_t newestSerial = 0;
+};
+
+// Float mix of every playing voice and the music channel at the device rate, clamped to -1..1. The game
+// thread changes voices while the audio thread (or the headless frame advance) mixes, so both go through
+// one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
+// over a few milliseconds into a tail that the next mix plays, so nothing clicks.
+class Mixer {
+  public:
+    static Mixer& instance();
+
+    // The device rate every sound is resampled to; 48 kHz until a device says otherwise.
+    void setDeviceRate(int rate);
+    int deviceRate() const { return deviceRate_; }
+
+    void addSound(MixerSound& sound);
+    // Silences the sound's voices at once and forgets it; the caller then frees it.
+    void removeSound(MixerSound& sound);
+
+    // Starts a play on a free voice; when every voice is busy the oldest play is stolen (faded out and
+    // reused). fromStart false resumes where the last play stopped, and leaves a playing sound alone.
+    void play(MixerSound& sound, bool loop, bool fromStart);
+    bool isPlaying(MixerSound& sound);
+    void stop(MixerSound& sound);
+    void setVolume(MixerSound& sound, float gain);
+    // Source sample index of the newest play (where it stopped when it is not playing).
+    std::int64_t position(MixerSound& sound);
+
+    // The music channel: false when the file cannot be played (the previous song is stopped either way).
+    bool playMusic(const std::string& resolvedPath, bool loop);
+    void stopMusic();
+    bool musicPlaying();
+
+    // Overwrites out with `frames` interleaved stereo frames. waitForMusic: block until the music decoder
+    // has delivered the samples needed (headless, so runs are deterministic) instead of skipping them.
+    void mix(float* out, int frames, bool waitForMusic);
+
+  private:
+    Mixer();
+
+    void fadeOutIntoTail(MixerSound& sound, MixerVoice& voice);
+    void mixBlock(float* out, int frames, bool waitForMusic);
+
+    std::mutex mutex_;
+    int deviceRate_ = 48000;
+    int rampFrames_ = 96;
+    std::uint64_t serial_ = 0;
+    std::vector<MixerSound*> sounds_;
+    // Fade-outs to add to the next frames mixed, aligned so entry 0 is the next frame.
+    std::vector<float> tail_;
+    MusicChannel music_;
+};
+
+} // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Resampler.h"
+
+namespace platform {
+
+class Mp3Stream;
+
+// The single background-music channel. A worker thread decodes the song a little ahead into a ring of
+// samples; mixing takes them from there, so starting a song costs only opening the file, whatever its
+// length. Everything but the worker is called by the mixer under its lock.
+class MusicChannel {
+  public:
+    MusicChannel();
+    ~MusicChannel();
+    MusicChannel(const MusicChannel&) = delete;
+    MusicChannel& operator=(const MusicChannel&) = delete;
+
+    void setDeviceRate(int rate, int rampFrames);
+    // Starts the stream from its beginning; answers the previous stream for the caller to close.
+    std::unique_ptr<Mp3Stream> start(std::unique_ptr<Mp3Stream> stream, bool loop);
+    // Fades the song out into tail (tailFrames frames) and answers its stream for the caller to close.
+    std::unique_ptr<Mp3Stream> stop(float* tail, int tailFrames);
+    // True from start until the last sample of a song that does not loop has been mixed, or stop.
+    bool playing() const { return active_; }
+    // Adds the song's next `frames` frames into out. Without waitForDecoder, samples the worker has not
+    // decoded yet are skipped over in silence (the song simply resumes where it was).
+    void render(float* out, int frames, bool waitForDecoder);
+
+  private:
+    void decodeLoop();
+    void ensureWorker();
+    // Moves ring samples into the staging window until it reaches frame `upTo` or the ring runs dry.
+    void fillStaging(std::int64_t upTo, bool waitForDecoder);
+
+    // Decoder side, shared with the worker: the stream is replaced holding both locks, decoded holding
+    // decodeMutex_, and the ring is guarded by ringMutex_ (lock order: decodeMutex_, then ringMutex_).
+    std::mutex decodeMutex_;
+    std::mutex ringMutex_;
+    std::condition_variable ringChanged_;
+    std::unique_ptr<Mp3Stream> stream_;
+    bool loop_ = false;
+    bool decoderDone_ = true;
+    bool quit_ = false;
+    std::vector<std::int16_t> ring_;
+    std::size_t ringRead_ = 0;
+    std::size_t ringCount_ = 0;
+    std::thread worker_;
+
+    // Mixer side: source frames [stagingBase_, stagingBase_ + stagingCount_) taken from the ring.
+    std::vector<float> staging_;
+    std::int64_t stagingBase_ = 0;
+    std::size_t stagingCount_ = 0;
+    bool active_ = false;
+    int deviceRate_ = 48000;
+    int rampFrames_ = 96;
+    Resampler resampler_;
+    SourceCursor cursor_;
+    GainRamp gain_;
+};
+
+} // namespace platform

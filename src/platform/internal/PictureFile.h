@@ -1,0 +1,25 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string_view>
+
+// Reading picture files (PNG and whatever else SDL_image knows) as RGBA surfaces.
+namespace platform::internal {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The file at a game-relative path as 32-bit RGBA (bytes R, G, B, A); null when missing or unreadable.
+SurfacePtr loadRgbaPicture(std::string_view path);
+
+// The alpha byte of pixel (x, y) of an RGBA surface.
+inline Uint8 alphaAt(const SDL_Surface& surface, int x, int y)
+{
+    return static_cast<const Uint8*>(surface.pixels)[y * surface.pitch + x * 4 + 3];
+}
+
+} // namespace platform::internal

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "resource/PadButton.h"
+#include "resource/Singleton.h"
+
+#include <array>
+
+// How many frames each joypad input has been held, with the keyboard folded into the logical buttons.
+class Pad : public Singleton<Pad>
+{
+  public:
+    // Samples the first joypad: each of the 16 bits counts on while set and goes back to 0 when clear.
+    void update();
+    // Raises each button's count to the count of its keys, so either device drives the button.
+    void mergeKeyboard();
+    // The count of a logical button.
+    int get(PadButton button) const;
+
+  private:
+    friend class Singleton<Pad>;
+    Pad();
+
+    // The joypad bit each logical button reads.
+    std::array<int, kPadButtonCount> buttonBit;
+    std::array<int, 16> padFrames{};
+};

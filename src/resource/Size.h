@@ -1,0 +1,14 @@
+#pragma once
+
+// A picture's size in pixels (for a sheet: one image), with the hit radius derived from it.
+class Size {
+public:
+    Size(int width, int height);
+
+    int width;
+    int height;
+    // sqrt(height^2 + width^2) in single precision.
+    float diagonal;
+    // Half the diagonal: the hit radius of a body with this picture.
+    float radius;
+};

@@ -1,0 +1,43 @@
+#include "scene/TitleScene.h"
+
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "resource/Image.h"
+#include "resource/Keyboard.h"
+
+#include <cmath>
+
+TitleScene::TitleScene(IOnSceneChangedListener* listener) : AbstractScene(listener) {}
+
+void TitleScene::update()
+{
+    // Only a fresh press counts: Z still held from the play before does not skip the title.
+    if (Keyboard::getInstance().get(platform::KEY_INPUT_Z) == 1) {
+        Parameter parameter;
+        listener->onSceneChanged(SceneId::musicSelect, parameter, 0, false);
+        return;
+    }
+    ++count;
+}
+
+void TitleScene::draw()
+{
+    platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
+    platform::SetFontSize(32);
+    platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
+    int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
+    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
+                         platform::GetColor(255, 255, 255));
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+}
+
+int TitleScene::promptAlpha(int count)
+{
+    // Two degrees a frame; the angle in single precision, its sine rounded back to single precision.
+    float angle = static_cast<float>(count) * 0.034906585f;
+    float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
+    return static_cast<int>(sine * 128.0f + 128.0f);
+}

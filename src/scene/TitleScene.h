@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app/AbstractScene.h"
+
+#include <string_view>
+
+// The first scene: the title picture and a pulsing prompt, waiting for a fresh press of Z.
+class TitleScene : public AbstractScene
+{
+  public:
+    static constexpr std::string_view kPrompt = "Zキーを押してゲームを開始します";
+
+    explicit TitleScene(IOnSceneChangedListener* listener);
+
+    void update() override;
+    void draw() override;
+
+    // The prompt's opacity after count frames on the title: a sine of period 180 frames from 128.
+    static int promptAlpha(int count);
+
+  private:
+    // Frames spent on the title without Z being pressed.
+    int count = 0;
+};

@@ -1,0 +1,433 @@
+#include "app/CommandLine.h"
+#include "app/FramePacing.h"
+#include "app/Looper.h"
+#include "app/Parameter.h"
+#include "platform/Launcher.h"
+#include "scene/TitleScene.h"
+#include "support/GameProcess.h"
+#include "support/HeadlessSession.h"
+#include "support/PngFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using testSupport::runGame;
+
+namespace
+{
+
+// --- Frame pacing ---
+
+std::deque<int> framesEndingAt(int first, int count, int stepNumerator, int stepDenominator)
+{
+    std::deque<int> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(first + i * stepNumerator / stepDenominator);
+    return times;
+}
+
+TEST(FramePacing, AimsAtTheOldestEndPlusNSixtiethsInSinglePrecision)
+{
+    struct Case {
+        int remembered;
+        int expectedWait;
+    };
+    // n x 16.666666 in single precision, truncated: 3 frames are 50 ms, 60 are 999, 120 are 1999.
+    for (auto [remembered, expectedWait] : {Case{1, 16}, Case{3, 50}, Case{60, 999}, Case{120, 1999}}) {
+        std::deque<int> times(static_cast<std::size_t>(remembered), 5000);
+        EXPECT_EQ(framePacing::waitMilliseconds(times, 5000), expectedWait) << remembered;
+    }
+}
+
+TEST(FramePacing, NeverWaitsWhenNothingIsRememberedOrTheFrameIsLate)
+{
+    EXPECT_EQ(framePacing::waitMilliseconds({}, 1234), 0);
+    std::deque<int> times{1000};
+    EXPECT_EQ(framePacing::waitMilliseconds(times, 1015), 1);
+    EXPECT_EQ(framePacing::waitMilliseconds(times, 1016), 0);
+    EXPECT_EQ(framePacing::waitMilliseconds(times, 1100), 0);
+}
+
+TEST(FramePacing, RemembersAtMost120FrameEnds)
+{
+    std::deque<int> times;
+    for (int end = 1; end <= 125; ++end)
+        framePacing::rememberFrameEnd(times, end);
+    ASSERT_EQ(times.size(), 120u);
+    EXPECT_EQ(times.front(), 6);
+    EXPECT_EQ(times.back(), 125);
+}
+
+std::string shown(float fps)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04.1ffps", static_cast<double>(fps));
+    return text;
+}
+
+TEST(FramePacing, MeasuresTheRateRoundedToOneDecimal)
+{
+    struct Case {
+        int spanMs; // newest minus oldest over 120 frame ends
+        const char* expected;
+    };
+    // 1984 ms is a steady 60 fps on a millisecond clock; 1985 ms is 59.95 fps, which shows as 59.9.
+    for (auto [span, expected] : {Case{1984, "60.0fps"}, Case{1983, "60.0fps"}, Case{1985, "59.9fps"},
+                                  Case{2000, "59.5fps"}, Case{119 * 100, "10.0fps"}}) {
+        std::deque<int> times = framesEndingAt(700, 120, span, 119);
+        EXPECT_EQ(shown(framePacing::measuredFps(times, 0.0f)), expected) << span;
+    }
+}
+
+TEST(FramePacing, KeepsThePreviousRateUntilMeasurable)
+{
+    EXPECT_EQ(framePacing::measuredFps(framesEndingAt(0, 119, 1000, 60), 42.0f), 42.0f);
+    EXPECT_EQ(framePacing::measuredFps(std::deque<int>(120, 777), 42.0f), 42.0f);
+}
+
+// --- Parameter ---
+
+TEST(Parameter, StoresNamedValuesByteWise)
+{
+    Parameter parameter;
+    EXPECT_EQ(parameter.get("Stage"), -1);
+    parameter.set("Stage", 1);
+    parameter.set("Stage", 0);
+    parameter.set("MusicNum", 7);
+    EXPECT_EQ(parameter.get("Stage"), 0);
+    EXPECT_EQ(parameter.get("MusicNum"), 7);
+    EXPECT_EQ(parameter.get("stage"), -1);
+}
+
+// --- Launcher dialog ---
+
+using Dialog = platform::LauncherDialog;
+
+// A point inside a control, in dialog units.
+std::pair<int, int> inside(const Dialog::Rect& rect)
+{
+    return {rect.x + rect.width / 2, rect.y + rect.height / 2};
+}
+
+TEST(LauncherDialog, StartsOnTheLargestSizeAndConfirmsWithEnter)
+{
+    Dialog dialog;
+    EXPECT_EQ(dialog.selected(), 0);
+    EXPECT_FALSE(dialog.scale());
+    dialog.press(Dialog::Key::enter);
+    EXPECT_EQ(dialog.state(), Dialog::State::confirmed);
+    EXPECT_EQ(dialog.scale(), 1.0);
+}
+
+TEST(LauncherDialog, ArrowsMoveRoundTheThreeSizes)
+{
+    struct Case {
+        std::vector<Dialog::Key> keys;
+        double scale;
+    };
+    using K = Dialog::Key;
+    for (const auto& [keys, scale] :
+         {Case{{K::down}, 0.8}, Case{{K::down, K::down}, 0.5}, Case{{K::down, K::down, K::down}, 1.0},
+          Case{{K::up}, 0.5}, Case{{K::right, K::left, K::left}, 0.5}, Case{{K::right}, 0.8}}) {
+        Dialog dialog;
+        for (auto key : keys)
+            dialog.press(key);
+        dialog.press(K::enter);
+        EXPECT_EQ(dialog.scale(), scale);
+    }
+}
+
+TEST(LauncherDialog, EscapeAndTheCloseBoxCancel)
+{
+    Dialog escaped;
+    escaped.press(Dialog::Key::down);
+    escaped.press(Dialog::Key::escape);
+    EXPECT_EQ(escaped.state(), Dialog::State::cancelled);
+    EXPECT_FALSE(escaped.scale());
+    // Nothing undoes the cancel.
+    escaped.press(Dialog::Key::enter);
+    EXPECT_FALSE(escaped.scale());
+
+    Dialog closed;
+    closed.close();
+    EXPECT_EQ(closed.state(), Dialog::State::cancelled);
+    EXPECT_FALSE(closed.scale());
+}
+
+TEST(LauncherDialog, ClicksChooseASizeAndStart)
+{
+    Dialog dialog;
+    auto [x, y] = inside(Dialog::kOptionRects[2]);
+    dialog.mouseDown(x, y);
+    dialog.mouseUp(x, y);
+    EXPECT_EQ(dialog.selected(), 2);
+    EXPECT_EQ(dialog.state(), Dialog::State::open);
+    auto [bx, by] = inside(Dialog::kStartRect);
+    dialog.mouseDown(bx, by);
+    dialog.mouseUp(bx, by);
+    EXPECT_EQ(dialog.scale(), 0.5);
+}
+
+TEST(LauncherDialog, AClickActsOnlyWhenPressAndReleaseMeetOnOneControl)
+{
+    Dialog dialog;
+    auto [x1, y1] = inside(Dialog::kOptionRects[1]);
+    auto [x2, y2] = inside(Dialog::kOptionRects[2]);
+    auto [bx, by] = inside(Dialog::kStartRect);
+    dialog.mouseDown(x1, y1);
+    dialog.mouseUp(x2, y2);
+    EXPECT_EQ(dialog.selected(), 0);
+    dialog.mouseDown(bx, by);
+    dialog.mouseUp(1, 1);
+    EXPECT_EQ(dialog.state(), Dialog::State::open);
+    dialog.mouseUp(bx, by);
+    EXPECT_EQ(dialog.state(), Dialog::State::open);
+    dialog.mouseDown(1, 1);
+    dialog.mouseUp(1, 1);
+    EXPECT_EQ(dialog.state(), Dialog::State::open);
+    EXPECT_EQ(dialog.selected(), 0);
+}
+
+TEST(LauncherDialog, ControlsLieInsideTheDialogWithoutOverlapping)
+{
+    std::vector<Dialog::Rect> controls{Dialog::kPromptRect, Dialog::kStartRect};
+    controls.insert(controls.end(), std::begin(Dialog::kOptionRects), std::end(Dialog::kOptionRects));
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const auto& a = controls[i];
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= Dialog::kWidth &&
+                    a.y + a.height <= Dialog::kHeight);
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+            const auto& b = controls[j];
+            bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+                         b.y + b.height <= a.y;
+            EXPECT_TRUE(apart) << i << " overlaps " << j;
+        }
+    }
+}
+
+// --- Command line ---
+
+std::optional<CommandLine> parse(std::vector<const char*> arguments, std::string* error)
+{
+    return parseCommandLine(static_cast<int>(arguments.size()), arguments.data(), error);
+}
+
+TEST(CommandLine, ReadsEveryOption)
+{
+    std::string scriptPath = testing::TempDir() + "ferionda_script.txt";
+    std::ofstream(scriptPath) << "1-3 Z\n";
+    std::string error;
+    auto line =
+        parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
+               "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5"},
+              &error);
+    ASSERT_TRUE(line) << error;
+    EXPECT_TRUE(line->run.headless);
+    EXPECT_EQ(line->run.seed, 77u);
+    EXPECT_EQ(line->run.frameLimit, 300);
+    EXPECT_EQ(line->run.inputScript, "1-3 Z\n");
+    EXPECT_EQ(line->run.screenshotFrames, (std::vector<int>{1, 121}));
+    EXPECT_EQ(line->run.screenshotDir, "/tmp/shots");
+    EXPECT_EQ(line->run.windowScale, 0.5);
+    EXPECT_EQ(line->requestScene, -5);
+    EXPECT_FALSE(line->help);
+}
+
+TEST(CommandLine, ChoosesTheWindowScale)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        double scale;
+    };
+    for (const auto& [arguments, scale] :
+         {Case{{}, 0.0}, Case{{"--scale", "1"}, 1.0}, Case{{"--scale=1.0"}, 1.0},
+          Case{{"--scale", "0.8"}, 0.8}, Case{{"--scale", "0.5"}, 0.5}, Case{{"--size", "1024x768"}, 0.8},
+          Case{{"--size=1280x960"}, 1.0}}) {
+        std::string error;
+        auto line = parse(arguments, &error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(line->run.windowScale, scale);
+    }
+}
+
+TEST(CommandLine, RejectsBadOptionsWithAReason)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        const char* reason;
+    };
+    for (const auto& [arguments, reason] :
+         {Case{{"--scale", "0.7"}, "--scale must be 1, 0.8 or 0.5"},
+          Case{{"--scale", "0.8.0"}, "--scale must"}, Case{{"--size", "800x600"}, "--size must be"},
+          Case{{"--seed", "-1"}, "--seed must"}, Case{{"--seed", "99999999999"}, "--seed must"},
+          Case{{"--frames", "ten"}, "--frames must"}, Case{{"--screenshot", "0"}, "--screenshot must"},
+          Case{{"--screenshot", "3,,4"}, "--screenshot must"},
+          Case{{"--input", "/nonexistent/script"}, "cannot read the input script"},
+          Case{{"--frames"}, "--frames needs a value"}, Case{{"--headless=yes"}, "takes no value"},
+          Case{{"--fullscreen"}, "unknown option \"--fullscreen\""}}) {
+        std::string error;
+        EXPECT_FALSE(parse(arguments, &error));
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
+TEST(CommandLine, RejectsAMalformedInputScript)
+{
+    std::string scriptPath = testing::TempDir() + "ferionda_bad_script.txt";
+    std::ofstream(scriptPath) << "1 Z\n2 JUMP\n";
+    std::string error;
+    EXPECT_FALSE(parse({"--input", scriptPath.c_str()}, &error));
+    EXPECT_NE(error.find("line 2: unknown key \"JUMP\""), std::string::npos) << error;
+}
+
+// --- Scene stack ---
+
+class SceneStack : public testing::Test
+{
+  protected:
+    testSupport::HeadlessSession session;
+};
+
+TEST_F(SceneStack, StartsWithTheTitleAndPushesAndPops)
+{
+    Looper looper;
+    ASSERT_EQ(looper.sceneCount(), 1u);
+    AbstractScene* title = looper.topScene();
+    EXPECT_NE(dynamic_cast<TitleScene*>(title), nullptr);
+
+    looper.onSceneChanged(SceneId::title, Parameter{}, 0, false);
+    EXPECT_EQ(looper.sceneCount(), 2u);
+    EXPECT_NE(looper.topScene(), title);
+    // (none, 1, false) pops the top and pushes nothing: the scene below runs again.
+    looper.onSceneChanged(SceneId::none, Parameter{}, 1, false);
+    EXPECT_EQ(looper.sceneCount(), 1u);
+    EXPECT_EQ(looper.topScene(), title);
+}
+
+TEST_F(SceneStack, PopsNoMoreThanTheStackHolds)
+{
+    Looper looper;
+    looper.onSceneChanged(SceneId::title, Parameter{}, 0, false);
+    looper.onSceneChanged(SceneId::none, Parameter{}, 5, false);
+    EXPECT_EQ(looper.sceneCount(), 0u);
+    EXPECT_EQ(looper.topScene(), nullptr);
+    // An empty stack runs frames without a scene until one is pushed.
+    session.beginFrame();
+    EXPECT_TRUE(looper.loop());
+    looper.onSceneChanged(SceneId::none, Parameter{}, -3, false);
+    EXPECT_EQ(looper.sceneCount(), 0u);
+}
+
+TEST_F(SceneStack, ClearingThenPoppingLeavesOnlyTheNewScene)
+{
+    Looper looper;
+    looper.onSceneChanged(SceneId::title, Parameter{}, 0, false);
+    looper.onSceneChanged(SceneId::title, Parameter{}, 0, false);
+    AbstractScene* top = looper.topScene();
+    looper.onSceneChanged(SceneId::title, Parameter{}, 2, true);
+    EXPECT_EQ(looper.sceneCount(), 1u);
+    EXPECT_NE(looper.topScene(), top);
+}
+
+TEST_F(SceneStack, ShowsNoRateBeforeTheMeasurementAtFrame120)
+{
+    Looper looper;
+    for (int frame = 1; frame <= 119; ++frame) {
+        session.beginFrame();
+        looper.loop();
+    }
+    EXPECT_EQ(looper.shownFps(), 0.0f);
+    session.beginFrame();
+    looper.loop();
+    EXPECT_EQ(shown(looper.shownFps()), "60.0fps");
+}
+
+// --- The real program ---
+
+TEST(Program, RunsHeadlessToTheFrameLimitAndEndsNormally)
+{
+    auto run = runGame({"--headless", "--frames", "30", "--request-scene", "-1"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Pixels of the top-left corner, where the frame rate is drawn, that differ between two frames and are
+// bright in the second.
+int newBrightPixelsInTheCorner(const testsupport::PngPixels& before, const testsupport::PngPixels& after)
+{
+    int count = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            auto index = static_cast<std::size_t>(y * after.width + x);
+            std::uint32_t pixel = after.pixels[index];
+            bool bright = ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200;
+            if (bright && pixel != before.pixels[index])
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A folder to run the game in, with a song in its play list so that the "no music" notice stays out of
+// the corner; dat/ is found beside the executable.
+struct RunFolder : testsupport::TempFolder {
+    RunFolder()
+    {
+        std::filesystem::create_directory(path("PlayList"));
+        std::ofstream(path("PlayList/song.mp3")) << "not really a song";
+    }
+};
+
+TEST(Program, ShowsTheFirstFrameRateInFrame121)
+{
+    RunFolder folder;
+    auto run = runGame(
+        {"--headless", "--frames", "122", "--screenshot", "119,120,121", "--screenshot-dir", folder.path("")},
+        folder.path(""));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto frame119 = testsupport::readPng(folder.path("frame_000119.png"));
+    auto frame120 = testsupport::readPng(folder.path("frame_000120.png"));
+    auto frame121 = testsupport::readPng(folder.path("frame_000121.png"));
+    ASSERT_EQ(frame121.width, 1280);
+    ASSERT_EQ(frame120.width, 1280);
+    ASSERT_EQ(frame119.width, 1280);
+    EXPECT_EQ(newBrightPixelsInTheCorner(frame119, frame120), 0);
+    EXPECT_GT(newBrightPixelsInTheCorner(frame120, frame121), 30);
+}
+
+TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
+{
+    for (const char* scene : {"3", "-2"}) {
+        RunFolder folder;
+        auto run = runGame({"--headless", "--frames", "30", "--request-scene", scene, "--screenshot", "1",
+                            "--screenshot-dir", folder.path("")},
+                           folder.path(""));
+        EXPECT_EQ(run.exitCode, 99) << run.output;
+        // The message frame was presented: the error text lights the top-left corner of a black screen.
+        auto shown = testsupport::readPng(folder.path("frame_000001.png"));
+        ASSERT_EQ(shown.width, 1280) << scene;
+        testsupport::PngPixels black{shown.width, shown.height,
+                                     std::vector<std::uint32_t>(shown.pixels.size(), 0xFF000000)};
+        EXPECT_GT(newBrightPixelsInTheCorner(black, shown), 30) << scene;
+    }
+}
+
+TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)
+{
+    auto bad = runGame({"--size", "800x600"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("--size must be"), std::string::npos) << bad.output;
+    auto help = runGame({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--scale", "--size", "--headless", "--seed", "--frames", "--input",
+                               "--screenshot", "--screenshot-dir"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option;
+    EXPECT_EQ(help.output.find("--request-scene"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A scratch folder under the system's temporary folder, removed afterwards.
+class ScratchFolder : public testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/ferionda_files_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    void writeFile(const std::string& name, const std::string& content = "x")
+    {
+        std::ofstream(root / name, std::ios::binary) << content;
+    }
+
+    // The names readdir gives, in its order: the order the enumeration must keep.
+    std::vector<std::string> rawOrder()
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(root.c_str());
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+        return names;
+    }
+
+    struct Entry {
+        std::string fileName;
+        std::string nativeName;
+        bool isDirectory;
+    };
+
+    std::vector<Entry> enumerate(const std::string& pattern)
+    {
+        std::vector<Entry> entries;
+        platform::FindData data;
+        int find = platform::FindFirstFileA(pattern, &data);
+        if (find == -1)
+            return entries;
+        do {
+            entries.push_back({data.fileName, data.nativeName, data.isDirectory});
+        } while (platform::FindNextFileA(find, &data));
+        EXPECT_EQ(platform::FindClose(find), 0);
+        return entries;
+    }
+
+    fs::path root;
+};
+
+using FolderEnumeration = ScratchFolder;
+
+TEST_F(FolderEnumeration, ListsMatchingEntriesInTheFoldersOrderWithBothSeparators)
+{
+    writeFile("b.mp3");
+    writeFile("a.mp3");
+    writeFile("SONG.MP3");
+    writeFile("notes.txt");
+    writeFile("x.mp3.old");
+    fs::create_directory(root / "c.mp3");
+
+    std::vector<std::string> expected;
+    for (const auto& name : rawOrder()) {
+        if (name != "notes.txt" && name != "x.mp3.old")
+            expected.push_back(name);
+    }
+    for (const std::string& pattern : {root.string() + "\\*.mp3", root.string() + "/*.mp3"}) {
+        auto entries = enumerate(pattern);
+        std::vector<std::string> names;
+        for (const auto& entry : entries) {
+            names.push_back(entry.fileName);
+            EXPECT_EQ(entry.isDirectory, entry.fileName == "c.mp3") << entry.fileName;
+        }
+        EXPECT_EQ(names, expected) << pattern;
+    }
+}
+
+TEST_F(FolderEnumeration, MatchesQuestionMarksAndStarsCaseBlind)
+{
+    writeFile("track01.mp3");
+    writeFile("track2.mp3");
+    writeFile("Track10.Mp3");
+    auto names = [&](const std::string& pattern) {
+        std::vector<std::string> found;
+        for (const auto& entry : enumerate(root.string() + "/" + pattern))
+            found.push_back(entry.fileName);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    EXPECT_EQ(names("track??.mp3"), (std::vector<std::string>{"Track10.Mp3", "track01.mp3"}));
+    EXPECT_EQ(names("T*2*"), (std::vector<std::string>{"track2.mp3"}));
+    EXPECT_EQ(names("*"), (std::vector<std::string>{"Track10.Mp3", "track01.mp3", "track2.mp3"}));
+    EXPECT_TRUE(names("*.wav").empty());
+}
+
+TEST_F(FolderEnumeration, FailsForAMissingFolderOrNoMatch)
+{
+    platform::FindData data;
+    EXPECT_EQ(platform::FindFirstFileA(root.string() + "/missing/*.mp3", &data), -1);
+    EXPECT_EQ(platform::FindFirstFileA(root.string() + "/*.mp3", &data), -1);
+    EXPECT_FALSE(platform::FindNextFileA(-1, &data));
+    EXPECT_EQ(platform::FindClose(-1), -1);
+}
+
+TEST_F(FolderEnumeration, FollowsSymbolicLinksToFolders)
+{
+    fs::create_directory(root / "real");
+    fs::create_directory_symlink(root / "real", root / "linked.mp3");
+    auto entries = enumerate(root.string() + "/*.mp3");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_TRUE(entries[0].isDirectory);
+}
+
+TEST_F(FolderEnumeration, ShowsNamesThatAreNotUtf8ReadablyAndKeepsTheirBytes)
+{
+    const std::string cp932 = "\x83\x65\x83\x58\x83\x67.mp3"; // "テスト.mp3" as written on Windows
+    const std::string broken = "a\xFF\x80z.mp3";              // neither UTF-8 nor CP932
+    const std::string utf8 = "曲.mp3";
+    std::map<std::string, std::string> shownFor{
+        {cp932, "テスト.mp3"}, {broken, "a\xEF\xBF\xBD\xEF\xBF\xBDz.mp3"}, {utf8, utf8}};
+    for (const auto& [raw, shown] : shownFor)
+        writeFile(raw, raw);
+
+    auto entries = enumerate(root.string() + "/*.mp3");
+    ASSERT_EQ(entries.size(), shownFor.size());
+    for (const auto& entry : entries) {
+        ASSERT_TRUE(shownFor.count(entry.nativeName)) << entry.nativeName;
+        EXPECT_EQ(entry.fileName, shownFor[entry.nativeName]);
+        // The raw name opens the file.
+        std::string path = root.string() + "/" + entry.nativeName;
+        EXPECT_EQ(platform::FileRead_size(path), static_cast<std::int64_t>(entry.nativeName.size()));
+    }
+}
+
+TEST_F(FolderEnumeration, FindsTheGameFolderThroughARelativePattern)
+{
+    writeFile("one.mp3");
+    auto previous = fs::current_path();
+    fs::current_path(root);
+    auto entries = enumerate(".\\*.mp3");
+    auto bare = enumerate("*.mp3");
+    fs::current_path(previous);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].fileName, "one.mp3");
+    EXPECT_EQ(bare.size(), 1u);
+}
+
+using FileReading = ScratchFolder;
+
+TEST_F(FileReading, ReadsAWholeFileInPieces)
+{
+    writeFile("data.bin", "0123456789");
+    std::string path = (root / "data.bin").string();
+    EXPECT_EQ(platform::FileRead_size(path), 10);
+    int file = platform::FileRead_open(path, false);
+    ASSERT_NE(file, -1);
+    char buffer[8] = {};
+    EXPECT_EQ(platform::FileRead_read(buffer, 6, file), 6);
+    EXPECT_EQ(std::string(buffer, 6), "012345");
+    EXPECT_EQ(platform::FileRead_read(buffer, 8, file), 4);
+    EXPECT_EQ(std::string(buffer, 4), "6789");
+    EXPECT_EQ(platform::FileRead_read(buffer, 8, file), 0);
+    EXPECT_EQ(platform::FileRead_close(file), 0);
+    // A closed handle is dead.
+    EXPECT_EQ(platform::FileRead_read(buffer, 1, file), -1);
+    EXPECT_EQ(platform::FileRead_close(file), -1);
+}
+
+TEST_F(FileReading, FailsOnMissingFilesFoldersAndBadHandles)
+{
+    char buffer[4];
+    EXPECT_EQ(platform::FileRead_size((root / "missing").string()), -1);
+    EXPECT_EQ(platform::FileRead_open((root / "missing").string(), false), -1);
+    EXPECT_EQ(platform::FileRead_size(root.string()), -1);
+    EXPECT_EQ(platform::FileRead_open(root.string(), false), -1);
+    EXPECT_EQ(platform::FileRead_read(buffer, 4, -1), -1);
+    EXPECT_EQ(platform::FileRead_close(-1), -1);
+    // A handle of another kind names no file.
+    platform::FindData data;
+    writeFile("a.mp3");
+    int find = platform::FindFirstFileA(root.string() + "/*.mp3", &data);
+    ASSERT_NE(find, -1);
+    EXPECT_EQ(platform::FileRead_read(buffer, 4, find), -1);
+    EXPECT_EQ(platform::FindClose(find), 0);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "music/NewMusic.h"
+#include "platform/Runtime.h"
+#include "platform/Sound.h"
+#include "platform/System.h"
+#include "support/AudioFixtures.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr const char* kNoMusic = "音楽が読み込まれていません";
+
+// A library scanned afresh from the current folder's PlayList.
+struct ScannedLibrary : NewMusic {
+};
+
+class SongLibrary : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        RunOptions options;
+        options.headless = true;
+        Configure(options);
+        ASSERT_EQ(Init(), 0);
+    }
+    void TearDown() override { End(); }
+
+    // An MP3 of `frames` frames at 44.1 kHz in PlayList (folder or file name may be any bytes).
+    void addSong(const std::string& name, int frames = 4410)
+    {
+        std::filesystem::create_directories(folder / "PlayList");
+        fixtures::writeMp3(folder / "PlayList" / name, fixtures::tone(frames, 2, 44100, 440.0, 0.3), 64, 9);
+    }
+
+    // The log text the scan added.
+    std::string scanLog(std::unique_ptr<ScannedLibrary>& library)
+    {
+        const std::size_t before = DebugLogText().size();
+        {
+            fixtures::WorkingDirectory inside(folder.path());
+            library = std::make_unique<ScannedLibrary>();
+        }
+        return std::string(DebugLogText().substr(before));
+    }
+
+    fixtures::TempFolder folder;
+};
+
+TEST_F(SongLibrary, ListsEveryMp3FileInAnyCaseAndSkipsFolders)
+{
+    addSong("b.mp3");
+    addSong("a.mp3");
+    std::filesystem::create_directories(folder / "PlayList/c.mp3");
+    addSong("x.mp3.old.mp3");
+    addSong(".mp3");
+    addSong("LOUD.MP3");
+    addSong("Mixed.Mp3.bak.mp3");
+    addSong("notes.txt");
+    // "あ" in CP932, as a Windows archive would have left it on disk.
+    addSong("\x82\xa0.mp3");
+
+    std::unique_ptr<ScannedLibrary> library;
+    EXPECT_EQ(scanLog(library), "");
+    std::multiset<std::string> names;
+    for (std::size_t i = 0; i < library->musicList.size(); ++i) {
+        EXPECT_EQ(library->musicList[i]->number, static_cast<int>(i));
+        names.insert(library->musicList[i]->name);
+    }
+    EXPECT_EQ(library->songCount, static_cast<int>(library->musicList.size()));
+    EXPECT_EQ(names, (std::multiset<std::string>{"b", "a", "x", "", "LOUD", "Mixed", "あ"}));
+}
+
+TEST_F(SongLibrary, EachSongLoadsAndAuditionsTheFileItWasListedFrom)
+{
+    // x.mp3.old.mp3 shows as "x" like x.mp3 would, yet it must be the file that plays.
+    const std::map<std::string, int> lengths{
+        {"x.mp3", 4410}, {"x.mp3.old.mp3", 8820}, {"\x82\xa0.mp3", 13230}, {"UPPER.MP3", 17640}};
+    for (const auto& [name, frames] : lengths)
+        addSong(name, frames);
+    std::unique_ptr<ScannedLibrary> library;
+    scanLog(library);
+    ASSERT_EQ(library->songCount, 4);
+    fixtures::WorkingDirectory inside(folder.path());
+    std::multiset<long long> loaded;
+    for (int number = 0; number < library->songCount; ++number) {
+        library->loadMusic(number);
+        ASSERT_NE(library->softSoundHandle, -1) << library->getMusicData(number)->name;
+        EXPECT_EQ(GetCurrentPositionSoundMem(library->soundHandle), 0);
+        loaded.insert(GetSoftSoundSampleNum(library->softSoundHandle));
+        DeleteSoftSound(library->softSoundHandle);
+        DeleteSoundMem(library->soundHandle);
+
+        library->getMusicData(number)->playPreview();
+        EXPECT_EQ(CheckMusic(), 1) << library->getMusicData(number)->name;
+    }
+    EXPECT_EQ(loaded, (std::multiset<long long>{4410, 8820, 13230, 17640}));
+}
+
+TEST_F(SongLibrary, PreviewPlaysOnceAndANewPreviewReplacesIt)
+{
+    addSong("short.mp3", 4410);
+    addSong("long.mp3", 441000);
+    std::unique_ptr<ScannedLibrary> library;
+    scanLog(library);
+    fixtures::WorkingDirectory inside(folder.path());
+    const auto song = [&](const std::string& name) {
+        return *std::find_if(library->musicList.begin(), library->musicList.end(),
+                             [&](const auto& data) { return data->name == name; });
+    };
+    song("long")->playPreview();
+    ScreenFlip();
+    // The short song replaces the long one; once it is over, nothing plays on.
+    song("short")->playPreview();
+    for (int frame = 0; frame < 8; ++frame)
+        ScreenFlip();
+    EXPECT_EQ(CheckMusic(), 0);
+}
+
+TEST_F(SongLibrary, NothingToListShowsTheMessageOnlyWhenNothingMatched)
+{
+    struct Case {
+        std::string what;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        bool message;
+    };
+    const std::vector<Case> cases{
+        {"no PlayList folder", {}, {}, true},
+        {"an empty PlayList", {}, {"PlayList"}, true},
+        {"only other files", {"PlayList/song.ogg", "PlayList/mp3"}, {}, true},
+        {"only folders that match", {}, {"PlayList/album.mp3", "PlayList/more.MP3"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempFolder scene;
+        for (const auto& name : c.folders)
+            std::filesystem::create_directories(scene / name);
+        for (const auto& name : c.files) {
+            std::filesystem::create_directories((scene / name).parent_path());
+            fixtures::writeBytes(scene / name, "data");
+        }
+        const std::size_t before = DebugLogText().size();
+        std::unique_ptr<ScannedLibrary> library;
+        {
+            fixtures::WorkingDirectory inside(scene.path());
+            library = std::make_unique<ScannedLibrary>();
+        }
+        EXPECT_EQ(DebugLogText().substr(before), c.message ? kNoMusic : "");
+        EXPECT_EQ(library->songCount, 0);
+        EXPECT_TRUE(library->musicList.empty());
+    }
+}
+
+TEST_F(SongLibrary, UndecodableSongGivesInvalidHandlesAndOutOfRangeNumbersThrow)
+{
+    std::filesystem::create_directories(folder / "PlayList");
+    fixtures::writeBytes(folder / "PlayList/broken.mp3", std::string(3000, 'x'));
+    std::unique_ptr<ScannedLibrary> library;
+    scanLog(library);
+    ASSERT_EQ(library->songCount, 1);
+    EXPECT_EQ(library->softSoundHandle, 0);
+    EXPECT_EQ(library->soundHandle, 0);
+    fixtures::WorkingDirectory inside(folder.path());
+    library->loadMusic(0);
+    EXPECT_EQ(library->softSoundHandle, -1);
+    EXPECT_EQ(library->soundHandle, -1);
+    library->getMusicData(0)->playPreview();
+    EXPECT_EQ(CheckMusic(), 0);
+    EXPECT_THROW(library->getMusicData(-1), std::out_of_range);
+    EXPECT_THROW(library->getMusicData(1), std::out_of_range);
+}
+
+} // namespace

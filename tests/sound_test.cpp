@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <set>
+
+#include "platform/AudioMonitor.h"
+#include "platform/Runtime.h"
+#include "platform/Sound.h"
+#include "platform/System.h"
+#include "resource/Sound.h"
+#include "support/AudioFixtures.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kDeviceRate = 48000;
+constexpr int kFrameSamples = kDeviceRate / 60;
+
+// A headless run: no device, the mixer advancing exactly one frame (800 samples at 48 kHz) per ScreenFlip.
+class HeadlessAudio : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        RunOptions options;
+        options.headless = true;
+        Configure(options);
+        ASSERT_EQ(Init(), 0);
+    }
+    void TearDown() override { End(); }
+
+    static void advance(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            ScreenFlip();
+    }
+
+    // Left channel of the last sample mixed.
+    static float level()
+    {
+        return LastMixedSamples().empty() ? 0.0f : LastMixedSamples()[LastMixedSamples().size() - 2];
+    }
+
+    // Largest change between neighbouring samples of the last frame, left channel (a click shows as a step).
+    static float largestStep()
+    {
+        const auto mixed = LastMixedSamples();
+        float largest = 0.0f;
+        for (std::size_t i = 2; i < mixed.size(); i += 2)
+            largest = std::max(largest, std::abs(mixed[i] - mixed[i - 2]));
+        return largest;
+    }
+
+    // Largest magnitude in the last frame.
+    static float peak()
+    {
+        float largest = 0.0f;
+        for (float sample : LastMixedSamples())
+            largest = std::max(largest, std::abs(sample));
+        return largest;
+    }
+
+    std::string write(const fixtures::Pcm& pcm, const std::string& name)
+    {
+        const auto path = folder / name;
+        if (name.ends_with(".mp3"))
+            fixtures::writeMp3(path, pcm);
+        else
+            fixtures::writeWav(path, pcm);
+        return path.string();
+    }
+
+    // A constant level, which the mix reproduces exactly, so sums of voices can be read off the output.
+    static fixtures::Pcm constant(std::int64_t frames, double value, int rate = kDeviceRate)
+    {
+        return fixtures::tone(frames, 2, rate, 0.0, value);
+    }
+
+    fixtures::TempFolder folder;
+};
+
+TEST_F(HeadlessAudio, PositionAdvancesInSourceSamplesAndStopsAtTheEnd)
+{
+    for (int rate : {44100, 48000, 22050, 32000}) {
+        SCOPED_TRACE("rate " + std::to_string(rate));
+        const int soft =
+            LoadSoftSound(write(fixtures::tone(2 * rate, 2, rate, 440.0, 0.3), "two-seconds.wav"));
+        const int sound = LoadSoundMemFromSoftSound(soft, 3);
+        ASSERT_NE(sound, -1);
+        EXPECT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_BACK, true), 0);
+        EXPECT_EQ(GetCurrentPositionSoundMem(sound), 0);
+        advance(60);
+        EXPECT_EQ(GetCurrentPositionSoundMem(sound), rate);
+        advance(59);
+        EXPECT_EQ(CheckSoundMem(sound), 1);
+        advance(1);
+        EXPECT_EQ(CheckSoundMem(sound), 0);
+        EXPECT_EQ(GetCurrentPositionSoundMem(sound), GetSoftSoundSampleNum(soft));
+        DeleteSoundMem(sound);
+        DeleteSoftSound(soft);
+    }
+}
+
+TEST_F(HeadlessAudio, LoopingSoundWrapsAndKeepsPlaying)
+{
+    const int sound = LoadSoundMem(write(fixtures::tone(30000, 2, 44100, 440.0, 0.3), "short.wav"), 3);
+    PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true);
+    advance(60);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), 44100 - 30000);
+    EXPECT_EQ(CheckSoundMem(sound), 1);
+    StopSoundMem(sound);
+    EXPECT_EQ(CheckSoundMem(sound), 0);
+}
+
+TEST_F(HeadlessAudio, ThreePlaysOverlapAndAFourthStealsTheOldest)
+{
+    // One second of a constant 0.1: each voice adds exactly 0.1 to the mix.
+    const int sound = LoadSoundMem(write(constant(kDeviceRate, 0.1), "constant.wav"), 3);
+    const float expected[] = {0.1f, 0.2f, 0.3f, 0.3f};
+    for (float level : expected) {
+        PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+        advance(10);
+        EXPECT_NEAR(HeadlessAudio::level(), level, 1e-4);
+    }
+    // Plays started at frames 0, 10, 20 and 30, one second each; the one from frame 0 was stolen, so at
+    // frame 65 the plays from 10, 20 and 30 are still sounding, and at 75 only those from 20 and 30.
+    advance(25);
+    EXPECT_NEAR(level(), 0.3f, 1e-4);
+    advance(10);
+    EXPECT_NEAR(level(), 0.2f, 1e-4);
+}
+
+TEST_F(HeadlessAudio, StartsStopsAndStealsRampInsteadOfStepping)
+{
+    const int sound = LoadSoundMem(write(constant(kDeviceRate, 0.5), "loud.wav"), 1);
+    const float smoothStep = 0.5f / 90.0f;
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    advance(1);
+    EXPECT_LT(std::abs(LastMixedSamples()[0]), 0.02f);
+    EXPECT_LE(largestStep(), smoothStep);
+    EXPECT_NEAR(level(), 0.5f, 1e-4);
+
+    // Restarting a sound whose only voice is busy fades the old play out under the new one.
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    advance(1);
+    EXPECT_LE(largestStep(), smoothStep);
+
+    StopSoundMem(sound);
+    EXPECT_EQ(CheckSoundMem(sound), 0);
+    advance(1);
+    EXPECT_GT(LastMixedSamples()[0], 0.45f);
+    EXPECT_LE(largestStep(), smoothStep);
+    EXPECT_EQ(level(), 0.0f);
+}
+
+TEST_F(HeadlessAudio, VolumeFallsInEqualDecibelStepsToSilence)
+{
+    const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "level.wav"), 1);
+    const auto levelAt = [&](int volume) {
+        ChangeVolumeSoundMem(volume, sound);
+        PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+        advance(2);
+        return static_cast<double>(level());
+    };
+    const double full = levelAt(255);
+    const double at204 = levelAt(204);
+    const double at153 = levelAt(153);
+    EXPECT_NEAR(full, 0.5, 1e-4);
+    EXPECT_LT(at204, full);
+    EXPECT_LT(at153, at204);
+    EXPECT_NEAR(at153 / at204, at204 / full, 1e-3);
+    EXPECT_GT(levelAt(1), 0.0);
+    EXPECT_EQ(levelAt(0), 0.0);
+}
+
+TEST_F(HeadlessAudio, ResamplingKeepsAToneClean)
+{
+    const double frequency = 1000.0;
+    const int sound = LoadSoundMem(write(fixtures::tone(44100, 2, 44100, frequency, 0.5), "tone.wav"), 3);
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    advance(2);
+    // Output sample n plays source time n / 48000 exactly.
+    const auto mixed = LastMixedSamples();
+    for (int j = 0; j < kFrameSamples; ++j) {
+        const double n = kFrameSamples + j;
+        const double ideal = 0.5 * std::cos(2.0 * std::numbers::pi * frequency * n / kDeviceRate);
+        ASSERT_NEAR(mixed[static_cast<std::size_t>(j) * 2], ideal, 1e-3) << "sample " << j;
+    }
+}
+
+TEST_F(HeadlessAudio, Mp3DecodesWholeToSixteenBitStereoAtTheFileRate)
+{
+    struct Case {
+        int channels;
+        int rate;
+    };
+    for (const Case& c : {Case{2, 44100}, Case{1, 44100}, Case{2, 32000}, Case{1, 22050}}) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        const int frames = c.rate + 1234;
+        // Bin 40 of a 4096-sample window (the encoder loses a few per cent of a pure tone).
+        const double frequency = 40.0 * c.rate / 4096.0;
+        const int soft =
+            LoadSoftSound(write(fixtures::tone(frames, c.channels, c.rate, frequency, 0.5), "song.mp3"));
+        ASSERT_NE(soft, -1);
+        EXPECT_EQ(GetSoftSoundSampleNum(soft), frames);
+        int channels = 0;
+        int bits = 0;
+        int rate = 0;
+        EXPECT_EQ(GetSoftSoundFormat(soft, &channels, &bits, &rate), 0);
+        EXPECT_EQ(channels, 2);
+        EXPECT_EQ(bits, 16);
+        EXPECT_EQ(rate, c.rate);
+        std::vector<float> left(2048);
+        std::vector<float> right(2048);
+        GetFFTVibrationSoftSound(soft, 0, 4000, 4096, left.data(), 2048);
+        GetFFTVibrationSoftSound(soft, 1, 4000, 4096, right.data(), 2048);
+        EXPECT_NEAR(left[40], 0.5, 0.05);
+        EXPECT_NEAR(right[40], 0.5, 0.05);
+        if (c.channels == 1) {
+            EXPECT_EQ(left, right);
+        }
+        DeleteSoftSound(soft);
+    }
+}
+
+TEST_F(HeadlessAudio, CorruptEmptyOrMissingFilesGiveMinusOne)
+{
+    const auto song = folder / "good.mp3";
+    fixtures::writeMp3(song, fixtures::tone(44100, 2, 44100, 440.0, 0.5));
+    std::ifstream in(song, std::ios::binary);
+    std::string head(300, '\0');
+    in.read(head.data(), 300);
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    for (const Case& c : {Case{"empty.mp3", ""}, Case{"text.mp3", std::string(5000, 'a')},
+                          Case{"truncated.mp3", head}, Case{"riff.wav", "RIFF\x10\0\0\0WAVEjunk"}}) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeBytes(folder / c.name, c.bytes);
+        const std::string path = (folder / c.name).string();
+        EXPECT_EQ(LoadSoftSound(path), -1);
+        EXPECT_EQ(LoadSoundMem(path, 3), -1);
+        EXPECT_EQ(PlayMusic(path, DX_PLAYTYPE_BACK), -1);
+        EXPECT_EQ(CheckMusic(), 0);
+    }
+    EXPECT_EQ(LoadSoftSound((folder / "missing.mp3").string()), -1);
+    EXPECT_EQ(LoadSoundMemFromSoftSound(-1, 3), -1);
+}
+
+TEST_F(HeadlessAudio, HandlesOfAnotherKindOrDeletedAnswerMinusOne)
+{
+    const int soft = LoadSoftSound(write(fixtures::tone(4800, 2, 48000, 440.0, 0.3), "blip.wav"));
+    const int sound = LoadSoundMemFromSoftSound(soft, 3);
+    ASSERT_NE(soft, -1);
+    ASSERT_NE(sound, -1);
+    EXPECT_EQ(CheckSoundMem(soft), -1);
+    EXPECT_EQ(PlaySoundMem(soft, DX_PLAYTYPE_BACK, true), -1);
+    EXPECT_EQ(GetSoftSoundSampleNum(sound), -1);
+    EXPECT_EQ(GetCurrentPositionSoundMem(soft), -1);
+
+    // The sound shares the soft sound's samples and outlives it.
+    EXPECT_EQ(DeleteSoftSound(soft), 0);
+    EXPECT_EQ(GetSoftSoundSampleNum(soft), -1);
+    EXPECT_EQ(DeleteSoftSound(soft), -1);
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    advance(3);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), 2400);
+
+    EXPECT_EQ(DeleteSoundMem(sound), 0);
+    for (int handle : {sound, -1}) {
+        EXPECT_EQ(CheckSoundMem(handle), -1);
+        EXPECT_EQ(PlaySoundMem(handle, DX_PLAYTYPE_BACK, true), -1);
+        EXPECT_EQ(StopSoundMem(handle), -1);
+        EXPECT_EQ(ChangeVolumeSoundMem(100, handle), -1);
+        EXPECT_EQ(DeleteSoundMem(handle), -1);
+        EXPECT_EQ(GetCurrentPositionSoundMem(handle), -1);
+    }
+}
+
+TEST_F(HeadlessAudio, MusicPlaysOnceOrLoops)
+{
+    const std::string song = write(fixtures::tone(44100, 2, 44100, 440.0, 0.3), "one-second.mp3");
+    EXPECT_EQ(PlayMusic(song, DX_PLAYTYPE_BACK), 0);
+    EXPECT_EQ(CheckMusic(), 1);
+    advance(58);
+    EXPECT_EQ(CheckMusic(), 1);
+    EXPECT_NEAR(peak(), 0.3f, 0.03f);
+    advance(4);
+    EXPECT_EQ(CheckMusic(), 0);
+
+    EXPECT_EQ(PlayMusic(song, DX_PLAYTYPE_LOOP), 0);
+    advance(150);
+    EXPECT_EQ(CheckMusic(), 1);
+    EXPECT_NEAR(peak(), 0.3f, 0.03f);
+}
+
+TEST_F(HeadlessAudio, NewMusicReplacesTheOldAndStopFadesOut)
+{
+    const std::string loud = write(fixtures::tone(44100 * 3, 2, 44100, 440.0, 0.6), "loud.mp3");
+    const std::string quiet = write(fixtures::tone(44100 * 3, 2, 44100, 440.0, 0.1), "quiet.mp3");
+    PlayMusic(loud, DX_PLAYTYPE_LOOP);
+    advance(10);
+    EXPECT_NEAR(peak(), 0.6f, 0.05f);
+    PlayMusic(quiet, DX_PLAYTYPE_LOOP);
+    advance(10);
+    EXPECT_NEAR(peak(), 0.1f, 0.02f);
+
+    StopMusic();
+    EXPECT_EQ(CheckMusic(), 0);
+    advance(1);
+    EXPECT_LE(largestStep(), 0.1f / 90.0f + 0.05f);
+    advance(1);
+    EXPECT_EQ(peak(), 0.0f);
+}
+
+// A Sound registry built afresh in the current folder.
+struct FreshSound : ::Sound {
+};
+
+TEST_F(HeadlessAudio, RegistryLoadsEachEffectWithItsOwnHandle)
+{
+    std::filesystem::create_directories(folder / "dat/sound");
+    const auto blip = fixtures::tone(4800, 2, 44100, 880.0, 0.3);
+    for (const char* name : {"cshot.wav", "cdeath.wav", "hit.wav"})
+        fixtures::writeWav(folder / "dat/sound" / name, blip);
+    fixtures::writeMp3(folder / "dat/sound/taikofuti.mp3", blip);
+    fixtures::WorkingDirectory inside(folder.path());
+    const FreshSound sound;
+    std::set<int> handles{sound.shotSound, sound.deathSound};
+    handles.insert(sound.firingSounds.begin(), sound.firingSounds.end());
+    EXPECT_EQ(handles.size(), 8u);
+    EXPECT_FALSE(handles.contains(-1));
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ(sound.getFiringSound(index), sound.firingSounds[static_cast<std::size_t>(index)]);
+    for (int index : {-1, 6, 100})
+        EXPECT_EQ(sound.getFiringSound(index), -1);
+    // The five drums are separate loads: playing one leaves the others free.
+    PlaySoundMem(sound.getFiringSound(0), DX_PLAYTYPE_BACK, true);
+    EXPECT_EQ(CheckSoundMem(sound.getFiringSound(0)), 1);
+    EXPECT_EQ(CheckSoundMem(sound.getFiringSound(1)), 0);
+}
+
+TEST_F(HeadlessAudio, RegistryWithoutFilesHoldsInvalidHandles)
+{
+    fixtures::WorkingDirectory inside(folder.path());
+    const FreshSound sound;
+    EXPECT_EQ(sound.shotSound, -1);
+    EXPECT_EQ(sound.getFiringSound(5), -1);
+    EXPECT_EQ(CheckSoundMem(sound.getFiringSound(2)), -1);
+}
+
+} // namespace

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "platform/Sound.h"
+#include "support/AudioFixtures.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWindow = 16384;
+constexpr int kRate = 44100;
+
+// Frequency whose period fits the window exactly `bin` times.
+double binFrequency(int bin, int window)
+{
+    return static_cast<double>(bin) * kRate / window;
+}
+
+class Spectrum : public ::testing::Test {
+  protected:
+    int loadWav(const fixtures::Pcm& pcm)
+    {
+        const auto path = folder / ("song" + std::to_string(count++) + ".wav");
+        fixtures::writeWav(path, pcm);
+        return LoadSoftSound(path.string());
+    }
+
+    std::vector<float> spectrum(int soft, long long position, int sampleNum = kWindow, int length = kWindow,
+                                int channel = -1)
+    {
+        std::vector<float> out(static_cast<std::size_t>(length), 123.0f);
+        EXPECT_EQ(GetFFTVibrationSoftSound(soft, channel, position, sampleNum, out.data(), length), 0);
+        return out;
+    }
+
+    fixtures::TempFolder folder;
+    int count = 0;
+};
+
+// Entries holding the amplitude of `bin` when `bins` amplitudes spread over `length` entries.
+void expectOnlyBinLit(const std::vector<float>& out, int bin, int bins, double amplitude)
+{
+    const int spread = static_cast<int>(out.size()) / bins;
+    for (int entry = 0; entry < static_cast<int>(out.size()); ++entry) {
+        const bool lit = entry / spread == bin;
+        EXPECT_NEAR(out[static_cast<std::size_t>(entry)], lit ? amplitude : 0.0, 2e-3)
+            << "entry " << entry << " of bin " << bin;
+    }
+}
+
+TEST_F(Spectrum, PureToneFillsItsTwoEntriesWithItsAmplitude)
+{
+    for (int bin : {1, 37, 1000, 3276, 8191}) {
+        const int soft = loadWav(fixtures::tone(kWindow, 2, kRate, binFrequency(bin, kWindow), 0.5));
+        ASSERT_NE(soft, -1);
+        const auto out = spectrum(soft, 0);
+        EXPECT_NEAR(out[static_cast<std::size_t>(2 * bin)], 0.5, 1e-3) << "bin " << bin;
+        EXPECT_EQ(out[static_cast<std::size_t>(2 * bin)], out[static_cast<std::size_t>(2 * bin + 1)]);
+        expectOnlyBinLit(out, bin, kWindow / 2, 0.5);
+        DeleteSoftSound(soft);
+    }
+}
+
+TEST_F(Spectrum, ChannelsAreReadAloneOrAveraged)
+{
+    const int soft = loadWav(fixtures::tones(
+        kWindow, kRate, {binFrequency(100, kWindow), binFrequency(300, kWindow)}, {0.4, 0.2}));
+    ASSERT_NE(soft, -1);
+    struct Case {
+        int channel;
+        double at100;
+        double at300;
+    };
+    for (const Case& c : {Case{0, 0.4, 0.0}, Case{1, 0.0, 0.2}, Case{-1, 0.2, 0.1}}) {
+        const auto out = spectrum(soft, 0, kWindow, kWindow, c.channel);
+        EXPECT_NEAR(out[200], c.at100, 1e-3) << "channel " << c.channel;
+        EXPECT_NEAR(out[600], c.at300, 1e-3) << "channel " << c.channel;
+    }
+}
+
+TEST_F(Spectrum, WindowHalvesNearTheEndAndFallsSilentBelow256Samples)
+{
+    // 40000 frames of a tone that is periodic in every window from 256 to 16384 samples (bin 1 of 256).
+    const long long total = 40000;
+    const int soft = loadWav(fixtures::tone(total, 2, kRate, binFrequency(1, 256), 0.5));
+    ASSERT_NE(soft, -1);
+    struct Case {
+        long long remaining;
+        int window;
+    };
+    for (const Case& c : {Case{16384, 16384}, Case{16383, 8192}, Case{8192, 8192}, Case{5000, 4096},
+                          Case{511, 256}, Case{256, 256}, Case{255, 0}, Case{0, 0}, Case{-10, 0}}) {
+        const auto out = spectrum(soft, total - c.remaining);
+        if (c.window == 0) {
+            for (float value : out)
+                ASSERT_EQ(value, 0.0f) << "remaining " << c.remaining;
+            continue;
+        }
+        // The tone is bin window/256 of the smaller window; its amplitude fills kWindow / (window/2) entries.
+        SCOPED_TRACE("remaining " + std::to_string(c.remaining));
+        expectOnlyBinLit(out, c.window / 256, c.window / 2, 0.5);
+    }
+}
+
+TEST_F(Spectrum, MatchesADirectTransformOfNoise)
+{
+    fixtures::Pcm pcm;
+    pcm.sampleRate = kRate;
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> sample(-20000, 20000);
+    for (int i = 0; i < 1024; ++i)
+        pcm.samples.push_back(static_cast<std::int16_t>(sample(random)));
+    const int soft = loadWav(pcm);
+    ASSERT_NE(soft, -1);
+    constexpr int n = 256;
+    const long long position = 100;
+    const auto out = spectrum(soft, position, n, n / 2);
+    for (int k = 0; k < n / 2; ++k) {
+        std::complex<double> sum;
+        for (int i = 0; i < n; ++i) {
+            const std::size_t frame = static_cast<std::size_t>(position + i) * 2;
+            const double x = (pcm.samples[frame] + pcm.samples[frame + 1]) / 2.0 / 32768.0;
+            sum += x * std::polar(1.0, -2.0 * std::numbers::pi * k * i / n);
+        }
+        EXPECT_NEAR(out[static_cast<std::size_t>(k)], std::abs(sum) / (n / 2), 1e-5) << "bin " << k;
+    }
+}
+
+TEST_F(Spectrum, BadHandleAnswersMinusOneAndLeavesTheBufferAlone)
+{
+    const int soft = loadWav(fixtures::tone(kWindow, 2, kRate, 1000.0, 0.5));
+    ASSERT_NE(soft, -1);
+    const int sound = LoadSoundMemFromSoftSound(soft, 3);
+    DeleteSoftSound(soft);
+    std::vector<float> out(kWindow, 7.0f);
+    for (int handle : {-1, soft, sound, 0}) {
+        EXPECT_EQ(GetFFTVibrationSoftSound(handle, -1, 0, kWindow, out.data(), kWindow), -1) << handle;
+        for (float value : out)
+            ASSERT_EQ(value, 7.0f);
+    }
+}
+
+} // namespace

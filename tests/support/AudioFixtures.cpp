@@ -1,0 +1,145 @@
+#include "support/AudioFixtures.h"
+
+#include <lame/lame.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <stdexcept>
+
+namespace fixtures {
+
+namespace {
+
+std::int16_t toSample(double value)
+{
+    return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 32767.0 / 32768.0) * 32768.0));
+}
+
+template <typename T> void put(std::ofstream& out, T value)
+{
+    out.write(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+} // namespace
+
+Pcm tone(std::int64_t frames, int channels, int sampleRate, double frequency, double amplitude)
+{
+    return tones(frames, sampleRate, std::vector<double>(static_cast<std::size_t>(channels), frequency),
+                 std::vector<double>(static_cast<std::size_t>(channels), amplitude));
+}
+
+Pcm tones(std::int64_t frames, int sampleRate, const std::vector<double>& frequencies,
+          const std::vector<double>& amplitudes)
+{
+    Pcm pcm;
+    pcm.channels = static_cast<int>(frequencies.size());
+    pcm.sampleRate = sampleRate;
+    pcm.samples.reserve(static_cast<std::size_t>(frames * pcm.channels));
+    for (std::int64_t i = 0; i < frames; ++i) {
+        for (int c = 0; c < pcm.channels; ++c) {
+            const double phase = 2.0 * std::numbers::pi * frequencies[static_cast<std::size_t>(c)] *
+                                 static_cast<double>(i) / sampleRate;
+            pcm.samples.push_back(toSample(amplitudes[static_cast<std::size_t>(c)] * std::cos(phase)));
+        }
+    }
+    return pcm;
+}
+
+void writeWav(const std::filesystem::path& path, const Pcm& pcm)
+{
+    std::ofstream out(path, std::ios::binary);
+    const auto dataBytes = static_cast<std::uint32_t>(pcm.samples.size() * sizeof(std::int16_t));
+    out.write("RIFF", 4);
+    put<std::uint32_t>(out, 36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    put<std::uint32_t>(out, 16);
+    put<std::uint16_t>(out, 1);
+    put<std::uint16_t>(out, static_cast<std::uint16_t>(pcm.channels));
+    put<std::uint32_t>(out, static_cast<std::uint32_t>(pcm.sampleRate));
+    put<std::uint32_t>(out, static_cast<std::uint32_t>(pcm.sampleRate * pcm.channels * 2));
+    put<std::uint16_t>(out, static_cast<std::uint16_t>(pcm.channels * 2));
+    put<std::uint16_t>(out, 16);
+    out.write("data", 4);
+    put<std::uint32_t>(out, dataBytes);
+    out.write(reinterpret_cast<const char*>(pcm.samples.data()), dataBytes);
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps, int quality)
+{
+    lame_global_flags* lame = lame_init();
+    lame_set_num_channels(lame, pcm.channels);
+    lame_set_in_samplerate(lame, pcm.sampleRate);
+    lame_set_out_samplerate(lame, pcm.sampleRate);
+    lame_set_mode(lame, pcm.channels == 1 ? MONO : JOINT_STEREO);
+    lame_set_brate(lame, bitrateKbps);
+    lame_set_quality(lame, quality);
+    lame_set_bWriteVbrTag(lame, 1);
+    if (lame_init_params(lame) < 0) {
+        lame_close(lame);
+        throw std::runtime_error("LAME refused the parameters");
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb+");
+    if (!file) {
+        lame_close(lame);
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    constexpr int kChunk = 8192;
+    std::vector<unsigned char> encoded(static_cast<std::size_t>(kChunk * 5 / 4 + 7200));
+    const std::int64_t frames = pcm.frames();
+    for (std::int64_t at = 0; at < frames; at += kChunk) {
+        const int count = static_cast<int>(std::min<std::int64_t>(kChunk, frames - at));
+        const std::int16_t* in = pcm.samples.data() + at * pcm.channels;
+        const int bytes =
+            pcm.channels == 1
+                ? lame_encode_buffer(lame, in, in, count, encoded.data(), static_cast<int>(encoded.size()))
+                : lame_encode_buffer_interleaved(lame, const_cast<short*>(in), count, encoded.data(),
+                                                 static_cast<int>(encoded.size()));
+        std::fwrite(encoded.data(), 1, static_cast<std::size_t>(std::max(bytes, 0)), file);
+    }
+    const int tailBytes = lame_encode_flush(lame, encoded.data(), static_cast<int>(encoded.size()));
+    std::fwrite(encoded.data(), 1, static_cast<std::size_t>(std::max(tailBytes, 0)), file);
+    // The info tag (encoder delay and padding) goes into the first frame LAME reserved for it.
+    lame_mp3_tags_fid(lame, file);
+    std::fclose(file);
+    lame_close(lame);
+}
+
+void writeBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TempFolder::TempFolder()
+{
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    path_ = std::filesystem::temp_directory_path() / ("ferionda-" + std::to_string(random()));
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)
+    : previous_(std::filesystem::current_path())
+{
+    std::filesystem::current_path(folder);
+}
+
+WorkingDirectory::~WorkingDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+}
+
+} // namespace fixtures

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Audio files made at test time: WAV written sample-exact, MP3 encoded with LAME (with its info tag, so
+// a gapless decoder gives back exactly the frames that went in).
+namespace fixtures {
+
+// Interleaved 16-bit samples.
+struct Pcm {
+    std::vector<std::int16_t> samples;
+    int channels = 2;
+    int sampleRate = 44100;
+
+    std::int64_t frames() const { return static_cast<std::int64_t>(samples.size()) / channels; }
+};
+
+// A cosine of the given frequency and peak amplitude (0..1 of full scale) on every channel.
+Pcm tone(std::int64_t frames, int channels, int sampleRate, double frequency, double amplitude);
+// Each channel its own cosine: frequencies[c] and amplitudes[c].
+Pcm tones(std::int64_t frames, int sampleRate, const std::vector<double>& frequencies,
+          const std::vector<double>& amplitudes);
+
+void writeWav(const std::filesystem::path& path, const Pcm& pcm);
+// quality: LAME's 0 (best, slow) to 9 (worst, fast).
+void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps = 128, int quality = 5);
+void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Switches the working directory for a scope (the game resolves its folders from there).
+class WorkingDirectory {
+  public:
+    explicit WorkingDirectory(const std::filesystem::path& folder);
+    ~WorkingDirectory();
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+  private:
+    std::filesystem::path previous_;
+};
+
+} // namespace fixtures

@@ -1,0 +1,30 @@
+#include "support/HeadlessSession.h"
+
+#include "platform/Runtime.h"
+#include "platform/System.h"
+
+namespace testSupport
+{
+
+HeadlessSession::HeadlessSession(const std::string& inputScript)
+{
+    platform::RunOptions options;
+    options.headless = true;
+    options.inputScript = inputScript;
+    platform::Configure(options);
+    initResult = platform::Init();
+}
+
+HeadlessSession::~HeadlessSession()
+{
+    platform::End();
+}
+
+void HeadlessSession::beginFrame()
+{
+    platform::ProcessMessage();
+    platform::ScreenFlip();
+    platform::ClearDrawScreen();
+}
+
+} // namespace testSupport
