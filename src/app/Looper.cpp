@@ -1,7 +1,9 @@
 #include "app/Looper.h"
 
+#include "actor/BossDataList.h"
 #include "app/FatalError.h"
 #include "app/FramePacing.h"
+#include "danmaku/DanmakuDataList.h"
 #include "music/NewMusic.h"
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -20,6 +22,8 @@ Looper::Looper()
     Font::getInstance();
     Image::getInstance();
     ImageBullet::getInstance();
+    BossDataList::getInstance();
+    DanmakuDataList::getInstance();
     NewMusic::getInstance();
     sceneStack.push(std::make_shared<TitleScene>(this));
 }
