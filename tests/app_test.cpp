@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-using testSupport::runGame;
+using testsupport::runGame;
 
 namespace
 {
@@ -291,7 +291,7 @@ TEST(CommandLine, RejectsAMalformedInputScript)
 class SceneStack : public testing::Test
 {
   protected:
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
 };
 
 TEST_F(SceneStack, StartsWithTheTitleAndPushesAndPops)

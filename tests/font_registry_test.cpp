@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
 namespace
 {

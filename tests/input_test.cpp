@@ -11,7 +11,7 @@
 #include <vector>
 
 using platform::InputScript;
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
 namespace
 {

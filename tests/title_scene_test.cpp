@@ -12,7 +12,7 @@
 
 #include <vector>
 
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
 namespace
 {

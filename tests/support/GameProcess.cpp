@@ -9,7 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
-namespace testSupport
+namespace testsupport
 {
 
 GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder,
@@ -71,4 +71,4 @@ GameRun runGame(const std::vector<std::string>& arguments, const std::string& wo
     return run;
 }
 
-} // namespace testSupport
+} // namespace testsupport

@@ -5,7 +5,7 @@
 
 // Runs the real game program (ferionda in the game folder, the suites' working folder) and collects what it
 // did.
-namespace testSupport
+namespace testsupport
 {
 
 struct GameRun {
@@ -20,4 +20,4 @@ struct GameRun {
 GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
                 int timeLimitSeconds = 120);
 
-} // namespace testSupport
+} // namespace testsupport

@@ -3,7 +3,7 @@
 #include <string>
 
 // The platform started headless in the test process, with an input script, driven frame by frame.
-namespace testSupport
+namespace testsupport
 {
 
 class HeadlessSession
@@ -23,4 +23,4 @@ class HeadlessSession
     int initResult = -1;
 };
 
-} // namespace testSupport
+} // namespace testsupport
