@@ -13,6 +13,8 @@
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "resource/Sound.h"
+#include "scene/GameScene.h"
+#include "scene/MusicSelectScene.h"
 #include "scene/TitleScene.h"
 
 Looper::Looper()
@@ -82,10 +84,10 @@ void Looper::onSceneChanged(SceneId scene, const Parameter& parameter, int popCo
         sceneStack.push(std::make_shared<TitleScene>(this));
         return;
     case SceneId::game:
+        sceneStack.push(std::make_shared<GameScene>(this, parameter));
+        return;
     case SceneId::musicSelect:
-        // Pending: the music select scene, and the game scene built with the parameter, are pushed here
-        // once they join the game; until then these requests change nothing beyond the pops.
-        static_cast<void>(parameter);
+        sceneStack.push(std::make_shared<MusicSelectScene>(this));
         return;
     }
     // The reported line is fixed so the message reads the same in every build.

@@ -5,6 +5,7 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "app/Parameter.h"
+#include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "effect/BackGroundManager.h"

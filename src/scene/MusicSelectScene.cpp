@@ -20,7 +20,6 @@ constexpr double kTopAngle = 0.625;
 constexpr double kBottomAngle = 0.375;
 constexpr double kSlot = 0.0625;
 constexpr int kTurnFrames = 10;
-constexpr double kTwoPi = static_cast<double>(6.2831855f);
 
 int selectMovie()
 {
@@ -142,7 +141,7 @@ void MusicSelectScene::draw()
 {
     auto& image = Image::getInstance();
     platform::DrawGraph(0, 0, selectMovie(), false);
-    platform::DrawRotaGraphF(gear->x, gear->y, 1.0, gear->drawAngle * kTwoPi, image.gear[0]->handle, true, false);
+    platform::DrawRotaGraphF(gear->x, gear->y, 1.0, gear->drawAngle * static_cast<double>(kTwoPi), image.gear[0]->handle, true, false);
     for (const auto& plate : selectPoints)
         plate->draw();
     for (int i = 0; i < 3; ++i)

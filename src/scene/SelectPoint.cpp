@@ -1,6 +1,7 @@
 #include "scene/SelectPoint.h"
 
 #include "music/NewMusic.h"
+#include "object/Object.h"
 #include "platform/Graphics.h"
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kTwoPi = static_cast<double>(6.2831855f);
 // Ladder handle of the "No.n" label (size 24).
 constexpr std::size_t kNumberFont = 4;
 
@@ -60,7 +60,7 @@ void SelectPoint::update()
 
 void SelectPoint::draw() const
 {
-    double theta = angle * kTwoPi;
+    double theta = angle * static_cast<double>(kTwoPi);
     float x = static_cast<float>(std::cos(theta)) * radius + centerX;
     float y = static_cast<float>(std::sin(theta)) * radius + centerY;
     platform::DrawRotaGraphF(x, y, 1.0, 0.0, Image::getInstance().message->handle, true, false);
