@@ -21,7 +21,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <numbers>
 #include <optional>
 #include <random>
 #include <string>
@@ -146,7 +145,7 @@ class FiveMinuteGame {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            fixtures::writeMp3(song, chords(), 192, 7);
+            fixtures::writeMp3(song, fixtures::chords(300), 192, 7);
             _exit(0);
         }
         int status = 0;
@@ -158,30 +157,6 @@ class FiveMinuteGame {
     const std::filesystem::path& path() const { return folder_.path(); }
 
   private:
-    // Five minutes of chords changing every half second over a noise floor.
-    static fixtures::Pcm chords()
-    {
-        constexpr int kRate = 44100;
-        constexpr int kSeconds = 300;
-        fixtures::Pcm pcm;
-        pcm.sampleRate = kRate;
-        pcm.samples.resize(static_cast<std::size_t>(kRate) * kSeconds * 2);
-        std::mt19937 random(3);
-        std::normal_distribution<double> noise(0.0, 0.02);
-        const double chordNotes[4][3] = {
-            {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {164.8, 207.7, 246.9}};
-        for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            double value = 0.0;
-            for (double frequency : chordNotes[static_cast<std::size_t>(t * 2) % 4])
-                value += 0.15 * std::sin(2.0 * std::numbers::pi * frequency * t);
-            for (int channel = 0; channel < 2; ++channel)
-                pcm.samples[i * 2 + channel] =
-                    static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
-        }
-        return pcm;
-    }
-
     fixtures::TempFolder folder_;
     bool ready_ = false;
 };
@@ -216,6 +191,9 @@ class FullLoad {
                                       static_cast<int>(random_() % 8), 0, -1);
             if (!fired)
                 return;
+            // Afterimages come from bullets on even frames: bullets refilled together are split over both
+            // parities so that the effect pool stays full on every frame, not every other one.
+            fired->frameCount -= static_cast<int>(random_() % 2);
             ObjectOrder& spin = appendOrder(*fired);
             spin.setJudgeNone();
             spin.setOrderRota();
@@ -249,6 +227,7 @@ struct LoadCount {
     long bossBullets = 0;
     long playerShots = 0;
     long effects = 0;
+    int effectsMax = 0;
     int attackFrames = 0;
     int cutInFrames = 0;
 
@@ -258,8 +237,11 @@ struct LoadCount {
             bossBullets += bullet->alive ? 1 : 0;
         for (const auto& bullet : game.bulletManager->playerShot->bullets)
             playerShots += bullet->alive ? 1 : 0;
+        int active = 0;
         for (const auto& effect : game.effectManager->effects)
-            effects += effect->state == 1 ? 1 : 0;
+            active += effect->state == 1 ? 1 : 0;
+        effects += active;
+        effectsMax = std::max(effectsMax, active);
         attackFrames += game.enemyManager->getBoss()->isAttacking() ? 1 : 0;
         cutInFrames += game.cutIn->active ? 1 : 0;
     }
@@ -292,20 +274,19 @@ FrameCosts runFrame(Looper& looper)
 }
 
 // The spectrum step of the play (the FFT at the play position and both passes) against FFTW's
-// single-precision real transform of a window of the same size, in the same process.
+// single-precision real transform of a window of the same size, in the same process, call for call in
+// turn so that both meet the same load on a shared machine.
 void measureSpectrum(SoundWave& wave)
 {
-    std::vector<double> ours;
-    for (int i = 0; i < kSpectrumCalls; ++i)
-        ours.push_back(timed([&] { wave.update(); }).cpuMs * 1e3);
-
     float* in = fftwf_alloc_real(kWindow);
     fftwf_complex* out = fftwf_alloc_complex(kWindow / 2 + 1);
     fftwf_plan plan = fftwf_plan_dft_r2c_1d(kWindow, in, out, FFTW_MEASURE);
     std::mt19937 random(5);
     std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    std::vector<double> ours;
     std::vector<double> fftw;
     for (int i = 0; i < kSpectrumCalls; ++i) {
+        ours.push_back(timed([&] { wave.update(); }).cpuMs * 1e3);
         for (int k = 0; k < kWindow; ++k)
             in[k] = sample(random);
         fftw.push_back(timed([&] { fftwf_execute(plan); }).cpuMs * 1e3);
@@ -390,9 +371,9 @@ void fullLoadPlay(benchmark::State& state)
         }
         const double frames = static_cast<double>(update.wall.size());
         std::printf("stress_bench figure=load frames=%zu boss_bullets_mean=%.0f player_shots_mean=%.1f "
-                    "effects_mean=%.0f attack_frames=%d cut_in_frames=%d\n",
+                    "effects_mean=%.0f effects_max=%d attack_frames=%d cut_in_frames=%d\n",
                     update.wall.size(), onScreen.bossBullets / frames, onScreen.playerShots / frames,
-                    onScreen.effects / frames, onScreen.attackFrames, onScreen.cutInFrames);
+                    onScreen.effects / frames, onScreen.effectsMax, onScreen.attackFrames, onScreen.cutInFrames);
         update.print("update");
         if (!updateOnly) {
             draw.print("draw_submit");

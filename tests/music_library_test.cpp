@@ -197,7 +197,7 @@ TEST_F(SongLibrary, APreparedSongDecodesAheadAndLoadMusicTakesItOver)
     EXPECT_EQ(CheckHandleASyncLoad(library->softSoundHandle), 0);
     EXPECT_EQ(GetCurrentPositionSoundMem(library->soundHandle), 0);
 
-    // Taken over before the decode finished: loadMusic waits for it. A failed decode leaves both handles -1.
+    // Taken over at once after starting it: loadMusic waits for the decode. A failed one leaves both handles -1.
     library->prepareMusic(1 - longSong);
     library->loadMusic(1 - longSong);
     EXPECT_EQ(library->softSoundHandle, -1);

@@ -5,6 +5,7 @@
 
 #include "platform/AudioHandles.h"
 #include "platform/Files.h"
+#include "platform/Runtime.h"
 #include "platform/Sound.h"
 
 namespace platform {
@@ -54,8 +55,10 @@ int SetUseASyncLoadFlag(bool flag)
 
 int CheckHandleASyncLoad(int handle)
 {
+    // Headless runs must do the same thing every time, frame for frame: there the answer waits for the
+    // decode instead of depending on how fast the worker is.
     auto running = decodes().find(handle);
-    if (running != decodes().end() &&
+    if (running != decodes().end() && !IsHeadless() &&
         running->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return 1;
     return findSoftSound(handle) ? 0 : -1;
