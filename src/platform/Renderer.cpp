@@ -201,16 +201,8 @@ void Renderer::drawTexture(SDL_Texture* texture, const SDL_Rect* source, const S
 {
     if (!renderer_ || !texture)
         return;
-    const bool plain = angleDegrees == 0.0 && flip == SDL_FLIP_NONE;
-    // SDL's software renderer turns a copy by scaling and rotating the whole picture into scratch surfaces
-    // first, however little of it lands on screen; as two triangles it only touches the pixels it covers
-    // inside the clip. Its triangles sample the nearest texel only, so bilinear copies keep the slow way.
-    // Other renderers turn copies natively.
-    if (target_ && !plain && drawMode_ == DX_DRAWMODE_NEAREST) {
-        drawTurnedAsTriangles(texture, source, destination, angleDegrees, center, flip, transFlag);
-        return;
-    }
     applyTextureState(texture, transFlag);
+    const bool plain = angleDegrees == 0.0 && flip == SDL_FLIP_NONE;
     const SDL_FRect bounds = mask_ ? turnedBounds(destination, angleDegrees, center) : destination;
     drawThroughMask(bounds, [&] {
         if (plain)
@@ -218,47 +210,6 @@ void Renderer::drawTexture(SDL_Texture* texture, const SDL_Rect* source, const S
         else
             SDL_RenderCopyExF(renderer_, texture, source, &destination, angleDegrees, center, flip);
     });
-}
-
-void Renderer::drawTurnedAsTriangles(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination,
-                                     double angleDegrees, const SDL_FPoint* center, SDL_RendererFlip flip,
-                                     bool transFlag)
-{
-    int textureWidth = 0;
-    int textureHeight = 0;
-    if (SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight) != 0 || textureWidth <= 0 ||
-        textureHeight <= 0)
-        return;
-    const SDL_Rect whole{0, 0, textureWidth, textureHeight};
-    const SDL_Rect& from = source ? *source : whole;
-    float u0 = static_cast<float>(from.x) / static_cast<float>(textureWidth);
-    float u1 = static_cast<float>(from.x + from.w) / static_cast<float>(textureWidth);
-    float v0 = static_cast<float>(from.y) / static_cast<float>(textureHeight);
-    float v1 = static_cast<float>(from.y + from.h) / static_cast<float>(textureHeight);
-    if (flip & SDL_FLIP_HORIZONTAL)
-        std::swap(u0, u1);
-    if (flip & SDL_FLIP_VERTICAL)
-        std::swap(v0, v1);
-
-    const float pivotX = destination.x + (center ? center->x : destination.w * 0.5f);
-    const float pivotY = destination.y + (center ? center->y : destination.h * 0.5f);
-    const double radians = angleDegrees * M_PI / 180.0;
-    const auto c = static_cast<float>(std::cos(radians));
-    const auto s = static_cast<float>(std::sin(radians));
-    const SDL_Color colour = vertexColour();
-    auto corner = [&](float x, float y, float u, float v) {
-        const float dx = x - pivotX;
-        const float dy = y - pivotY;
-        return SDL_Vertex{{pivotX + dx * c - dy * s, pivotY + dx * s + dy * c}, colour, {u, v}};
-    };
-    const float left = destination.x;
-    const float top = destination.y;
-    const float right = destination.x + destination.w;
-    const float bottom = destination.y + destination.h;
-    const SDL_Vertex vertices[4] = {corner(left, top, u0, v0), corner(right, top, u1, v0),
-                                    corner(right, bottom, u1, v1), corner(left, bottom, u0, v1)};
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    drawGeometry(texture, vertices, 4, kIndices, 6, turnedBounds(destination, angleDegrees, center), transFlag);
 }
 
 void Renderer::drawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,

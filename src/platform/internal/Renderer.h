@@ -75,10 +75,6 @@ private:
     void removeClip();
     // Runs draw once per open rectangle of the mask screen that meets bounds (once, unclipped, without one).
     template <class Draw> void drawThroughMask(const SDL_FRect& bounds, Draw&& draw);
-    // A turned or mirrored copy as two textured triangles (for the software renderer).
-    void drawTurnedAsTriangles(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination,
-                               double angleDegrees, const SDL_FPoint* center, SDL_RendererFlip flip,
-                               bool transFlag);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
