@@ -6,6 +6,7 @@
 #include "object/Object.h"
 #include "platform/DrawRecord.h"
 #include "platform/Graphics.h"
+#include "platform/Input.h"
 #include "platform/Movie.h"
 #include "platform/Sound.h"
 #include "platform/Text.h"
@@ -14,6 +15,7 @@
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessPlatform.h"
 #include "support/HeadlessSession.h"
 #include "support/PlayDriver.h"
 
@@ -63,6 +65,20 @@ class SongLibrary
     std::unique_ptr<fixtures::WorkingDirectory> here;
 };
 
+// One platform session for the whole program, so that the pictures, movies and fonts the first test loads
+// stay valid for the others; each test restarts the input on it with its own script.
+auto* const platformEnvironment =
+    static_cast<HeadlessPlatform*>(::testing::AddGlobalTestEnvironment(new HeadlessPlatform));
+
+testsupport::HeadlessSession& sessionWith(const std::string& script)
+{
+    testsupport::HeadlessSession& session = platformEnvironment->running();
+    EXPECT_TRUE(platform::RestartInputScript(script));
+    // An audition left playing by an earlier test would hide the ones this test looks for.
+    platform::StopMusic();
+    return session;
+}
+
 // What the scene asked for, with the audition and movie state at the moment it asked.
 struct Request {
     SceneId scene;
@@ -92,7 +108,7 @@ class SelectRun
 {
   public:
     SelectRun(int songs, const std::string& script)
-        : library(songs), session(script), scene(std::make_unique<MusicSelectScene>(&listener))
+        : library(songs), session(sessionWith(script)), scene(std::make_unique<MusicSelectScene>(&listener))
     {
     }
 
@@ -122,7 +138,7 @@ class SelectRun
     }
 
     SongLibrary library;
-    testsupport::HeadlessSession session;
+    testsupport::HeadlessSession& session;
     RecordingListener listener;
     std::unique_ptr<MusicSelectScene> scene;
     int frameNumber = 0;
@@ -418,7 +434,7 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
 TEST(MusicSelect, TheTitlesZDoesNotChooseASongButAFreshPressStartsTheGame)
 {
     SongLibrary library(3);
-    testsupport::HeadlessSession session("3-10 Z\n12 DOWN\n30 Z");
+    testsupport::HeadlessSession& session = sessionWith("3-10 Z\n12 DOWN\n30 Z");
     Looper looper;
     for (int frame = 1; frame <= 29; ++frame) {
         session.beginFrame();
