@@ -14,6 +14,7 @@ cmake --build build-fuzz -j2
 
 export SDL_AUDIODRIVER=dummy
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0
 mkdir -p build-fuzz/artifacts
 failed=0
 summary=()

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -230,8 +231,10 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
             EXPECT_EQ(rate, song.sampleRate);
         }
         // Windows at the start, inside, running over the end, past it and before the start.
-        for (long long position : {0LL, frames / 3, frames - kWindow, frames - 1000, frames - 255, frames - 1,
-                                   frames, frames + 5000, -1LL, -1LL * kWindow}) {
+        for (long long position :
+             {0LL, frames / 3, frames - kWindow, frames - 1000, frames - 255, frames - 1, frames,
+              frames + 5000, -1LL, -1LL * kWindow, std::numeric_limits<long long>::min(),
+              std::numeric_limits<long long>::max()}) {
             ASSERT_EQ(GetFFTVibrationSoftSound(soft, -1, position, kWindow, spectrum.data(), kWindow), 0);
             const bool silent = position < 0 || frames - position < 256;
             for (float value : spectrum) {
