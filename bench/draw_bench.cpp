@@ -2,7 +2,9 @@
 // afterimages over a full-screen picture, drawn through the platform and, for comparison in the same
 // run, by a plain loop of SDL calls on a renderer set up the same way. The software renderer
 // (headless) always runs; the OpenGL renderer runs when a display is available (xvfb-run -a).
-// One line per case: "draw_bench renderer=... case=... ms_per_frame=...", then the ratios.
+// One line per case: "draw_bench renderer=... case=... ms_per_frame=... cpu_ms_per_frame=...", and the
+// ratios once both cases of a renderer ran. The CPU time is the whole process's (llvmpipe's threads included), steadier than the wall
+// clock on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -12,10 +14,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -44,6 +48,12 @@ struct Sprite {
 
 // The picture files and the sprites of one frame, the same for every case.
 struct Load {
+    ~Load()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+
     std::filesystem::path folder;
     std::vector<std::string> sheetPaths;
     std::string backgroundPath;
@@ -110,24 +120,82 @@ const Load& load()
     return instance;
 }
 
-// Results by renderer and case, printed after the run.
-std::map<std::string, std::map<std::string, double>>& results()
+struct FrameCost {
+    double wallMs;
+    double cpuMs;
+};
+
+// Results by renderer and case.
+std::map<std::string, std::map<std::string, FrameCost>>& results()
 {
-    static std::map<std::string, std::map<std::string, double>> table;
+    static std::map<std::string, std::map<std::string, FrameCost>> table;
     return table;
 }
 
-void report(benchmark::State& state, const std::string& renderer, const std::string& name, double seconds,
-            int frames)
+// CPU time of every thread of the process.
+double processCpuSeconds()
 {
-    const double msPerFrame = seconds * 1000.0 / frames;
-    results()[renderer][name] = msPerFrame;
-    state.counters["ms_per_frame"] = msPerFrame;
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+}
+
+void printResults(const std::string& renderer)
+{
+    const auto& cases = results()[renderer];
+    const auto platformCase = cases.find("platform");
+    const auto plainCase = cases.find("plain_sdl");
+    if (platformCase == cases.end() || plainCase == cases.end())
+        return;
+    for (const auto& [name, cost] : cases)
+        std::printf("draw_bench renderer=%s case=%s sprites=%d ms_per_frame=%.2f cpu_ms_per_frame=%.2f\n",
+                    renderer.c_str(), name.c_str(), kBullets + kAfterimages, cost.wallMs, cost.cpuMs);
+    std::printf("draw_bench renderer=%s ratio_platform_to_plain=%.3f cpu_ratio_platform_to_plain=%.3f\n",
+                renderer.c_str(), platformCase->second.wallMs / plainCase->second.wallMs,
+                platformCase->second.cpuMs / plainCase->second.cpuMs);
+}
+
+// The OpenGL cases need a display; false (with the reason printed) without one.
+bool canOpen(benchmark::State& state, bool headless)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (headless || (display && *display))
+        return true;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        std::printf("draw_bench renderer=opengl skipped=no_display\n");
+    state.SkipWithError("no display");
+    return false;
+}
+
+// Times the frames the benchmark asks for, after a few to warm up.
+template <class DrawFrame>
+void measure(benchmark::State& state, const std::string& renderer, const std::string& name, int warmUpFrames,
+             DrawFrame&& drawFrame)
+{
+    for (int i = 0; i < warmUpFrames; ++i)
+        drawFrame();
+    const auto start = SDL_GetPerformanceCounter();
+    const double cpuStart = processCpuSeconds();
+    int frames = 0;
+    for (auto _ : state) {
+        drawFrame();
+        ++frames;
+    }
+    const double seconds =
+        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const FrameCost cost{seconds * 1000.0 / frames, (processCpuSeconds() - cpuStart) * 1000.0 / frames};
+    results()[renderer][name] = cost;
+    state.counters["ms_per_frame"] = cost.wallMs;
+    state.counters["cpu_ms_per_frame"] = cost.cpuMs;
+    printResults(renderer);
 }
 
 // The game's way: effects first (alpha blending set and reset around each), then the bullets.
 void drawThroughPlatform(benchmark::State& state, bool headless, int warmUpFrames)
 {
+    if (!canOpen(state, headless))
+        return;
+    // Frame times, not the display's refresh, are what is measured.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     platform::RunOptions options;
     options.headless = headless;
     platform::Configure(options);
@@ -156,23 +224,16 @@ void drawThroughPlatform(benchmark::State& state, bool headless, int warmUpFrame
             platform::DrawRotaGraphF(s.x, s.y, 1.0, s.angle + spin, sheets[s.sheet][s.cell], true);
         platform::ScreenFlip();
     };
-    for (int i = 0; i < warmUpFrames; ++i)
-        drawFrame();
-    const auto start = SDL_GetPerformanceCounter();
-    int frames = 0;
-    for (auto _ : state) {
-        drawFrame();
-        ++frames;
-    }
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-    report(state, headless ? "software" : "opengl", "platform", seconds, frames);
+    measure(state, headless ? "software" : "opengl", "platform", warmUpFrames, drawFrame);
     platform::End();
 }
 
 // The same sprites as bare SDL calls on a renderer made as the platform makes it.
 void drawPlainSdl(benchmark::State& state, bool headless, int warmUpFrames)
 {
+    if (!canOpen(state, headless))
+        return;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO);
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Surface* target = nullptr;
@@ -222,17 +283,7 @@ void drawPlainSdl(benchmark::State& state, bool headless, int warmUpFrames)
             drawSprite(s, spin);
         SDL_RenderPresent(renderer);
     };
-    for (int i = 0; i < warmUpFrames; ++i)
-        drawFrame();
-    const auto start = SDL_GetPerformanceCounter();
-    int frames = 0;
-    for (auto _ : state) {
-        drawFrame();
-        ++frames;
-    }
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-    report(state, headless ? "software" : "opengl", "plain_sdl", seconds, frames);
+    measure(state, headless ? "software" : "opengl", "plain_sdl", warmUpFrames, drawFrame);
     for (SDL_Texture* texture : sheets)
         SDL_DestroyTexture(texture);
     SDL_DestroyTexture(background);
@@ -244,43 +295,27 @@ void drawPlainSdl(benchmark::State& state, bool headless, int warmUpFrames)
     SDL_Quit();
 }
 
+constexpr int kSoftwareFrames = 10;
+constexpr int kOpenGlFrames = 60;
+
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    // Frame times, not the display's refresh, are what is measured.
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    constexpr int kSoftwareFrames = 10;
-    constexpr int kOpenGlFrames = 30;
-    benchmark::RegisterBenchmark("draw/software/platform", drawThroughPlatform, true, 2)
-        ->Iterations(kSoftwareFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("draw/software/plain_sdl", drawPlainSdl, true, 2)
-        ->Iterations(kSoftwareFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-    const char* display = std::getenv("DISPLAY");
-    const bool haveDisplay = display && *display;
-    if (haveDisplay) {
-        benchmark::RegisterBenchmark("draw/opengl/platform", drawThroughPlatform, false, 5)
-            ->Iterations(kOpenGlFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark("draw/opengl/plain_sdl", drawPlainSdl, false, 5)
-            ->Iterations(kOpenGlFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+// Each pair runs the platform first and the plain loop right after it.
+BENCHMARK_CAPTURE(drawThroughPlatform, software, true, 2)
+    ->Iterations(kSoftwareFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(drawPlainSdl, software, true, 2)
+    ->Iterations(kSoftwareFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(drawThroughPlatform, opengl, false, 5)
+    ->Iterations(kOpenGlFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(drawPlainSdl, opengl, false, 5)
+    ->Iterations(kOpenGlFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-    for (const auto& [renderer, cases] : results()) {
-        for (const auto& [name, ms] : cases)
-            std::printf("draw_bench renderer=%s case=%s sprites=%d ms_per_frame=%.2f\n", renderer.c_str(),
-                        name.c_str(), kBullets + kAfterimages, ms);
-        const auto platformCase = cases.find("platform");
-        const auto plainCase = cases.find("plain_sdl");
-        if (platformCase != cases.end() && plainCase != cases.end())
-            std::printf("draw_bench renderer=%s ratio_platform_to_plain=%.3f\n", renderer.c_str(),
-                        platformCase->second / plainCase->second);
-    }
-    if (!haveDisplay)
-        std::printf("draw_bench renderer=opengl skipped=no_display\n");
-    std::error_code error;
-    std::filesystem::remove_all(load().folder, error);
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -6,6 +6,7 @@
 #include "scene/TitleScene.h"
 #include "support/GameProcess.h"
 #include "support/HeadlessSession.h"
+#include "support/PngFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,10 @@
 #include <string>
 #include <vector>
 
-using testSupport::runGame;
+using testsupport::runGame;
 
-namespace {
+namespace
+{
 
 // --- Frame pacing ---
 
@@ -130,9 +132,9 @@ TEST(LauncherDialog, ArrowsMoveRoundTheThreeSizes)
         double scale;
     };
     using K = Dialog::Key;
-    for (const auto& [keys, scale] : {Case{{K::down}, 0.8}, Case{{K::down, K::down}, 0.5},
-                                      Case{{K::down, K::down, K::down}, 1.0}, Case{{K::up}, 0.5},
-                                      Case{{K::right, K::left, K::left}, 0.5}, Case{{K::right}, 0.8}}) {
+    for (const auto& [keys, scale] :
+         {Case{{K::down}, 0.8}, Case{{K::down, K::down}, 0.5}, Case{{K::down, K::down, K::down}, 1.0},
+          Case{{K::up}, 0.5}, Case{{K::right, K::left, K::left}, 0.5}, Case{{K::right}, 0.8}}) {
         Dialog dialog;
         for (auto key : keys)
             dialog.press(key);
@@ -198,7 +200,8 @@ TEST(LauncherDialog, ControlsLieInsideTheDialogWithoutOverlapping)
     controls.insert(controls.end(), std::begin(Dialog::kOptionRects), std::end(Dialog::kOptionRects));
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const auto& a = controls[i];
-        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= Dialog::kWidth && a.y + a.height <= Dialog::kHeight);
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= Dialog::kWidth &&
+                    a.y + a.height <= Dialog::kHeight);
         for (std::size_t j = i + 1; j < controls.size(); ++j) {
             const auto& b = controls[j];
             bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
@@ -220,9 +223,10 @@ TEST(CommandLine, ReadsEveryOption)
     std::string scriptPath = testing::TempDir() + "ferionda_script.txt";
     std::ofstream(scriptPath) << "1-3 Z\n";
     std::string error;
-    auto line = parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
-                       "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5"},
-                      &error);
+    auto line =
+        parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
+               "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5"},
+              &error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->run.headless);
     EXPECT_EQ(line->run.seed, 77u);
@@ -242,8 +246,9 @@ TEST(CommandLine, ChoosesTheWindowScale)
         double scale;
     };
     for (const auto& [arguments, scale] :
-         {Case{{}, 0.0}, Case{{"--scale", "1"}, 1.0}, Case{{"--scale=1.0"}, 1.0}, Case{{"--scale", "0.8"}, 0.8},
-          Case{{"--scale", "0.5"}, 0.5}, Case{{"--size", "1024x768"}, 0.8}, Case{{"--size=1280x960"}, 1.0}}) {
+         {Case{{}, 0.0}, Case{{"--scale", "1"}, 1.0}, Case{{"--scale=1.0"}, 1.0},
+          Case{{"--scale", "0.8"}, 0.8}, Case{{"--scale", "0.5"}, 0.5}, Case{{"--size", "1024x768"}, 0.8},
+          Case{{"--size=1280x960"}, 1.0}}) {
         std::string error;
         auto line = parse(arguments, &error);
         ASSERT_TRUE(line) << error;
@@ -258,10 +263,11 @@ TEST(CommandLine, RejectsBadOptionsWithAReason)
         const char* reason;
     };
     for (const auto& [arguments, reason] :
-         {Case{{"--scale", "0.7"}, "--scale must be 1, 0.8 or 0.5"}, Case{{"--scale", "0.8.0"}, "--scale must"},
-          Case{{"--size", "800x600"}, "--size must be"}, Case{{"--seed", "-1"}, "--seed must"},
-          Case{{"--seed", "99999999999"}, "--seed must"}, Case{{"--frames", "ten"}, "--frames must"},
-          Case{{"--screenshot", "0"}, "--screenshot must"}, Case{{"--screenshot", "3,,4"}, "--screenshot must"},
+         {Case{{"--scale", "0.7"}, "--scale must be 1, 0.8 or 0.5"},
+          Case{{"--scale", "0.8.0"}, "--scale must"}, Case{{"--size", "800x600"}, "--size must be"},
+          Case{{"--seed", "-1"}, "--seed must"}, Case{{"--seed", "99999999999"}, "--seed must"},
+          Case{{"--frames", "ten"}, "--frames must"}, Case{{"--screenshot", "0"}, "--screenshot must"},
+          Case{{"--screenshot", "3,,4"}, "--screenshot must"},
           Case{{"--input", "/nonexistent/script"}, "cannot read the input script"},
           Case{{"--frames"}, "--frames needs a value"}, Case{{"--headless=yes"}, "takes no value"},
           Case{{"--fullscreen"}, "unknown option \"--fullscreen\""}}) {
@@ -282,9 +288,10 @@ TEST(CommandLine, RejectsAMalformedInputScript)
 
 // --- Scene stack ---
 
-class SceneStack : public testing::Test {
-protected:
-    testSupport::HeadlessSession session;
+class SceneStack : public testing::Test
+{
+  protected:
+    testsupport::HeadlessSession session;
 };
 
 TEST_F(SceneStack, StartsWithTheTitleAndPushesAndPops)
@@ -343,18 +350,71 @@ TEST_F(SceneStack, ShowsNoRateBeforeTheMeasurementAtFrame120)
 
 // --- The real program ---
 
-TEST(Program, EndsWithCode99OnAnImpossibleScene)
-{
-    for (const char* scene : {"3", "-2"}) {
-        auto run = runGame({"--headless", "--frames", "30", "--request-scene", scene});
-        EXPECT_EQ(run.exitCode, 99) << run.output;
-    }
-}
-
 TEST(Program, RunsHeadlessToTheFrameLimitAndEndsNormally)
 {
     auto run = runGame({"--headless", "--frames", "30", "--request-scene", "-1"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// Pixels of the top-left corner, where the frame rate is drawn, that differ between two frames and are
+// bright in the second.
+int newBrightPixelsInTheCorner(const testsupport::PngPixels& before, const testsupport::PngPixels& after)
+{
+    int count = 0;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            auto index = static_cast<std::size_t>(y * after.width + x);
+            std::uint32_t pixel = after.pixels[index];
+            bool bright = ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 200;
+            if (bright && pixel != before.pixels[index])
+                ++count;
+        }
+    }
+    return count;
+}
+
+// A folder to run the game in, with a song in its play list so that the "no music" notice stays out of
+// the corner; dat/ is found beside the executable.
+struct RunFolder : testsupport::TempFolder {
+    RunFolder()
+    {
+        std::filesystem::create_directory(path("PlayList"));
+        std::ofstream(path("PlayList/song.mp3")) << "not really a song";
+    }
+};
+
+TEST(Program, ShowsTheFirstFrameRateInFrame121)
+{
+    RunFolder folder;
+    auto run = runGame(
+        {"--headless", "--frames", "122", "--screenshot", "119,120,121", "--screenshot-dir", folder.path("")},
+        folder.path(""));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto frame119 = testsupport::readPng(folder.path("frame_000119.png"));
+    auto frame120 = testsupport::readPng(folder.path("frame_000120.png"));
+    auto frame121 = testsupport::readPng(folder.path("frame_000121.png"));
+    ASSERT_EQ(frame121.width, 1280);
+    ASSERT_EQ(frame120.width, 1280);
+    ASSERT_EQ(frame119.width, 1280);
+    EXPECT_EQ(newBrightPixelsInTheCorner(frame119, frame120), 0);
+    EXPECT_GT(newBrightPixelsInTheCorner(frame120, frame121), 30);
+}
+
+TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
+{
+    for (const char* scene : {"3", "-2"}) {
+        RunFolder folder;
+        auto run = runGame({"--headless", "--frames", "30", "--request-scene", scene, "--screenshot", "1",
+                            "--screenshot-dir", folder.path("")},
+                           folder.path(""));
+        EXPECT_EQ(run.exitCode, 99) << run.output;
+        // The message frame was presented: the error text lights the top-left corner of a black screen.
+        auto shown = testsupport::readPng(folder.path("frame_000001.png"));
+        ASSERT_EQ(shown.width, 1280) << scene;
+        testsupport::PngPixels black{shown.width, shown.height,
+                                     std::vector<std::uint32_t>(shown.pixels.size(), 0xFF000000)};
+        EXPECT_GT(newBrightPixelsInTheCorner(black, shown), 30) << scene;
+    }
 }
 
 TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)
@@ -364,8 +424,8 @@ TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)
     EXPECT_NE(bad.output.find("--size must be"), std::string::npos) << bad.output;
     auto help = runGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char* option : {"--scale", "--size", "--headless", "--seed", "--frames", "--input", "--screenshot",
-                               "--screenshot-dir"})
+    for (const char* option : {"--scale", "--size", "--headless", "--seed", "--frames", "--input",
+                               "--screenshot", "--screenshot-dir"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(help.output.find("--request-scene"), std::string::npos);
 }

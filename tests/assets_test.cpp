@@ -123,7 +123,7 @@ private:
 class AssetPack : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(session.started()); }
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
 };
 
 // Opaque runs of at least two pixels within columns 0..lastX, as the hit outline is built.

@@ -14,11 +14,13 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 // A scratch folder under the system's temporary folder, removed afterwards.
-class ScratchFolder : public testing::Test {
-protected:
+class ScratchFolder : public testing::Test
+{
+  protected:
     void SetUp() override
     {
         char name[] = "/tmp/ferionda_files_XXXXXX";

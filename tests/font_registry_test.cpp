@@ -8,18 +8,30 @@
 #include <filesystem>
 #include <string>
 
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
-namespace {
+namespace
+{
 
-class FontRegistry : public testing::Test {
-protected:
-    HeadlessSession session;
+// The registry is built once per process and its handles die with the platform session, so one session
+// serves every test of the suite.
+class FontRegistry : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite() { session = new HeadlessSession; }
+    static void TearDownTestSuite()
+    {
+        delete session;
+        session = nullptr;
+    }
+    static HeadlessSession* session;
 };
+
+HeadlessSession* FontRegistry::session = nullptr;
 
 TEST_F(FontRegistry, BuildsBothLaddersWithTheirSizesAndTypes)
 {
-    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session->started());
     const Font& font = Font::getInstance();
     ASSERT_EQ(font.sizeLadder.size(), 10u);
     ASSERT_EQ(font.faceHandles.size(), 3u);
@@ -39,6 +51,19 @@ TEST_F(FontRegistry, BuildsBothLaddersWithTheirSizesAndTypes)
         EXPECT_EQ(size, faceSizes[i]);
         EXPECT_EQ(type, platform::DX_FONTTYPE_ANTIALIASING_4X4);
     }
+}
+
+TEST_F(FontRegistry, DrawsTheBoardTextsInTheGamesOwnFace)
+{
+    const Font& font = Font::getInstance();
+    for (int handle : font.faceHandles) {
+        std::string face;
+        EXPECT_EQ(platform::GetFontStateToHandle(&face, nullptr, nullptr, handle), 0);
+        EXPECT_EQ(face, "MID-CHILDA_Regular");
+    }
+    std::string ladderFace;
+    platform::GetFontStateToHandle(&ladderFace, nullptr, nullptr, font.sizeLadder[0]);
+    EXPECT_NE(ladderFace, "MID-CHILDA_Regular");
 }
 
 // Without its font file the game still gets every handle, in the default face.
@@ -90,7 +115,8 @@ TEST_F(FontRegistry, AnswersHandle0ForTextTooWideEvenAtSize2)
 {
     const Font& font = Font::getInstance();
     std::string huge(3000, 'W');
-    ASSERT_GT(platform::GetDrawStringWidthToHandle(huge, static_cast<int>(huge.size()), font.sizeLadder[0]), 462);
+    ASSERT_GT(platform::GetDrawStringWidthToHandle(huge, static_cast<int>(huge.size()), font.sizeLadder[0]),
+              462);
     EXPECT_EQ(font.getFitHandle(huge, font.sizeLadder), font.sizeLadder[0]);
 }
 

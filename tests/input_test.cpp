@@ -11,16 +11,19 @@
 #include <vector>
 
 using platform::InputScript;
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
-namespace {
+namespace
+{
 
 struct ScriptFault {
     const char* script;
     const char* expected;
 };
 
-class InputScriptFaults : public testing::TestWithParam<ScriptFault> {};
+class InputScriptFaults : public testing::TestWithParam<ScriptFault>
+{
+};
 
 TEST_P(InputScriptFaults, NameTheLineAndTheReason)
 {
@@ -69,8 +72,7 @@ void releaseEverything()
 }
 
 // Runs frames 1..frames of a script from released counters and answers what read() gave in each.
-template <typename Read>
-std::vector<int> countsOver(const std::string& script, int frames, Read read)
+template <typename Read> std::vector<int> countsOver(const std::string& script, int frames, Read read)
 {
     releaseEverything();
     HeadlessSession session(script);
@@ -128,7 +130,9 @@ struct MergeCase {
     std::vector<int> expected;
 };
 
-class PadMerge : public testing::TestWithParam<MergeCase> {};
+class PadMerge : public testing::TestWithParam<MergeCase>
+{
+};
 
 TEST_P(PadMerge, CountsAsTheKeyboardAndJoypadTogether)
 {

@@ -92,13 +92,18 @@ protected:
 // --- Blending ---
 
 struct BlendCase {
-    const char* name;
+    const char* name; // also the test's name
     int blendMode;
     int blendParam;
     bool halfTransparentPicture;
     bool transFlag;
     Rgb expected; // over a (0, 0, 200) background
 };
+
+void PrintTo(const BlendCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BlendModes : public HeadlessScreen, public ::testing::WithParamInterface<BlendCase> {};
 
@@ -118,16 +123,16 @@ TEST_P(BlendModes, MixThePictureWithTheBackgroundAsTheModeAndFlagSay)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BlendModes,
-    ::testing::Values(BlendCase{"none, opaque", DX_BLENDMODE_NOBLEND, 0, false, true, {255, 0, 0}},
-                      BlendCase{"none, own alpha honoured", DX_BLENDMODE_NOBLEND, 0, true, true, {128, 0, 100}},
-                      BlendCase{"none, own alpha ignored", DX_BLENDMODE_NOBLEND, 0, true, false, {255, 0, 0}},
-                      BlendCase{"alpha 128, opaque", DX_BLENDMODE_ALPHA, 128, false, true, {128, 0, 100}},
-                      BlendCase{"alpha 128, own alpha too", DX_BLENDMODE_ALPHA, 128, true, true, {64, 0, 150}},
-                      BlendCase{"alpha 128, own alpha ignored", DX_BLENDMODE_ALPHA, 128, true, false, {128, 0, 100}},
-                      BlendCase{"add 128, opaque", DX_BLENDMODE_ADD, 128, false, true, {128, 0, 200}},
-                      BlendCase{"add 255, own alpha", DX_BLENDMODE_ADD, 255, true, true, {128, 0, 200}},
-                      BlendCase{"add 128, own alpha ignored", DX_BLENDMODE_ADD, 128, true, false, {128, 0, 200}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    ::testing::Values(BlendCase{"NoneOpaque", DX_BLENDMODE_NOBLEND, 0, false, true, {255, 0, 0}},
+                      BlendCase{"NoneOwnAlphaHonoured", DX_BLENDMODE_NOBLEND, 0, true, true, {128, 0, 100}},
+                      BlendCase{"NoneOwnAlphaIgnored", DX_BLENDMODE_NOBLEND, 0, true, false, {255, 0, 0}},
+                      BlendCase{"Alpha128Opaque", DX_BLENDMODE_ALPHA, 128, false, true, {128, 0, 100}},
+                      BlendCase{"Alpha128OwnAlphaToo", DX_BLENDMODE_ALPHA, 128, true, true, {64, 0, 150}},
+                      BlendCase{"Alpha128OwnAlphaIgnored", DX_BLENDMODE_ALPHA, 128, true, false, {128, 0, 100}},
+                      BlendCase{"Add128Opaque", DX_BLENDMODE_ADD, 128, false, true, {128, 0, 200}},
+                      BlendCase{"Add255OwnAlpha", DX_BLENDMODE_ADD, 255, true, true, {128, 0, 200}},
+                      BlendCase{"Add128OwnAlphaIgnored", DX_BLENDMODE_ADD, 128, true, false, {128, 0, 200}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HeadlessScreen, BoxesExcludeTheirRightAndBottomEdgesAndFollowTheBlendMode)
 {
@@ -233,6 +238,11 @@ struct GaugeCase {
     bool lit[4];
 };
 
+void PrintTo(const GaugeCase& c, std::ostream* out)
+{
+    *out << c.start << ".." << c.percent << " percent";
+}
+
 class CircleGauge : public HeadlessScreen, public ::testing::WithParamInterface<GaugeCase> {};
 
 TEST_P(CircleGauge, RevealsThePictureClockwiseFromTwelveOClock)
@@ -253,7 +263,11 @@ INSTANTIATE_TEST_SUITE_P(Table, CircleGauge,
                                            GaugeCase{0, 25, {true, false, false, false}},
                                            GaugeCase{0, 50, {true, true, false, false}},
                                            GaugeCase{0, 100, {true, true, true, true}},
-                                           GaugeCase{50, 75, {false, false, true, false}}));
+                                           GaugeCase{50, 75, {false, false, true, false}}),
+                         [](const auto& info) {
+                             return "from" + std::to_string(static_cast<int>(info.param.start)) + "to" +
+                                    std::to_string(static_cast<int>(info.param.percent));
+                         });
 
 TEST_F(HeadlessScreen, GaugeJustPastTwelveOClockAndUnderAlphaBlending)
 {

@@ -1,4 +1,8 @@
 #include "app/IOnSceneChangedListener.h"
+#include "platform/DrawRecord.h"
+#include "platform/Graphics.h"
+#include "platform/Text.h"
+#include "resource/Image.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "scene/TitleScene.h"
@@ -8,13 +12,15 @@
 
 #include <vector>
 
-using testSupport::HeadlessSession;
+using testsupport::HeadlessSession;
 
-namespace {
+namespace
+{
 
 // Records the scene requests a scene makes.
-class RecordingListener : public IOnSceneChangedListener {
-public:
+class RecordingListener : public IOnSceneChangedListener
+{
+  public:
     struct Request {
         SceneId scene;
         int popCount;
@@ -23,14 +29,16 @@ public:
     };
     void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) override
     {
-        requests.push_back({scene, popCount, stackClear, parameter.get("MusicNum") == -1 && parameter.get("Stage") == -1});
+        requests.push_back(
+            {scene, popCount, stackClear, parameter.get("MusicNum") == -1 && parameter.get("Stage") == -1});
     }
     std::vector<Request> requests;
 };
 
 // Runs the title for the frames of a script (the scene made at frame createdAt) and answers the frame of
 // each request it made.
-std::vector<int> requestFrames(const std::string& script, int frames, int createdAt, RecordingListener& listener)
+std::vector<int> requestFrames(const std::string& script, int frames, int createdAt,
+                               RecordingListener& listener)
 {
     {
         // Counters outlive a session: start from everything released.
@@ -80,6 +88,53 @@ TEST(TitleScene, OnlyTheZKeyStartsTheGame)
 {
     RecordingListener listener;
     EXPECT_TRUE(requestFrames("1 ENTER\n2 PAD_A\n3 X\n4 PAD_START", 5, 1, listener).empty());
+}
+
+TEST(TitleScene, DrawsThePictureThenTheCentredPromptAtItsPulsingOpacity)
+{
+    {
+        HeadlessSession release;
+        release.beginFrame();
+        Keyboard::getInstance().update();
+    }
+    HeadlessSession session("4 Z");
+    RecordingListener listener;
+    TitleScene title(&listener);
+    platform::StartDrawRecording();
+    std::vector<double> opacities;
+    for (int frame = 1; frame <= 5; ++frame) {
+        session.beginFrame();
+        Keyboard::getInstance().update();
+        title.update();
+        platform::ClearRecordedDrawCalls();
+        title.draw();
+        const auto& calls = platform::RecordedDrawCalls();
+        ASSERT_EQ(calls.size(), 2u);
+        EXPECT_EQ(calls[0].operation, "DrawGraph");
+        EXPECT_EQ(calls[0].handle, Image::getInstance().title->handle);
+        EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 1}));
+        EXPECT_EQ(calls[0].blendMode, platform::DX_BLENDMODE_NOBLEND);
+        EXPECT_EQ(calls[1].operation, "DrawString");
+        EXPECT_EQ(calls[1].text, TitleScene::kPrompt);
+        EXPECT_EQ(calls[1].blendMode, platform::DX_BLENDMODE_ALPHA);
+        opacities.push_back(calls[1].blendParam);
+        // Centred on x = 640 at the size and type the title sets.
+        int width =
+            platform::GetDrawStringWidth(TitleScene::kPrompt, static_cast<int>(TitleScene::kPrompt.size()));
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(calls[1].args, (std::vector<double>{static_cast<double>(640 - width / 2), 900}));
+    }
+    platform::StopDrawRecording();
+    // The count stops on the frame Z is pressed.
+    std::vector<double> expected;
+    for (int count : {1, 2, 3, 3, 4})
+        expected.push_back(TitleScene::promptAlpha(count));
+    EXPECT_EQ(opacities, expected);
+    // The blending is put back for whatever is drawn next.
+    platform::StartDrawRecording();
+    platform::DrawBox(0, 0, 1, 1, 0, true);
+    EXPECT_EQ(platform::RecordedDrawCalls().back().blendMode, platform::DX_BLENDMODE_NOBLEND);
+    platform::StopDrawRecording();
 }
 
 TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)

@@ -5,23 +5,36 @@
 #include "object/Mover.h"
 #include "object/Object.h"
 
+class Collision;
 struct ImageElementEx;
 
-// The opponent of a play: it fights a fixed sequence of phases, each an intro and an attack with its hit points.
-class Boss : public Object, public Mover {
-public:
+// The opponent of a play: it fights a fixed sequence of phases, each an intro and an attack with its hit
+// points.
+class Boss : public Object, public Mover
+{
+  public:
+    static constexpr int kEnteringPhase = 0;
+    static constexpr int kIntro = 1;
+    static constexpr int kAttack = 2;
+
     using Object::x;
     using Object::y;
 
     // At (x, y) with the sprite of bossIndex, registered for collisions with the sprite's hit shape.
     Boss(float x, float y, int bossIndex);
 
+    // One frame of the phase machine and the boss's orders; re-enters the shots' grid.
+    bool update(Collision& collision);
+    // The hit-point ring gauge (while there are hit points) and the sprite.
+    void draw();
+    bool isAttacking() const { return state == kAttack; }
+
     float getX() const override { return Object::x; }
     float getY() const override { return Object::y; }
     std::shared_ptr<ImageElementEx> getImage() const override { return image; }
 
     // 0 entering the next phase, 1 intro, 2 attack.
-    int state = 0;
+    int state = kEnteringPhase;
     // Selects the sprite and the boss definition.
     int bossIndex = 0;
     // Catalogue index of the current phase's pattern.
@@ -34,4 +47,10 @@ public:
     int phaseTimer = 0;
     // The boss sprite: also its hit shape.
     std::shared_ptr<ImageElementEx> image;
+
+  private:
+    // The next phase's intro, with a glide to the attack position.
+    void startNextPhase();
+    // Picks this phase's pattern among the definition's candidates.
+    void choosePattern();
 };

@@ -8,7 +8,8 @@
 #include <sstream>
 #include <string_view>
 
-namespace {
+namespace
+{
 
 struct WindowSize {
     std::string_view scaleText;
@@ -22,8 +23,7 @@ constexpr WindowSize kWindowSizes[] = {
     {"0.5", "640x480", 0.5},
 };
 
-template <typename Number>
-std::optional<Number> wholeNumber(std::string_view text, Number lowest)
+template <typename Number> std::optional<Number> wholeNumber(std::string_view text, Number lowest)
 {
     Number value{};
     auto [end, fault] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -88,13 +88,14 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         std::string_view argument = argv[i];
         std::string_view option = argument;
         std::optional<std::string_view> value;
-        if (auto equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+        if (auto equals = argument.find('=');
+            argument.starts_with("--") && equals != std::string_view::npos) {
             option = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        auto takesValue = option == "--scale" || option == "--size" || option == "--seed" || option == "--frames" ||
-                          option == "--input" || option == "--screenshot" || option == "--screenshot-dir" ||
-                          option == "--request-scene";
+        auto takesValue = option == "--scale" || option == "--size" || option == "--seed" ||
+                          option == "--frames" || option == "--input" || option == "--screenshot" ||
+                          option == "--screenshot-dir" || option == "--request-scene";
         if (takesValue && !value) {
             if (i + 1 >= argc)
                 return fail("option " + std::string(option) + " needs a value");
@@ -111,9 +112,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         } else if (option == "--scale" || option == "--size") {
             auto scale = option == "--scale" ? scaleNamed(*value) : scaleOfSize(*value);
             if (!scale)
-                return fail(option == "--scale" ? "--scale must be 1, 0.8 or 0.5, not \"" + shown + "\""
-                                                : "--size must be 1280x960, 1024x768 or 640x480, not \"" + shown +
-                                                      "\"");
+                return fail(option == "--scale"
+                                ? "--scale must be 1, 0.8 or 0.5, not \"" + shown + "\""
+                                : "--size must be 1280x960, 1024x768 or 640x480, not \"" + shown + "\"");
             commandLine.run.windowScale = *scale;
         } else if (option == "--seed") {
             auto seed = wholeNumber<std::uint32_t>(*value, 0);
@@ -123,7 +124,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         } else if (option == "--frames") {
             auto frames = wholeNumber<int>(*value, 0);
             if (!frames)
-                return fail("--frames must be a whole number of frames (0 = no limit), not \"" + shown + "\"");
+                return fail("--frames must be a whole number of frames (0 = no limit), not \"" + shown +
+                            "\"");
             commandLine.run.frameLimit = *frames;
         } else if (option == "--input") {
             auto script = readFile(shown);
@@ -136,7 +138,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         } else if (option == "--screenshot") {
             auto frames = frameList(*value);
             if (!frames)
-                return fail("--screenshot must be frame numbers from 1, separated by commas, not \"" + shown + "\"");
+                return fail("--screenshot must be frame numbers from 1, separated by commas, not \"" + shown +
+                            "\"");
             commandLine.run.screenshotFrames = std::move(*frames);
         } else if (option == "--screenshot-dir") {
             if (shown.empty())

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-namespace framePacing {
+namespace framePacing
+{
 
 int waitMilliseconds(const std::deque<int>& frameTimes, int nowMs)
 {

@@ -4,7 +4,8 @@
 
 // The arithmetic of the frame pacing and of the measured frame rate, kept apart from the clock so that
 // it can be checked against made-up times.
-namespace framePacing {
+namespace framePacing
+{
 
 // At most this many frame end times are remembered.
 constexpr std::size_t kMaxFrameTimes = 120;

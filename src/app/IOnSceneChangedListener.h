@@ -4,8 +4,9 @@
 #include "app/SceneId.h"
 
 // Receives a scene's request to change the scene stack.
-class IOnSceneChangedListener {
-public:
+class IOnSceneChangedListener
+{
+  public:
     virtual ~IOnSceneChangedListener() = default;
     // Clears the stack if stackClear, pops popCount scenes, then pushes the scene asked for; all before
     // returning, so the requesting scene may already be destroyed when the call comes back.

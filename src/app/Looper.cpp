@@ -1,18 +1,32 @@
 #include "app/Looper.h"
 
+#include "actor/BossDataList.h"
 #include "app/FatalError.h"
 #include "app/FramePacing.h"
+#include "danmaku/DanmakuDataList.h"
+#include "music/NewMusic.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "resource/Font.h"
+#include "resource/Image.h"
+#include "resource/ImageBullet.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
+#include "resource/Sound.h"
+#include "scene/GameScene.h"
+#include "scene/MusicSelectScene.h"
 #include "scene/TitleScene.h"
 
 Looper::Looper()
 {
     // Every registry loads its files now, so no frame stalls on a first use.
+    Sound::getInstance();
     Font::getInstance();
+    Image::getInstance();
+    ImageBullet::getInstance();
+    BossDataList::getInstance();
+    DanmakuDataList::getInstance();
+    NewMusic::getInstance();
     sceneStack.push(std::make_shared<TitleScene>(this));
 }
 
@@ -39,7 +53,8 @@ bool Looper::loop()
 
     if (fps != 0.0f) {
         platform::SetFontSize(16);
-        platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps", static_cast<double>(fps));
+        platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps",
+                                   static_cast<double>(fps));
     }
 
     ++framesSinceMeasure;
@@ -69,10 +84,10 @@ void Looper::onSceneChanged(SceneId scene, const Parameter& parameter, int popCo
         sceneStack.push(std::make_shared<TitleScene>(this));
         return;
     case SceneId::game:
+        sceneStack.push(std::make_shared<GameScene>(this, parameter));
+        return;
     case SceneId::musicSelect:
-        // Pending: the music select scene, and the game scene built with the parameter, are pushed here
-        // once they join the game; until then these requests change nothing beyond the pops.
-        static_cast<void>(parameter);
+        sceneStack.push(std::make_shared<MusicSelectScene>(this));
         return;
     }
     // The reported line is fixed so the message reads the same in every build.

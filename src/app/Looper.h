@@ -8,8 +8,9 @@
 #include <stack>
 
 // Owns the scene stack and runs one frame of the game at a time, paced to 60 frames per second.
-class Looper : public IOnSceneChangedListener {
-public:
+class Looper : public IOnSceneChangedListener
+{
+  public:
     // Loads every resource registry and pushes the title scene.
     Looper();
     ~Looper() override;
@@ -25,7 +26,7 @@ public:
     // The frame rate shown; 0 until the first measurement.
     float shownFps() const { return fps; }
 
-private:
+  private:
     std::stack<std::shared_ptr<AbstractScene>> sceneStack;
     // End times of the latest frames in milliseconds, oldest first.
     std::deque<int> frameTimes;

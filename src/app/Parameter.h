@@ -4,8 +4,9 @@
 #include <string>
 
 // Named integers handed from one scene to the next.
-class Parameter {
-public:
+class Parameter
+{
+  public:
     virtual ~Parameter() = default;
 
     // Stores value under key, replacing an earlier value.
@@ -13,7 +14,7 @@ public:
     // The value under key; -1 when the key was never set.
     int get(const std::string& key) const;
 
-private:
+  private:
     // Keys compare byte-wise, so "stage" and "Stage" are different keys.
     std::map<std::string, int> values;
 };

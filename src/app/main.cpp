@@ -6,7 +6,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 constexpr int kBadOptionExitCode = 2;
 
@@ -24,7 +25,8 @@ std::optional<double> chooseWindowScale(const platform::RunOptions& run)
 // Runs frames until the window is closed; a scene asked for on the command line is requested in the first.
 void runFrames(Looper& looper, std::optional<int> requestScene)
 {
-    while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 && platform::ClearDrawScreen() == 0) {
+    while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
+           platform::ClearDrawScreen() == 0) {
         if (requestScene) {
             looper.onSceneChanged(static_cast<SceneId>(*requestScene), Parameter{}, 0, false);
             requestScene.reset();

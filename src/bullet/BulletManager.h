@@ -5,6 +5,9 @@
 
 #include "object/Task.h"
 
+class CellList;
+class EnemyManager;
+class MusicManager;
 class Player;
 class Shot;
 
@@ -17,6 +20,10 @@ public:
     void shoot(const Player& player);
     // The same volley drawn in closer (slow mode).
     void shootFocused(const Player& player);
+    using Task::update;
+    // The danmaku step, once per play frame while the boss attacks: the boss's pattern fires, its bullets
+    // move in grid, the band thresholds adapt. Clears the danmaku when a phase ends or the player is hit.
+    void update(EnemyManager& enemy, Player& player, MusicManager& music, CellList& grid);
     // The player's shots first, so the boss's bullets cover them.
     void draw() override;
 

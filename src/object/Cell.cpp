@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "object/Point.h"
+
 namespace {
 
 // Origin and finest cell of the grid: 16 x 16 cells of 75 x 55 pixels from (40, 40).
@@ -12,7 +14,7 @@ constexpr int kCellHeight = 55;
 constexpr int kFinestLevel = 4;
 
 // Spreads the low four bits of a column number onto bits 0, 2, 4 and 6 (8-bit arithmetic).
-std::uint8_t columnBits(int column)
+std::uint8_t columnBits(std::int64_t column)
 {
     const std::uint8_t v = static_cast<std::uint8_t>(column);
     const std::uint8_t t = static_cast<std::uint8_t>((v | (v << 2)) & 0x33);
@@ -20,7 +22,7 @@ std::uint8_t columnBits(int column)
 }
 
 // Spreads the low four bits of a row number onto bits 1, 3, 5 and 7 (8-bit arithmetic).
-std::uint8_t rowBits(int row)
+std::uint8_t rowBits(std::int64_t row)
 {
     const std::uint8_t v = static_cast<std::uint8_t>(row);
     const std::uint8_t t = static_cast<std::uint8_t>((v | (v << 2)) & 0x33);
@@ -49,15 +51,16 @@ void Cell::place(int x, int y, float radius)
     const float half = radius * 0.5f;
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
-    const int left = static_cast<int>(fx - half);
-    const int top = static_cast<int>(fy - half);
-    const int right = static_cast<int>(half + fx);
-    const int bottom = static_cast<int>(fy + half);
+    const int left = truncateToInt(fx - half);
+    const int top = truncateToInt(fy - half);
+    const int right = truncateToInt(half + fx);
+    const int bottom = truncateToInt(fy + half);
 
-    const int columnLeft = (left - kOriginX) / kCellWidth;
-    const int columnRight = (right - kOriginX) / kCellWidth;
-    const int rowTop = (top - kOriginY) / kCellHeight;
-    const int rowBottom = (bottom - kOriginY) / kCellHeight;
+    // Only the low bits of these numbers matter below; 64 bits keep a far-off body's box from overflowing.
+    const std::int64_t columnLeft = (std::int64_t{left} - kOriginX) / kCellWidth;
+    const std::int64_t columnRight = (std::int64_t{right} - kOriginX) / kCellWidth;
+    const std::int64_t rowTop = (std::int64_t{top} - kOriginY) / kCellHeight;
+    const std::int64_t rowBottom = (std::int64_t{bottom} - kOriginY) / kCellHeight;
 
     const int codeLeftTop = columnBits(columnLeft) | rowBits(rowTop);
     const int codeRightBottom = columnBits(columnRight) | rowBits(rowBottom);

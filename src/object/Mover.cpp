@@ -97,8 +97,8 @@ Mover::~Mover() = default;
 
 void Mover::initCollision(float x, float y, float radius)
 {
-    Point::x = static_cast<int>(x);
-    Point::y = static_cast<int>(y);
+    Point::x = truncateToInt(x);
+    Point::y = truncateToInt(y);
     this->radius = radius;
     if (!cell) {
         cell = std::make_unique<Cell>(this);
@@ -147,8 +147,8 @@ Mover* Mover::searchCell(CellList& grid, int index)
 Mover* Mover::hitTest(Mover* other)
 {
     const float sumRadius = other->radius + radius;
-    const int dx = other->x - x;
-    const int dy = other->y - y;
+    const std::int64_t dx = std::int64_t{other->x} - x;
+    const std::int64_t dy = std::int64_t{other->y} - y;
 
     const float speed = other->getSpeed();
     if (speed > sumRadius) {
@@ -216,8 +216,8 @@ std::array<int, 4> Mover::getBounds() const
 
 void Mover::updateCell(CellList& grid)
 {
-    x = static_cast<int>(getX());
-    y = static_cast<int>(getY());
+    x = truncateToInt(getX());
+    y = truncateToInt(getY());
     if (x < kGridLeft || x > kGridRight || y < kGridTop || y > kGridBottom)
         return;
     if (!cell)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "platform/Graphics.h"
 #include "platform/internal/Graphs.h"

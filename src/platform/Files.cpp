@@ -11,15 +11,17 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // --- Handle tables: a slot per open file or enumeration, reused once closed ---
 
-template <typename T>
-class HandleTable {
-public:
+template <typename T> class HandleTable
+{
+  public:
     explicit HandleTable(HandleKind kind) : kind(kind) {}
 
     int add(std::unique_ptr<T> entry)
@@ -51,7 +53,7 @@ public:
         return true;
     }
 
-private:
+  private:
     HandleKind kind;
     std::vector<std::unique_ptr<T>> slots;
 };
@@ -95,7 +97,11 @@ bool isValidUtf8(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        int length = lead < 0x80           ? 1
+                     : (lead >> 5) == 0x6  ? 2
+                     : (lead >> 4) == 0xE  ? 3
+                     : (lead >> 3) == 0x1E ? 4
+                                           : 0;
         if (length == 0 || i + length > text.size())
             return false;
         char32_t point = length == 1 ? lead : lead & (0x7F >> length);
@@ -122,7 +128,8 @@ std::string readableName(const std::string& raw)
     iconv_t converter = iconv_open("UTF-8", "CP932");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         for (char byte : raw)
-            shown += static_cast<unsigned char>(byte) < 0x80 ? std::string(1, byte) : std::string(kReplacement);
+            shown +=
+                static_cast<unsigned char>(byte) < 0x80 ? std::string(1, byte) : std::string(kReplacement);
         return shown;
     }
     std::vector<char> input(raw.begin(), raw.end());
@@ -205,7 +212,8 @@ bool readNext(Enumeration& enumeration, FindData* data)
         std::string shown = readableName(raw);
         if (!matches(enumeration.namePattern, shown))
             continue;
-        struct stat info {};
+        struct stat info {
+        };
         std::string full = enumeration.folder + "/" + raw;
         bool isDirectory = stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         if (data) {
@@ -222,7 +230,8 @@ bool readNext(Enumeration& enumeration, FindData* data)
 
 std::int64_t FileRead_size(std::string_view path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (stat(ResolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return -1;
     return info.st_size;
@@ -231,7 +240,8 @@ std::int64_t FileRead_size(std::string_view path)
 int FileRead_open(std::string_view path, bool /*async: reads are always synchronous here*/)
 {
     std::string resolved = ResolvePath(path);
-    struct stat info {};
+    struct stat info {
+    };
     if (stat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
         return -1;
     OpenFile file{std::fopen(resolved.c_str(), "rb")};

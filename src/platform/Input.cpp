@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // A third of the stick's travel: a resting or slightly drifting stick gives no direction.
 constexpr Sint16 kStickDeadZone = 11000;
@@ -97,7 +99,8 @@ int GetJoypadInputState(int inputType)
     return state.pad ? controllerWord(state.pad) : 0;
 }
 
-namespace internal {
+namespace internal
+{
 
 bool inputInit(bool headless)
 {

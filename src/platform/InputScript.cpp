@@ -6,9 +6,11 @@
 #include <charconv>
 #include <cstring>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kBlanks = " \t\r";
 
@@ -62,7 +64,8 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         auto first = frameNumber(frames.substr(0, dash));
         auto last = dash == std::string_view::npos ? first : frameNumber(frames.substr(dash + 1));
         if (!first || !last || *last < *first)
-            return fail("bad frame range \"" + std::string(frames) + "\" (expected FIRST or FIRST-LAST, from 1)");
+            return fail("bad frame range \"" + std::string(frames) +
+                        "\" (expected FIRST or FIRST-LAST, from 1)");
         range.first = *first;
         range.last = *last;
         for (auto name = nextWord(line); !name.empty(); name = nextWord(line)) {

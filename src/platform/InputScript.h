@@ -6,10 +6,12 @@
 #include <vector>
 
 // A headless input script (format in Input.h): the keys and joypad inputs held in each frame.
-namespace platform {
+namespace platform
+{
 
-class InputScript {
-public:
+class InputScript
+{
+  public:
     // Parses the script; nullopt for a malformed line, described in *error (line number and reason).
     static std::optional<InputScript> parse(std::string_view text, std::string* error);
 
@@ -18,7 +20,7 @@ public:
     // The joypad word held in the frame.
     int padAt(int frame) const;
 
-private:
+  private:
     // One line: frames first..last hold these keys and this joypad word.
     struct Range {
         int first = 0;

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // The translation between SDL's keys and the game's key codes (DirectInput scan codes).
-namespace platform::internal {
+namespace platform::internal
+{
 
 // The scan code of an SDL key; 0 for a key the game has no code for.
 int scanCodeOf(SDL_Scancode scancode);

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
 std::optional<double> LauncherDialog::scale() const
 {
@@ -74,7 +75,8 @@ int LauncherDialog::controlAt(int x, int y)
     return kStartRect.contains(x, y) ? kOptionCount : -1;
 }
 
-namespace {
+namespace
+{
 
 // Two pixels per dialog unit keeps the Japanese labels inside their controls at a 13-pixel face.
 constexpr int kPixelsPerUnit = 2;
@@ -163,14 +165,15 @@ void drawDisc(SDL_Renderer* renderer, int centreX, int centreY, int radius, bool
     }
 }
 
-class LauncherWindow {
-public:
+class LauncherWindow
+{
+  public:
     bool open(TTF_Font* font)
     {
         std::string caption(LauncherDialog::kCaption);
         window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  LauncherDialog::kWidth * kPixelsPerUnit, LauncherDialog::kHeight * kPixelsPerUnit,
-                                  SDL_WINDOW_SHOWN);
+                                  LauncherDialog::kWidth * kPixelsPerUnit,
+                                  LauncherDialog::kHeight * kPixelsPerUnit, SDL_WINDOW_SHOWN);
         if (!window)
             return false;
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -228,7 +231,7 @@ public:
         SDL_RenderPresent(renderer);
     }
 
-private:
+  private:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     Label prompt;

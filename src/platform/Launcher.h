@@ -4,11 +4,13 @@
 #include <string_view>
 
 // The launcher dialog shown before the game window opens: the player picks the window size.
-namespace platform {
+namespace platform
+{
 
 // What the dialog does with the player's keys and clicks; positions are in dialog units.
-class LauncherDialog {
-public:
+class LauncherDialog
+{
+  public:
     enum class Key { up, down, left, right, enter, escape };
     enum class State { open, confirmed, cancelled };
 
@@ -18,7 +20,10 @@ public:
         int y = 0;
         int width = 0;
         int height = 0;
-        bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }
+        bool contains(int px, int py) const
+        {
+            return px >= x && py >= y && px < x + width && py < y + height;
+        }
     };
 
     static constexpr std::string_view kCaption = "フェリオンダ3rd";
@@ -46,7 +51,7 @@ public:
     // The close box.
     void close();
 
-private:
+  private:
     // The control under a point: 0..2 the sizes, kOptionCount the start button, -1 none.
     static int controlAt(int x, int y);
 

@@ -4,7 +4,8 @@
 #include "platform/System.h"
 #include "platform/Text.h"
 
-namespace {
+namespace
+{
 
 constexpr std::string_view kFontFile = "dat/font/mid-childa_R.ttf";
 constexpr std::string_view kFaceName = "MID-CHILDA_Regular";
@@ -34,21 +35,22 @@ Font::Font()
 {
     fileBytes = readWholeFile(kFontFile);
     std::uint32_t faceCount = 0;
-    bool registered = !fileBytes.empty() &&
-                      platform::AddFontMemResourceEx(fileBytes.data(), static_cast<std::uint32_t>(fileBytes.size()),
-                                                     nullptr, &faceCount) != 0;
+    bool registered =
+        !fileBytes.empty() &&
+        platform::AddFontMemResourceEx(fileBytes.data(), static_cast<std::uint32_t>(fileBytes.size()),
+                                       nullptr, &faceCount) != 0;
     // Without the game's face every text still needs a font: the default face stands in for it.
     if (!registered) {
         fileBytes.clear();
         platform::MessageBoxA(nullptr, "フォント読込失敗", "", platform::MB_OK);
     }
     for (int size : kLadderSizes)
-        sizeLadder.push_back(platform::CreateFontToHandle("", size, 0, platform::DX_FONTTYPE_ANTIALIASING_EDGE_4X4,
-                                                          -1, -1, false, -1));
+        sizeLadder.push_back(platform::CreateFontToHandle(
+            "", size, 0, platform::DX_FONTTYPE_ANTIALIASING_EDGE_4X4, -1, -1, false, -1));
     std::string_view face = registered ? kFaceName : std::string_view{};
     for (int size : kFaceSizes)
-        faceHandles.push_back(
-            platform::CreateFontToHandle(face, size, 0, platform::DX_FONTTYPE_ANTIALIASING_4X4, -1, -1, false, -1));
+        faceHandles.push_back(platform::CreateFontToHandle(
+            face, size, 0, platform::DX_FONTTYPE_ANTIALIASING_4X4, -1, -1, false, -1));
 }
 
 int Font::getFitHandle(std::string_view text, const std::vector<int>& handles) const
@@ -56,7 +58,8 @@ int Font::getFitHandle(std::string_view text, const std::vector<int>& handles) c
     if (handles.size() < kFitCandidates)
         return -1;
     for (int i = 0; i < kFitCandidates; ++i) {
-        int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), handles[i], false);
+        int width =
+            platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), handles[i], false);
         if (width > kFitWidth)
             return handles[i == 0 ? 0 : i - 1];
     }

@@ -6,8 +6,9 @@
 #include <vector>
 
 // The font handles every text is drawn with.
-class Font : public Singleton<Font> {
-public:
+class Font : public Singleton<Font>
+{
+  public:
     // The default face at sizes 2, 4, 8, 16, 24, 32, 40, 48, 56, 64, anti-aliased with an edge.
     std::vector<int> sizeLadder;
     // The game's own face "MID-CHILDA_Regular" at sizes 16, 48, 64, anti-aliased; the default face when
@@ -18,7 +19,7 @@ public:
     // -1 when fewer than seven handles are given.
     int getFitHandle(std::string_view text, const std::vector<int>& handles) const;
 
-private:
+  private:
     friend class Singleton<Font>;
     Font();
 

@@ -6,20 +6,16 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
+namespace
+{
 
 // The keys folded into each button, in the order they are merged.
 constexpr std::pair<PadButton, int> kKeyMerges[] = {
-    {PadButton::left, platform::KEY_INPUT_LEFT},
-    {PadButton::up, platform::KEY_INPUT_UP},
-    {PadButton::right, platform::KEY_INPUT_RIGHT},
-    {PadButton::down, platform::KEY_INPUT_DOWN},
-    {PadButton::decide, platform::KEY_INPUT_Z},
-    {PadButton::decide, platform::KEY_INPUT_RETURN},
-    {PadButton::x, platform::KEY_INPUT_X},
-    {PadButton::slow, platform::KEY_INPUT_LSHIFT},
-    {PadButton::escape, platform::KEY_INPUT_ESCAPE},
-    {PadButton::c, platform::KEY_INPUT_LCONTROL},
+    {PadButton::left, platform::KEY_INPUT_LEFT},     {PadButton::up, platform::KEY_INPUT_UP},
+    {PadButton::right, platform::KEY_INPUT_RIGHT},   {PadButton::down, platform::KEY_INPUT_DOWN},
+    {PadButton::decide, platform::KEY_INPUT_Z},      {PadButton::decide, platform::KEY_INPUT_RETURN},
+    {PadButton::x, platform::KEY_INPUT_X},           {PadButton::slow, platform::KEY_INPUT_LSHIFT},
+    {PadButton::escape, platform::KEY_INPUT_ESCAPE}, {PadButton::c, platform::KEY_INPUT_LCONTROL},
     {PadButton::c, platform::KEY_INPUT_C},
 };
 

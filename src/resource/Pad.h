@@ -6,8 +6,9 @@
 #include <array>
 
 // How many frames each joypad input has been held, with the keyboard folded into the logical buttons.
-class Pad : public Singleton<Pad> {
-public:
+class Pad : public Singleton<Pad>
+{
+  public:
     // Samples the first joypad: each of the 16 bits counts on while set and goes back to 0 when clear.
     void update();
     // Raises each button's count to the count of its keys, so either device drives the button.
@@ -15,7 +16,7 @@ public:
     // The count of a logical button.
     int get(PadButton button) const;
 
-private:
+  private:
     friend class Singleton<Pad>;
     Pad();
 

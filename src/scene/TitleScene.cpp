@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "resource/Image.h"
 #include "resource/Keyboard.h"
 
 #include <cmath>
@@ -23,11 +24,13 @@ void TitleScene::update()
 
 void TitleScene::draw()
 {
+    platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
     platform::SetFontSize(32);
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
-    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0), platform::GetColor(255, 255, 255));
+    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
+                         platform::GetColor(255, 255, 255));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }
 

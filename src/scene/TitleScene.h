@@ -5,8 +5,9 @@
 #include <string_view>
 
 // The first scene: the title picture and a pulsing prompt, waiting for a fresh press of Z.
-class TitleScene : public AbstractScene {
-public:
+class TitleScene : public AbstractScene
+{
+  public:
     static constexpr std::string_view kPrompt = "Zキーを押してゲームを開始します";
 
     explicit TitleScene(IOnSceneChangedListener* listener);
@@ -17,7 +18,7 @@ public:
     // The prompt's opacity after count frames on the title: a sine of period 180 frames from 128.
     static int promptAlpha(int count);
 
-private:
+  private:
     // Frames spent on the title without Z being pressed.
     int count = 0;
 };

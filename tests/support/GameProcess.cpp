@@ -7,17 +7,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 
-namespace testSupport {
+namespace testsupport
+{
 
-GameRun runGame(const std::vector<std::string>& arguments, int timeLimitSeconds)
+GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder,
+                int timeLimitSeconds)
 {
     GameRun run;
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return run;
     std::vector<char*> argv;
-    std::string program = "./ferionda";
+    std::string program = std::filesystem::absolute("ferionda").string();
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (auto& argument : copies)
@@ -30,6 +33,8 @@ GameRun runGame(const std::vector<std::string>& arguments, int timeLimitSeconds)
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
+        if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
+            _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -42,7 +47,8 @@ GameRun runGame(const std::vector<std::string>& arguments, int timeLimitSeconds)
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
     bool timedOut = false;
     while (true) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
@@ -65,4 +71,4 @@ GameRun runGame(const std::vector<std::string>& arguments, int timeLimitSeconds)
     return run;
 }
 
-} // namespace testSupport
+} // namespace testsupport

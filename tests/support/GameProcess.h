@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-// Runs the real game program (./ferionda in the game folder) and collects what it did.
-namespace testSupport {
+// Runs the real game program (ferionda in the game folder, the suites' working folder) and collects what it
+// did.
+namespace testsupport
+{
 
 struct GameRun {
     // The exit code; -1 when the program was killed by a signal or had to be stopped after the time limit.
@@ -13,7 +15,9 @@ struct GameRun {
     std::string output;
 };
 
-// Runs the program with the arguments and waits for it, at most timeLimitSeconds.
-GameRun runGame(const std::vector<std::string>& arguments, int timeLimitSeconds = 120);
+// Runs the program with the arguments and waits for it, at most timeLimitSeconds. An empty workingFolder
+// runs it in the game folder; another folder makes the game find dat/ beside its executable instead.
+GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
+                int timeLimitSeconds = 120);
 
-} // namespace testSupport
+} // namespace testsupport

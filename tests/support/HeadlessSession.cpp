@@ -3,7 +3,8 @@
 #include "platform/Runtime.h"
 #include "platform/System.h"
 
-namespace testSupport {
+namespace testsupport
+{
 
 HeadlessSession::HeadlessSession(const std::string& inputScript)
 {
@@ -26,4 +27,4 @@ void HeadlessSession::beginFrame()
     platform::ClearDrawScreen();
 }
 
-} // namespace testSupport
+} // namespace testsupport

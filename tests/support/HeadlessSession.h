@@ -3,10 +3,12 @@
 #include <string>
 
 // The platform started headless in the test process, with an input script, driven frame by frame.
-namespace testSupport {
+namespace testsupport
+{
 
-class HeadlessSession {
-public:
+class HeadlessSession
+{
+  public:
     explicit HeadlessSession(const std::string& inputScript = {});
     ~HeadlessSession();
     HeadlessSession(const HeadlessSession&) = delete;
@@ -17,8 +19,8 @@ public:
     // input of the next loop iteration is in force.
     void beginFrame();
 
-private:
+  private:
     int initResult = -1;
 };
 
-} // namespace testSupport
+} // namespace testsupport

@@ -19,6 +19,7 @@ public:
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
 
+    // Size of the whole file in pixels.
     int width() const { return width_; }
     int height() const { return height_; }
     // The texture to draw: with transFlag false a translucent picture is drawn from an opaque copy
@@ -34,6 +35,7 @@ private:
     bool translucent_;
 };
 
+// One graph handle: a picture (or a cell of it) or a movie.
 struct Graph {
     std::shared_ptr<Picture> picture;
     SDL_Rect source{};
@@ -52,6 +54,7 @@ struct GraphView {
     float height = 0.0f;
 };
 
+// Every graph handle of the session.
 HandleTable<Graph>& graphTable();
 // False when the handle names no graph or the movie has no frame yet.
 bool viewGraph(int handle, bool transFlag, GraphView& view);

@@ -10,6 +10,7 @@
 // handle never comes to name a later object.
 namespace platform::internal {
 
+// Objects of one kind by handle.
 template <class T> class HandleTable {
 public:
     explicit HandleTable(HandleKind kind) : kind_(kind) {}
@@ -42,6 +43,7 @@ public:
         return true;
     }
 
+    // Destroys every object; handle numbers start again from the first.
     void clear() { slots_.clear(); }
 
 private:

@@ -16,6 +16,7 @@ struct MaskPicture {
     std::vector<std::uint8_t> closed;
 };
 
+// The logical screen's closed and open pixels.
 class MaskScreen {
 public:
     static constexpr int kWidth = 1280;
@@ -29,6 +30,7 @@ public:
     const std::vector<SDL_Rect>& openRects();
 
 private:
+    // Recomputes the open rectangles after the pixels changed.
     void rebuildRects();
 
     std::vector<std::uint8_t> closed_;

@@ -13,6 +13,7 @@ namespace platform::internal {
 
 class MaskScreen;
 
+// The drawing target and the drawing state shared by every draw.
 class Renderer {
 public:
     static constexpr int kLogicalWidth = 1280;
@@ -20,14 +21,19 @@ public:
 
     // Opens the window (title, client size = logical size x scale) or the offscreen surface.
     bool open(bool headless, const std::string& title, double scaleX, double scaleY);
+    // Destroys the renderer and the window or surface; the textures must be gone first.
     void close();
     bool isOpen() const { return renderer_ != nullptr; }
+    // The SDL renderer, null while closed.
     SDL_Renderer* sdl() const { return renderer_; }
+    // The window, null when headless or closed.
     SDL_Window* window() const { return window_; }
 
+    // The blend mode (DX_BLENDMODE_*) and its opacity 0..255, in force until changed.
     void setBlendMode(int mode, int param);
     int blendMode() const { return blendMode_; }
     int blendParam() const { return blendParam_; }
+    // The filter (DX_DRAWMODE_*) for scaled and turned pictures, in force until changed.
     void setDrawMode(int mode);
     int drawMode() const { return drawMode_; }
     // No blending, nearest filtering, no mask screen.
@@ -45,9 +51,12 @@ public:
                       int indexCount, const SDL_FRect& bounds, bool transFlag);
     // The colour a textured vertex carries under the blend mode in force.
     SDL_Color vertexColour() const;
+    // A filled box or its one-pixel outline in colour 0xRRGGBB.
     void drawBox(const SDL_FRect& box, unsigned int colour, bool fill);
 
+    // Blackens the whole back buffer, mask or not.
     void clear();
+    // Shows the back buffer (headless: the surface simply keeps it).
     void present();
     // The back buffer as 0xAARRGGBB, kLogicalWidth x kLogicalHeight.
     bool readPixels(std::vector<std::uint32_t>& pixels);
@@ -59,9 +68,12 @@ private:
     };
     // The SDL blending for the blend mode in force; transFlag: the source's own alpha counts.
     Blend blend(bool transFlag) const;
+    // Blending, opacity and filter of a texture for the draw about to be queued.
     void applyTextureState(SDL_Texture* texture, bool transFlag);
+    // Blending and colour of the renderer's own boxes.
     void applyDrawColourState(unsigned int colour);
     void removeClip();
+    // Runs draw once per open rectangle of the mask screen that meets bounds (once, unclipped, without one).
     template <class Draw> void drawThroughMask(const SDL_FRect& bounds, Draw&& draw);
 
     SDL_Window* window_ = nullptr;

@@ -1,0 +1,8 @@
+#include "actor/EnemyManager.h"
+
+#include "actor/Boss.h"
+
+void EnemyManager::draw()
+{
+    boss->draw();
+}

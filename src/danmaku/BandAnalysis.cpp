@@ -1,0 +1,37 @@
+// The two queries every pattern makes: did a band trigger this frame, and where is the player.
+#include <algorithm>
+#include <cmath>
+
+#include "actor/Boss.h"
+#include "actor/EnemyManager.h"
+#include "actor/Player.h"
+#include "danmaku/Aim.h"
+#include "danmaku/Band.h"
+#include "danmaku/DanmakuDataList.h"
+#include "danmaku/Shot.h"
+#include "music/MusicManager.h"
+#include "music/SoundWave.h"
+#include "object/Object.h"
+
+float aimAngle(float fromX, float fromY, float toX, float toY)
+{
+    const float dx = toX - fromX;
+    const float dy = toY - fromY;
+    return static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx))) / kTwoPi;
+}
+
+bool DanmakuDataList::checkBand(int band, const Shot& shot, const MusicManager& music) const
+{
+    const int threshold = shot.threshold[band];
+    if (threshold <= 0)
+        return false;
+    const auto first = music.soundWave->riseCount.begin() + band::firstBin(band);
+    const auto last = first + band::kWidth;
+    return std::find(first, last, threshold) != last;
+}
+
+float DanmakuDataList::angleToPlayer(const EnemyManager& enemy, const Player& player) const
+{
+    const Boss& boss = *enemy.getBoss();
+    return aimAngle(boss.getX(), boss.getY(), player.getX(), player.getY());
+}

@@ -1,0 +1,82 @@
+#include "effect/BackGroundManager.h"
+
+#include "bullet/ObjectOrder.h"
+#include "effect/AppendOrder.h"
+#include "effect/BackGroundObject.h"
+#include "platform/Graphics.h"
+#include "platform/Movie.h"
+#include "resource/Image.h"
+
+namespace {
+
+// The play movie and the music select movie of the Image registry.
+constexpr int kPlayMovie = 0;
+constexpr int kSelectMovie = 1;
+// Frames of the new layer's fade-in.
+constexpr int kFadeFrames = 120;
+// Frames from the start of the fade until the old layer is dropped.
+constexpr int kDropDelay = 180;
+
+} // namespace
+
+BackGroundManager::BackGroundManager()
+{
+    layers.push_back(std::make_shared<BackGroundObject>(Image::getInstance().movie[kSelectMovie]->handle));
+}
+
+bool BackGroundManager::update(int& sceneState)
+{
+    switch (state) {
+    case 0:
+        if (sceneState == 1) {
+            state = 1;
+        }
+        break;
+    case 1:
+        startCrossFade();
+        break;
+    case 2:
+        if (counter >= duration) {
+            platform::PauseMovieToGraph(layers.front()->graphHandle);
+            layers.erase(layers.begin());
+            state = 3;
+        } else {
+            ++counter;
+        }
+        break;
+    case 3:
+        sceneState = 2;
+        break;
+    }
+    for (const std::shared_ptr<BackGroundObject>& layer : layers) {
+        layer->runOrders();
+    }
+    return true;
+}
+
+void BackGroundManager::startCrossFade()
+{
+    const std::shared_ptr<BackGroundObject> layer =
+        std::make_shared<BackGroundObject>(Image::getInstance().movie[kPlayMovie]->handle);
+    layers.push_back(layer);
+    layer->blendMode = platform::DX_BLENDMODE_ALPHA;
+    layer->blendParam = 0;
+    ObjectOrder& fadeIn = appendOrder(*layer);
+    fadeIn.setJudgeNone();
+    fadeIn.setOrderAppear(kFadeFrames, layer);
+
+    platform::PlayMovieToGraph(layers.front()->graphHandle, platform::DX_PLAYTYPE_LOOP, false);
+    platform::PlayMovieToGraph(layer->graphHandle, platform::DX_PLAYTYPE_LOOP, false);
+    state = 2;
+    duration = kDropDelay;
+    counter = 0;
+}
+
+void BackGroundManager::draw()
+{
+    for (const std::shared_ptr<BackGroundObject>& layer : layers) {
+        platform::SetDrawBlendMode(layer->blendMode, layer->blendParam);
+        platform::DrawGraph(0, 0, layer->graphHandle, false);
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    }
+}

@@ -1,0 +1,7 @@
+#include "effect/BackGroundObject.h"
+
+BackGroundObject::BackGroundObject(int graphHandle)
+{
+    clear();
+    this->graphHandle = graphHandle;
+}

@@ -1,0 +1,8 @@
+#include "effect/CutInMagicLine.h"
+
+bool CutInMagicLine::update()
+{
+    runOrders();
+    ++frameCount;
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "effect/Effect.h"
+
+Effect::Effect()
+{
+    clear();
+}

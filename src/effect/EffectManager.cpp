@@ -1,0 +1,173 @@
+#include "effect/EffectManager.h"
+
+#include <bit>
+
+#include "actor/Boss.h"
+#include "actor/EnemyManager.h"
+#include "bullet/Bullet.h"
+#include "bullet/BulletManager.h"
+#include "bullet/ObjectOrder.h"
+#include "effect/AppendOrder.h"
+#include "danmaku/Shot.h"
+#include "effect/Effect.h"
+#include "platform/Graphics.h"
+#include "resource/Image.h"
+#include "resource/ImageBullet.h"
+
+namespace {
+
+// The boss's phase timer value at which its magic circle opens (it has arrived at its place by then).
+constexpr int kCircleFrame = 80;
+
+} // namespace
+
+EffectManager::EffectManager()
+{
+    effects.reserve(poolSize);
+    for (int i = 0; i < poolSize; ++i) {
+        effects.push_back(std::make_shared<Effect>());
+        markFree(i);
+    }
+    firstFreeWord = 0;
+}
+
+int EffectManager::findFree()
+{
+    while (firstFreeWord < wordCount) {
+        const std::uint64_t word = freeBits[firstFreeWord];
+        if (word != 0) {
+            return firstFreeWord * 64 + std::countr_zero(word);
+        }
+        ++firstFreeWord;
+    }
+    return -1;
+}
+
+void EffectManager::markActive(int index)
+{
+    freeBits[index / 64] &= ~(std::uint64_t{1} << (index % 64));
+}
+
+void EffectManager::markFree(int index)
+{
+    freeBits[index / 64] |= std::uint64_t{1} << (index % 64);
+    if (index / 64 < firstFreeWord) {
+        firstFreeWord = index / 64;
+    }
+}
+
+bool EffectManager::update(EnemyManager& enemies, BulletManager& bullets)
+{
+    const std::shared_ptr<Boss> boss = enemies.getBoss();
+    if (boss && boss->state == 1 && boss->phaseTimer == kCircleFrame) {
+        spawnMagicCircle(boss);
+    }
+    for (const std::shared_ptr<Bullet>& bullet : bullets.bossShot->bullets) {
+        if (bullet->alive && bullet->frameCount % 2 == 0) {
+            spawnAfterimage(*bullet);
+        }
+    }
+    advance();
+    return true;
+}
+
+void EffectManager::spawnMagicCircle(const std::shared_ptr<Boss>& boss)
+{
+    const int index = findFree();
+    if (index < 0) {
+        return;
+    }
+    const std::shared_ptr<Effect>& effect = effects[index];
+    effect->x = boss->getX();
+    effect->y = boss->getY();
+    effect->centerX = 200;
+    effect->centerY = 160;
+    effect->exRate = 0.0;
+    effect->drawAngle = 0.0;
+    effect->alive = true;
+    effect->state = 1;
+    markActive(index);
+    effect->graphHandle = Image::getInstance().effectImage->handle;
+    effect->blendMode = platform::DX_BLENDMODE_ALPHA;
+    effect->blendParam = 255;
+
+    ObjectOrder& grow = appendOrder(*effect);
+    grow.setJudgeNone();
+    grow.setOrderPhyExRate(0.0, 1.0);
+    ObjectOrder& turn = appendOrder(*effect);
+    turn.setJudgeNone();
+    turn.setOrderRota();
+    ObjectOrder& fade = appendOrder(*effect);
+    fade.setJudgeBossDeath(boss);
+    fade.setOrderTransparency(30, effect);
+    ObjectOrder& swell = appendOrder(*effect);
+    swell.setJudgeBossDeath(boss);
+    swell.setOrderPhyExRate(1.0, 1.5);
+    ObjectOrder& erase = appendOrder(*effect);
+    erase.setJudgeBossDeath(boss);
+    erase.setOrderErase(30);
+}
+
+void EffectManager::spawnAfterimage(const Bullet& bullet)
+{
+    const int index = findFree();
+    if (index < 0) {
+        return;
+    }
+    const int graph = ImageBullet::getInstance().sheets[bullet.sheet]->handles[bullet.colour];
+    float width = 0.0f;
+    float height = 0.0f;
+    platform::GetGraphSizeF(graph, &width, &height);
+
+    const std::shared_ptr<Effect>& effect = effects[index];
+    effect->x = bullet.x;
+    effect->y = bullet.y;
+    effect->exRate = 1.0;
+    effect->centerX = width * 0.5f;
+    effect->centerY = height * 0.5f;
+    effect->drawAngle = bullet.getDrawAngle();
+    effect->alive = true;
+    effect->state = 1;
+    markActive(index);
+    effect->graphHandle = graph;
+    effect->blendMode = platform::DX_BLENDMODE_ALPHA;
+    effect->blendParam = 100;
+
+    ObjectOrder& fade = appendOrder(*effect);
+    fade.setJudgeNone();
+    fade.setOrderTransparency(10, effect);
+    ObjectOrder& erase = appendOrder(*effect);
+    erase.setJudgeNone();
+    erase.setOrderErase(10);
+}
+
+void EffectManager::advance()
+{
+    for (int i = 0; i < poolSize; ++i) {
+        Effect& effect = *effects[i];
+        if (effect.state == 1) {
+            effect.runOrders();
+            if (!effect.alive) {
+                effect.state = 2;
+            }
+        }
+        if (effect.state == 2) {
+            effect.clear();
+            effect.state = 0;
+            markFree(i);
+        }
+    }
+}
+
+void EffectManager::draw()
+{
+    for (const std::shared_ptr<Effect>& effect : effects) {
+        if (effect->state != 1) {
+            continue;
+        }
+        platform::SetDrawBlendMode(effect->blendMode, effect->blendParam);
+        platform::DrawRotaGraph2F(effect->x, effect->y, effect->centerX, effect->centerY, effect->exRate,
+                                  effect->drawAngle * kTwoPi, effect->graphHandle, true, false);
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "object/Task.h"
+
+// The per-frame spectrum analysis of the playing song: for every spectrum bin, how many analysed frames
+// in a row it has been rising, and the length of the rise run last captured for the shot driver, which
+// reads these arrays and asks for fresh captures through restartRequest.
+class SoundWave : public Task
+{
+  public:
+    static constexpr int kBinCount = 16384;
+
+    SoundWave();
+
+    // One analysis step: the spectrum at the song's play position, then the rise and capture passes.
+    bool update() override;
+    // The rise pass and then the capture pass over the spectrum already in `spectrum`.
+    void analyseSpectrum();
+
+    std::array<std::int32_t, kBinCount> riseCount;
+    std::array<float, kBinCount> spectrum;
+    std::array<float, kBinCount> previous;
+    std::array<std::int32_t, kBinCount> peakRise;
+    std::array<std::uint8_t, kBinCount> tracking;
+    std::array<std::uint8_t, kBinCount> restartRequest;
+};

@@ -1,0 +1,76 @@
+#include "scene/Result.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "actor/Boss.h"
+#include "actor/EnemyManager.h"
+#include "actor/Player.h"
+#include "platform/Graphics.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "resource/Font.h"
+
+namespace {
+
+// Ladder fonts: size 32 for the heading, the level and the congratulation, size 24 for the prompt.
+constexpr std::size_t kTextFont = 5;
+constexpr std::size_t kPromptFont = 4;
+// The phase reached when all ten were won, and the lives of a play that lost none.
+constexpr int kLastPhase = 10;
+constexpr int kFullLives = 4;
+
+constexpr std::string_view kHeading = "- Result -";
+constexpr const char* kLevelFormat = "到達ステージは Lv%d です";
+constexpr std::string_view kPerfect = "PERFECT！";
+constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
+constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
+
+int ladderHandle(std::size_t index)
+{
+    const std::vector<int>& ladder = Font::getInstance().sizeLadder;
+    return index < ladder.size() ? ladder[index] : -1;
+}
+
+// The x at which a text of this font is centred on the screen.
+int centredX(std::string_view text, int font)
+{
+    return 640 - platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false) / 2;
+}
+
+void drawCentred(std::string_view text, int y, unsigned int colour, int font)
+{
+    platform::DrawStringToHandle(centredX(text, font), y, text, colour, font, 0, false);
+}
+
+} // namespace
+
+void Result::draw(const EnemyManager& enemies, const Player& player)
+{
+    const int phase = enemies.getBoss()->phase;
+    const unsigned int white = platform::GetColor(255, 255, 255);
+    const int textFont = ladderHandle(kTextFont);
+
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 200);
+    platform::DrawBox(240, 280, 1040, 680, platform::GetColor(0, 0, 0), true);
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+
+    drawCentred(kHeading, 380, white, textFont);
+    // Centred by the width of the format itself, not of the line as drawn.
+    platform::DrawFormatStringToHandle(centredX(kLevelFormat, textFont), 480, white, textFont, kLevelFormat, phase);
+    if (phase == kLastPhase) {
+        drawCentred(player.lives == kFullLives ? kPerfect : kCongratulations, 530, platform::GetColor(255, 255, 0),
+                    textFont);
+    }
+
+    // 4.5 degrees per frame: one pulse every 80 frames, starting at half transparency. The crest would
+    // reach 256, one past the strongest alpha.
+    const float phaseAngle = static_cast<float>(count) * 0.07853982f;
+    const float wave = static_cast<float>(std::sin(static_cast<double>(phaseAngle)));
+    const int alpha = std::min(255, static_cast<int>(wave * 128.0f + 128.0f));
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, alpha);
+    drawCentred(kPrompt, 630, white, ladderHandle(kPromptFont));
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "object/Task.h"
+
+class EnemyManager;
+class Player;
+
+// The end-of-play panel: the number of phases won, a congratulation after the tenth, and a pulsing
+// prompt to return to the title.
+class Result : public Task {
+public:
+    // Draws the panel over the frozen play picture.
+    void draw(const EnemyManager& enemies, const Player& player);
+
+    // Frames since the result screen began (counted by the game scene); pulses the prompt.
+    int count = 0;
+};

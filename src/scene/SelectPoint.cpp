@@ -1,0 +1,79 @@
+#include "scene/SelectPoint.h"
+
+#include "music/NewMusic.h"
+#include "object/Object.h"
+#include "platform/Graphics.h"
+#include "platform/System.h"
+#include "platform/Text.h"
+#include "resource/Font.h"
+#include "resource/Image.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+// Ladder handle of the "No.n" label (size 24).
+constexpr std::size_t kNumberFont = 4;
+
+int ladderHandle(std::size_t index)
+{
+    const auto& ladder = Font::getInstance().sizeLadder;
+    return index < ladder.size() ? ladder[index] : -1;
+}
+
+// Draws a name centred on the plate with the largest ladder font in which it fits.
+void drawCentredName(const std::string& name, float x, float y, unsigned int colour)
+{
+    auto& font = Font::getInstance();
+    int handle = font.getFitHandle(name, font.sizeLadder);
+    int width = platform::GetDrawStringWidthToHandle(name, static_cast<int>(name.size()), handle, false);
+    platform::DrawFormatStringToHandle(static_cast<int>(x - static_cast<float>(width / 2)), static_cast<int>(y),
+                                       colour, handle, "%s", name.c_str());
+}
+
+} // namespace
+
+SelectPoint::SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber, bool hasSong)
+    : centerX(centerX), centerY(centerY), radius(radius), angle(angle), songNumber(songNumber), hasSong(hasSong)
+{
+}
+
+void SelectPoint::startMove(int frames, double step)
+{
+    moveFrames = frames;
+    angleStep = step;
+    moveCounter = 0;
+    moving = 1;
+}
+
+void SelectPoint::update()
+{
+    if (moving != 1)
+        return;
+    if (moveCounter < moveFrames)
+        angle += angleStep;
+    else
+        moving = 0;
+    ++moveCounter;
+}
+
+void SelectPoint::draw() const
+{
+    double theta = angle * static_cast<double>(kTwoPi);
+    float x = static_cast<float>(std::cos(theta)) * radius + centerX;
+    float y = static_cast<float>(std::sin(theta)) * radius + centerY;
+    platform::DrawRotaGraphF(x, y, 1.0, 0.0, Image::getInstance().message->handle, true, false);
+
+    unsigned int white = platform::GetColor(255, 255, 255);
+    int labelX = static_cast<int>(x) - 160;
+    int labelY = static_cast<int>(y) - 55;
+    if (hasSong) {
+        std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
+        platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.%d", songNumber);
+        drawCentredName(name, x, y, white);
+    } else {
+        platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.Errer");
+        drawCentredName("NoData", x, y, white);
+    }
+}

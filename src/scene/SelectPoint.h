@@ -1,0 +1,25 @@
+#pragma once
+
+// One song plate on the rim of the select wheel. Angles are in turns (0 = +x, 0.25 = down the screen).
+class SelectPoint {
+public:
+    SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber, bool hasSong);
+
+    // Advances the plate one step of its current move.
+    void update();
+    // Draws the plate with its number and the song's name (or the placeholders of an empty library).
+    void draw() const;
+    // Starts a move of `frames` steps of `step` turns each.
+    void startMove(int frames, double step);
+
+    float centerX;
+    float centerY;
+    float radius;
+    double angle;
+    double angleStep = 0.0;
+    int moving = 0;
+    int songNumber;
+    int moveFrames = 0;
+    int moveCounter = 0;
+    bool hasSong;
+};

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "actor/Boss.h"
+#include "actor/EnemyManager.h"
+#include "actor/Player.h"
+#include "platform/DrawRecord.h"
+#include "platform/Graphics.h"
+#include "platform/Text.h"
+#include "resource/Font.h"
+#include "resource/Image.h"
+#include "scene/Board.h"
+#include "scene/Result.h"
+#include "support/HeadlessPlatform.h"
+
+namespace {
+
+const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+
+using platform::DrawCall;
+
+class PanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
+        enemies.boss = boss;
+        player = std::make_shared<Player>();
+    }
+
+    template <typename Draw>
+    static std::vector<DrawCall> record(Draw draw)
+    {
+        platform::StartDrawRecording();
+        platform::ClearRecordedDrawCalls();
+        draw();
+        platform::StopDrawRecording();
+        return platform::RecordedDrawCalls();
+    }
+
+    static std::vector<DrawCall> only(const std::vector<DrawCall>& calls, std::string_view operation)
+    {
+        std::vector<DrawCall> picked;
+        for (const DrawCall& call : calls) {
+            if (call.operation == operation) {
+                picked.push_back(call);
+            }
+        }
+        return picked;
+    }
+
+    static bool isText(const DrawCall& call) { return !call.text.empty(); }
+
+    static int width(std::string_view text, int font)
+    {
+        return platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font);
+    }
+
+    static int size(int font)
+    {
+        int value = 0;
+        platform::GetFontStateToHandle(nullptr, &value, nullptr, font);
+        return value;
+    }
+
+    EnemyManager enemies;
+    std::shared_ptr<Boss> boss;
+    std::shared_ptr<Player> player;
+};
+
+using BoardTest = PanelTest;
+
+TEST_F(BoardTest, CountsPlayFrames)
+{
+    Board board;
+    EXPECT_EQ(board.count, 0);
+    board.update();
+    board.update();
+    EXPECT_EQ(board.count, 2);
+}
+
+TEST_F(BoardTest, GearsStandStillAndCirclesTurnHalfADegreePerFrame)
+{
+    const Image& images = Image::getInstance();
+    const double half = static_cast<double>(360.0f * 0.008726646f);
+    struct Case {
+        int count;
+        double r;
+    };
+    for (const Case c : {Case{0, 0.0}, Case{360, half}, Case{720, 0.0}, Case{1080, half}}) {
+        Board board;
+        board.count = c.count;
+        boss->phase = 0;
+        const std::vector<DrawCall> pictures =
+            only(record([&] { board.draw(*player, enemies); }), "DrawRotaGraphF");
+        ASSERT_EQ(pictures.size(), 7u);
+        struct Expected {
+            int handle;
+            double x;
+            double y;
+            double angle;
+        };
+        const Expected expected[] = {
+            {images.gear[3]->handle, 1320, 710, 0.0},
+            {images.gear[1]->handle, 1230, 910, 0.0},
+            {images.gear[1]->handle, 1380, 550, 0.19634954631328583},
+            {images.gear[2]->handle, 1230, 550, 0.0},
+            {images.magicCircle[3]->handle, 1230, 910, -c.r},
+            {images.magicCircle[4]->handle, 1230, 910, c.r},
+            {images.magicCircle[5]->handle, 1230, 550, -c.r},
+        };
+        for (int i = 0; i < 7; ++i) {
+            const DrawCall& call = pictures[i];
+            EXPECT_EQ(call.handle, expected[i].handle) << "count " << c.count << " piece " << i;
+            EXPECT_EQ(call.args[0], expected[i].x) << i;
+            EXPECT_EQ(call.args[1], expected[i].y) << i;
+            EXPECT_EQ(call.args[2], 1.0) << i;
+            EXPECT_DOUBLE_EQ(call.args[3], expected[i].angle) << "count " << c.count << " piece " << i;
+            EXPECT_EQ(call.drawMode, platform::DX_DRAWMODE_BILINEAR);
+        }
+    }
+    EXPECT_NEAR(half, M_PI, 1e-6);
+}
+
+TEST_F(BoardTest, LivesAndStageAreCentredUnderTheirGearsWithTheirLabels)
+{
+    struct Case {
+        int lives;
+        int phase;
+        std::string livesText;
+        std::string stageText;
+    };
+    const std::vector<int>& faces = Font::getInstance().faceHandles;
+    ASSERT_GE(faces.size(), 3u);
+    for (const Case& c : {Case{4, 0, "4", "1"}, Case{0, 9, "0", "10"}}) {
+        Board board;
+        player->lives = c.lives;
+        boss->phase = c.phase;
+        std::vector<DrawCall> texts;
+        for (const DrawCall& call : record([&] { board.draw(*player, enemies); })) {
+            if (isText(call)) {
+                texts.push_back(call);
+            }
+        }
+        ASSERT_EQ(texts.size(), 4u);
+        struct Expected {
+            std::string text;
+            int font;
+            int centreY;
+        };
+        const Expected expected[] = {
+            {"L I F E", faces[0], 935},
+            {c.livesText, faces[2], 900},
+            {"STAGE", faces[0], 575},
+            {c.stageText, faces[2], 540},
+        };
+        for (int i = 0; i < 4; ++i) {
+            const DrawCall& call = texts[i];
+            const Expected& e = expected[i];
+            EXPECT_EQ(call.text, e.text);
+            EXPECT_EQ(call.handle, e.font);
+            const int w = width(e.text, e.font);
+            ASSERT_GT(w, 0) << e.text;
+            EXPECT_EQ(call.args[0], static_cast<int>(1230.0f - static_cast<float>(w / 2))) << e.text;
+            EXPECT_EQ(call.args[1], e.centreY - size(e.font) / 2) << e.text;
+            EXPECT_EQ(call.drawMode, platform::DX_DRAWMODE_BILINEAR);
+        }
+    }
+}
+
+using ResultTest = PanelTest;
+
+TEST_F(ResultTest, PanelShowsTheLevelReachedAndTheCongratulationAfterTheTenthPhase)
+{
+    struct Case {
+        int phase;
+        int lives;
+        std::string level;
+        std::string congratulation;
+    };
+    const int font = Font::getInstance().sizeLadder[5];
+    const std::string_view format = "到達ステージは Lv%d です";
+    for (const Case& c : {Case{0, 0, "到達ステージは Lv0 です", ""}, Case{3, 0, "到達ステージは Lv3 です", ""},
+                          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！"},
+                          Case{10, 3, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
+                          Case{10, 1, "到達ステージは Lv10 です", "CONGRATULATIONS！"}}) {
+        Result result;
+        boss->phase = c.phase;
+        player->lives = c.lives;
+        const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
+
+        const std::vector<DrawCall> boxes = only(calls, "DrawBox");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(std::vector<double>(boxes[0].args.begin(), boxes[0].args.begin() + 4),
+                  (std::vector<double>{240, 280, 1040, 680}));
+        EXPECT_EQ(boxes[0].blendMode, platform::DX_BLENDMODE_ALPHA);
+        EXPECT_EQ(boxes[0].blendParam, 200);
+
+        std::vector<DrawCall> texts;
+        for (const DrawCall& call : calls) {
+            if (isText(call)) {
+                texts.push_back(call);
+            }
+        }
+        std::vector<std::string> lines{"- Result -", c.level};
+        std::vector<double> tops{380, 480};
+        std::vector<int> widths{width("- Result -", font), width(format, font)};
+        if (!c.congratulation.empty()) {
+            lines.push_back(c.congratulation);
+            tops.push_back(530);
+            widths.push_back(width(c.congratulation, font));
+        }
+        lines.push_back("Zキーを押すとタイトルに戻ります");
+        tops.push_back(630);
+        widths.push_back(width(lines.back(), Font::getInstance().sizeLadder[4]));
+
+        ASSERT_EQ(texts.size(), lines.size()) << "phase " << c.phase;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(texts[i].text, lines[i]);
+            EXPECT_EQ(texts[i].args[0], 640 - widths[i] / 2) << lines[i];
+            EXPECT_EQ(texts[i].args[1], tops[i]) << lines[i];
+        }
+        EXPECT_EQ(texts.back().handle, Font::getInstance().sizeLadder[4]);
+        EXPECT_EQ(texts[0].handle, font);
+    }
+}
+
+TEST_F(ResultTest, LevelLineIsCentredByItsFormatNotByTheDrawnText)
+{
+    const int font = Font::getInstance().sizeLadder[5];
+    Result result;
+    boss->phase = 10;
+    const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
+    const std::string_view format = "到達ステージは Lv%d です";
+    ASSERT_EQ(format.size(), 33u);
+    for (const DrawCall& call : calls) {
+        if (call.text == "到達ステージは Lv10 です") {
+            EXPECT_EQ(call.args[0], 640 - width(format, font) / 2);
+            return;
+        }
+    }
+    ADD_FAILURE() << "level line not drawn";
+}
+
+TEST_F(ResultTest, PromptPulsesFromHalfTransparencyWithAnEightyFramePeriod)
+{
+    Result result;
+    std::vector<int> alphas;
+    for (int count = 0; count <= 160; ++count) {
+        result.count = count;
+        const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
+        ASSERT_FALSE(calls.empty());
+        const DrawCall& prompt = calls.back();
+        ASSERT_EQ(prompt.text, "Zキーを押すとタイトルに戻ります");
+        EXPECT_EQ(prompt.blendMode, platform::DX_BLENDMODE_ALPHA);
+        alphas.push_back(prompt.blendParam);
+    }
+    EXPECT_EQ(alphas[0], 128);
+    EXPECT_EQ(alphas[20], 255);
+    EXPECT_EQ(alphas[60], 0);
+    for (int count = 0; count < 80; ++count) {
+        EXPECT_NEAR(alphas[count + 80], alphas[count], 1) << count;
+        EXPECT_GE(alphas[count], 0);
+        EXPECT_LE(alphas[count], 255);
+    }
+    // Strictly rising and falling between the crests, where truncation flattens a frame or two.
+    for (int count = 1; count <= 19; ++count) {
+        EXPECT_GT(alphas[count], alphas[count - 1]) << count;
+    }
+    for (int count = 22; count <= 59; ++count) {
+        EXPECT_LT(alphas[count], alphas[count - 1]) << count;
+    }
+    for (int count = 62; count <= 80; ++count) {
+        EXPECT_GT(alphas[count], alphas[count - 1]) << count;
+    }
+}
+
+} // namespace

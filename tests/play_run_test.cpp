@@ -1,0 +1,57 @@
+// A whole play against a synthesised song, headless, with a player who holds the shot and keeps still.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+
+#include "actor/Boss.h"
+#include "actor/EnemyManager.h"
+#include "actor/Player.h"
+#include "bullet/Bullet.h"
+#include "bullet/BulletManager.h"
+#include "danmaku/Band.h"
+#include "danmaku/Shot.h"
+#include "music/MusicManager.h"
+#include "support/PlayDriver.h"
+#include "support/PlayFolder.h"
+
+namespace
+{
+
+TEST(PlayRun, AStillPlayerHoldingTheShotReachesTheThirdPhaseWhileEveryBandFires)
+{
+    enterPlayFolder(FixtureSong::energy);
+    testsupport::PlayDriver play("1-100000 Z");
+    const Boss& boss = *play.enemyManager->getBoss();
+    const Player& player = *play.player;
+
+    // Danmaku steps in which each band fired.
+    std::array<int, band::kCount> firings{};
+    int frames = 0;
+    int hits = 0;
+    constexpr int kFrameLimit = 20000;
+    while (boss.phase < 2 && frames < kFrameLimit) {
+        play.frame();
+        ++frames;
+        // The game ends the play here when the last life is gone.
+        if (player.lives == 0 && player.frameCount > 30)
+            break;
+        hits += player.justHit() ? 1 : 0;
+        std::array<bool, band::kCount> fired{};
+        for (const auto& bullet : play.bulletManager->bossShot->bullets) {
+            if (bullet->alive && bullet->frameCount == 0 && bullet->band >= 0 && bullet->band < band::kCount)
+                fired[static_cast<std::size_t>(bullet->band)] = true;
+        }
+        for (int j = 0; j < band::kCount; ++j)
+            firings[j] += fired[j] ? 1 : 0;
+    }
+    std::printf("%d frames, phase %d, %d hits; firing steps per band: %d %d %d %d %d\n", frames, boss.phase,
+                hits, firings[0], firings[1], firings[2], firings[3], firings[4]);
+
+    EXPECT_GE(boss.phase, 2);
+    EXPECT_EQ(play.musicManager->playCount, 1) << "the song started once, on the first attack frame";
+    for (int j = 0; j < band::kCount; ++j)
+        EXPECT_GT(firings[j], 0) << "band " << j;
+}
+
+} // namespace
