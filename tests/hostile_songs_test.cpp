@@ -21,8 +21,8 @@
 #include "support/HostileSongs.h"
 
 using namespace platform;
-using testSupport::Decodes;
-using testSupport::HostileSong;
+using testsupport::Decodes;
+using testsupport::HostileSong;
 
 namespace
 {
@@ -91,7 +91,7 @@ class HostileSongFolder : public ::testing::Test
     static void SetUpTestSuite()
     {
         game = std::make_unique<fixtures::TempFolder>();
-        songs = testSupport::makeHostileSongs(game->path());
+        songs = testsupport::makeHostileSongs(game->path());
     }
     static void TearDownTestSuite() { game.reset(); }
 
@@ -100,7 +100,7 @@ class HostileSongFolder : public ::testing::Test
     std::unique_ptr<ScannedLibrary> scan()
     {
         fixtures::WorkingDirectory inside(game->path());
-        testSupport::Watchdog watchdog("the song scan", kStepLimit);
+        testsupport::Watchdog watchdog("the song scan", kStepLimit);
         return std::make_unique<ScannedLibrary>();
     }
 
@@ -117,7 +117,7 @@ class HostileSongFolder : public ::testing::Test
     // Auditions the song for a few frames.
     void audition(const MusicData& data, const HostileSong& song)
     {
-        testSupport::Watchdog watchdog("auditioning " + song.what, kStepLimit);
+        testsupport::Watchdog watchdog("auditioning " + song.what, kStepLimit);
         data.playPreview();
         if (song.auditions) {
             EXPECT_EQ(CheckMusic(), 1) << song.what;
@@ -131,7 +131,7 @@ class HostileSongFolder : public ::testing::Test
 
     static std::unique_ptr<fixtures::TempFolder> game;
     static std::vector<HostileSong> songs;
-    testSupport::HeadlessSession session;
+    testsupport::HeadlessSession session;
 };
 
 std::unique_ptr<fixtures::TempFolder> HostileSongFolder::game;
@@ -205,7 +205,7 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
     for (const auto& data : library->musicList) {
         const HostileSong& song = entryOf(*data);
         SCOPED_TRACE(song.what);
-        testSupport::Watchdog watchdog("loading " + song.what, kStepLimit);
+        testsupport::Watchdog watchdog("loading " + song.what, kStepLimit);
         library->loadMusic(data->number);
         const int soft = library->softSoundHandle;
         const int sound = library->soundHandle;
@@ -268,7 +268,7 @@ TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
         for (const auto& data : library->musicList) {
             const HostileSong& song = entryOf(*data);
             audition(*data, song);
-            testSupport::Watchdog watchdog("loading " + song.what, kStepLimit);
+            testsupport::Watchdog watchdog("loading " + song.what, kStepLimit);
             library->loadMusic(data->number);
             DeleteSoftSound(library->softSoundHandle);
             DeleteGraph(library->soundHandle);

@@ -13,7 +13,7 @@
 #include "support/AudioFixtures.h"
 #include "support/PngFixtures.h"
 
-namespace testSupport
+namespace testsupport
 {
 
 namespace
@@ -159,7 +159,7 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     songs.push_back(junk("lying tag.mp3", "an ID3 tag announcing 256 MiB in a 1 KiB file"));
     fixtures::writeWav(folder / "wave.mp3", fixtures::tone(22050, 2, 22050, 440.0, 0.3));
     songs.push_back(song("wave.mp3", "a WAV file named like a song", 22050, 22050, false));
-    if (!testsupport::writePng((folder / "picture.mp3").string(), 64, 64, [](int x, int y) {
+    if (!writePng((folder / "picture.mp3").string(), 64, 64, [](int x, int y) {
             return 0xFF000000u | static_cast<std::uint32_t>(x * 4099 + y * 97);
         }))
         throw std::runtime_error("cannot write picture.mp3");
@@ -242,4 +242,4 @@ Watchdog::~Watchdog()
     thread_.join();
 }
 
-} // namespace testSupport
+} // namespace testsupport

@@ -10,7 +10,7 @@
 
 // A PlayList folder holding the strange things a player's music folder collects, each with what the
 // game should make of it.
-namespace testSupport
+namespace testsupport
 {
 
 // Whether an entry decodes into samples. Garbage may hold byte runs that look like MP3 frames, so
@@ -52,4 +52,4 @@ class Watchdog
     std::thread thread_;
 };
 
-} // namespace testSupport
+} // namespace testsupport
