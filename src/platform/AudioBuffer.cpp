@@ -28,6 +28,9 @@ bool startsWithRiff(const std::string& resolvedPath)
 std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path)
 {
     const std::string resolved = ResolvePath(path);
+    // Plain files only: reading a pipe blocks for good, and a device can stream without end.
+    if (FileRead_size(resolved) < 0)
+        return nullptr;
     if (startsWithRiff(resolved))
         return decodeWavFile(resolved);
     return decodeMp3File(resolved);

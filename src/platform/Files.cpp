@@ -89,8 +89,11 @@ HandleTable<Enumeration>& enumerations()
     return table;
 }
 
+// Strict UTF-8, as text drawing expects it: overlong forms, surrogates and code points past U+10FFFF
+// are not valid, so such names are shown through the conversion below.
 bool isValidUtf8(std::string_view text)
 {
+    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
     std::size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
@@ -101,10 +104,15 @@ bool isValidUtf8(std::string_view text)
                                            : 0;
         if (length == 0 || i + length > text.size())
             return false;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
                 return false;
+            point = (point << 6) | (next & 0x3F);
         }
+        if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return false;
         i += static_cast<std::size_t>(length);
     }
     return true;

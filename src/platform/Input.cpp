@@ -24,6 +24,8 @@ struct InputState {
     // Headless: the script and the loop iteration now running.
     std::optional<InputScript> script;
     int frame = 0;
+    // Loop iterations run before the script was (re)started: its frame 1 is the one after them.
+    int framesBefore = 0;
     // Windowed: the first game controller, null with none attached.
     SDL_GameController* pad = nullptr;
     bool controllerSubsystem = false;
@@ -90,6 +92,22 @@ int GetHitKeyStateAll(char* keyStateBuffer)
     return 0;
 }
 
+bool RestartInputScript(std::string_view script)
+{
+    if (!state.headless)
+        return false;
+    std::string error;
+    auto parsed = InputScript::parse(script, &error);
+    if (!parsed) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    state.script = std::move(parsed);
+    state.framesBefore = PresentedFrameCount();
+    state.frame = 1;
+    return true;
+}
+
 int GetJoypadInputState(int inputType)
 {
     if (inputType != DX_INPUT_PAD1)
@@ -143,7 +161,7 @@ void inputHandleEvent(const SDL_Event& event)
 
 void inputBeginFrame(int frameNumber)
 {
-    state.frame = frameNumber;
+    state.frame = frameNumber - state.framesBefore;
 }
 
 } // namespace internal

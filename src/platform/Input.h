@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 // Keyboard and joypad. Keys are DirectInput scan codes; the joypad word has bit 0 down, 1 left, 2 right,
 // 3 up, and the buttons from bit 4 (A = bit 5, B = bit 4, X = bit 6, Y = bit 7, shoulder left = bit 11,
 // shoulder right = bit 10, start = bit 9, back = bit 12).
@@ -27,6 +29,11 @@ constexpr int PAD_INPUT_DOWN = 0x0001;
 constexpr int PAD_INPUT_LEFT = 0x0002;
 constexpr int PAD_INPUT_RIGHT = 0x0004;
 constexpr int PAD_INPUT_UP = 0x0008;
+
+// Headless: runs a new input script, the next loop iteration being its frame 1, without restarting the
+// platform (so everything loaded stays valid). False, keeping the old script, when not headless or when
+// the script is malformed.
+bool RestartInputScript(std::string_view script);
 
 // Fills 256 bytes, non-zero for each key held.
 int GetHitKeyStateAll(char* keyStateBuffer);

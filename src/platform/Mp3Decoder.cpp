@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "platform/Files.h"
+
 namespace platform {
 
 namespace {
@@ -32,6 +34,9 @@ bool restrictOutputFormat(mpg123_handle* handle)
 
 std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
 {
+    // Plain files only: opening a pipe blocks for good, and a device can stream without end.
+    if (FileRead_size(resolvedPath) < 0)
+        return nullptr;
     initialiseLibrary();
     int error = MPG123_OK;
     mpg123_handle* handle = mpg123_new(nullptr, &error);

@@ -33,7 +33,8 @@ int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePositio
 
     // Halve the window until it fits before the end of the song, but not below the smallest window.
     int n = largestPowerOfTwoAtMost(sampleNum);
-    const std::int64_t remaining = samples.frames() - samplePosition;
+    // Nothing remains before the start (and a far negative position's distance to the end overflows).
+    const std::int64_t remaining = samplePosition < 0 ? 0 : samples.frames() - samplePosition;
     while (n > kSmallestWindow && n > remaining)
         n /= 2;
     if (samplePosition < 0 || n > remaining) {

@@ -26,7 +26,8 @@
 
 #include <string_view>
 
-namespace {
+namespace
+{
 
 constexpr float kBossStartX = 640.0f;
 constexpr float kBossStartY = -100.0f;
@@ -161,8 +162,9 @@ void GameScene::playFrame()
     const auto& boss = *enemyManager->getBoss();
     if (player->lives == 0 && player->frameCount > 30)
         state = 3;
-    auto definitions = BossDataList::getInstance().getDataList();
-    if (boss.phase == static_cast<int>(definitions.at(boss.bossIndex)->phases.size()))
+    // Read in place: a copy of the list every play frame would allocate.
+    const auto& definition = *BossDataList::getInstance().dataList.at(boss.bossIndex);
+    if (boss.phase == static_cast<int>(definition.phases.size()))
         state = 3;
 }
 
@@ -226,7 +228,8 @@ void GameScene::drawLoading()
 {
     int font = loadingFont();
     unsigned int white = platform::GetColor(255, 255, 255);
-    int titleWidth = platform::GetDrawStringWidthToHandle(kLoadingText, static_cast<int>(kLoadingText.size()), font);
+    int titleWidth =
+        platform::GetDrawStringWidthToHandle(kLoadingText, static_cast<int>(kLoadingText.size()), font);
     platform::DrawStringToHandle(640 - titleWidth / 2, 460, kLoadingText, white, font, 0, false);
     // Centred by the width of the format text itself, not of the number drawn.
     int percentWidth =

@@ -19,8 +19,9 @@ class Result;
 // One play: builds its subsystems one per frame behind a loading display, cross-fades the background into
 // the play movie, runs play frames in a fixed order until the player is out of lives or the boss's last
 // phase is won, shows the result and, on confirmation, returns to a new title.
-class GameScene : public AbstractScene {
-public:
+class GameScene : public AbstractScene
+{
+  public:
     GameScene(IOnSceneChangedListener* listener, const Parameter& parameter);
     ~GameScene() override;
 
@@ -43,7 +44,7 @@ public:
     std::shared_ptr<Board> board;
     std::shared_ptr<Result> result;
 
-private:
+  private:
     void loadNextTask();
     void playFrame();
     void fire();

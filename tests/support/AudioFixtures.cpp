@@ -91,7 +91,7 @@ void writeWav(const std::filesystem::path& path, const Pcm& pcm)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps, int quality)
+void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps, int quality, bool infoTag)
 {
     lame_global_flags* lame = lame_init();
     lame_set_num_channels(lame, pcm.channels);
@@ -100,7 +100,7 @@ void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps
     lame_set_mode(lame, pcm.channels == 1 ? MONO : JOINT_STEREO);
     lame_set_brate(lame, bitrateKbps);
     lame_set_quality(lame, quality);
-    lame_set_bWriteVbrTag(lame, 1);
+    lame_set_bWriteVbrTag(lame, infoTag ? 1 : 0);
     if (lame_init_params(lame) < 0) {
         lame_close(lame);
         throw std::runtime_error("LAME refused the parameters");
@@ -126,7 +126,8 @@ void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps
     const int tailBytes = lame_encode_flush(lame, encoded.data(), static_cast<int>(encoded.size()));
     std::fwrite(encoded.data(), 1, static_cast<std::size_t>(std::max(tailBytes, 0)), file);
     // The info tag (encoder delay and padding) goes into the first frame LAME reserved for it.
-    lame_mp3_tags_fid(lame, file);
+    if (infoTag)
+        lame_mp3_tags_fid(lame, file);
     std::fclose(file);
     lame_close(lame);
 }

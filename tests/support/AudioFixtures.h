@@ -28,8 +28,10 @@ Pcm tones(std::int64_t frames, int sampleRate, const std::vector<double>& freque
 Pcm chords(int seconds);
 
 void writeWav(const std::filesystem::path& path, const Pcm& pcm);
-// quality: LAME's 0 (best, slow) to 9 (worst, fast).
-void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps = 128, int quality = 5);
+// quality: LAME's 0 (best, slow) to 9 (worst, fast). Without the info tag the file is plain frames that
+// can be joined end to end into a longer stream (and decodes with the encoder's delay and padding).
+void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps = 128, int quality = 5,
+              bool infoTag = true);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end.

@@ -12,6 +12,8 @@ class HeadlessPlatform : public ::testing::Environment {
 public:
     void SetUp() override;
     void TearDown() override;
+    // The running session, for suites that drive the frames themselves.
+    testsupport::HeadlessSession& running() { return *session; }
 
 private:
     std::unique_ptr<testsupport::HeadlessSession> session;

@@ -1,0 +1,329 @@
+// Whole plays through the real frame loop: the headless platform, a real Looper with its registries, the
+// generated assets and the demo song of the game folder, and scripted input. The script presses Z on frame 5
+// (the title opens the music select) and on frame 20 (the select pushes the game scene), so loading shows
+// on frames 20 to 29, the intro cross-fade runs on frames 31 to 214 and the first play frame is 215.
+//
+// Each test starts a platform session of its own, as ctest runs every test in a process of its own. The
+// Looper always draws, and a drawn play frame costs tens of milliseconds here, so the long stretches of a
+// play that only need the game to advance (winning phase after phase) run the top scene's update without
+// its drawing, after the same input sampling the Looper does; the frames under test go through the Looper.
+// Phases are won quickly by setting the boss's hit points to 0 in its attack, and lives are lost by putting
+// the player into the state the collision handler gives it on a hit.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "actor/Boss.h"
+#include "actor/EnemyManager.h"
+#include "actor/Player.h"
+#include "app/Looper.h"
+#include "bullet/Bullet.h"
+#include "bullet/BulletManager.h"
+#include "danmaku/DanmakuData.h"
+#include "danmaku/DanmakuDataList.h"
+#include "danmaku/Shot.h"
+#include "effect/CutIn.h"
+#include "music/NewMusic.h"
+#include "platform/DrawRecord.h"
+#include "platform/Graphics.h"
+#include "platform/Sound.h"
+#include "platform/Text.h"
+#include "resource/Font.h"
+#include "resource/Image.h"
+#include "scene/GameScene.h"
+#include "scene/MusicSelectScene.h"
+#include "scene/Result.h"
+#include "scene/TitleScene.h"
+#include "support/HeadlessSession.h"
+#include "support/PlayDriver.h"
+
+namespace
+{
+
+using platform::DrawCall;
+
+constexpr int kGamePushedFrame = 20;
+constexpr int kFirstIntroFrame = 31;
+constexpr int kLastIntroFrame = 214;
+constexpr int kFirstPlayFrame = 215;
+constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
+
+class EndToEnd : public ::testing::Test
+{
+  protected:
+    void start(const std::string& script)
+    {
+        session = std::make_unique<testsupport::HeadlessSession>(script);
+        ASSERT_TRUE(session->started());
+        looper = std::make_unique<Looper>();
+    }
+
+    // One iteration of the game's frame loop.
+    void frame()
+    {
+        session->beginFrame();
+        looper->loop();
+        ++frameNumber;
+    }
+
+    // One iteration of the frame loop with its draw calls recorded.
+    std::vector<DrawCall> recordedFrame()
+    {
+        platform::StartDrawRecording();
+        platform::ClearRecordedDrawCalls();
+        frame();
+        platform::StopDrawRecording();
+        return platform::RecordedDrawCalls();
+    }
+
+    // One iteration of the frame loop without its drawing, for long stretches.
+    void updateOnly()
+    {
+        session->beginFrame();
+        testsupport::sampleInput();
+        looper->topScene()->update();
+        ++frameNumber;
+    }
+
+    void runFramesTo(int last)
+    {
+        while (frameNumber < last)
+            frame();
+    }
+
+    // The game scene when it is on top, else null.
+    GameScene* game() const { return dynamic_cast<GameScene*>(looper->topScene()); }
+    Boss& boss() const { return *game()->enemyManager->getBoss(); }
+
+    // Advances without drawing until the boss fights phase lastPhase, winning every earlier phase as soon as
+    // its attack begins.
+    void winPhasesBefore(int lastPhase)
+    {
+        for (int guard = 0; guard < 20000; ++guard) {
+            if (game() && game()->state == 2 && boss().isAttacking()) {
+                if (boss().phase == lastPhase)
+                    return;
+                boss().hp = 0;
+            }
+            updateOnly();
+        }
+        FAIL() << "phase " << lastPhase << " was never reached";
+    }
+
+    // As the collision handler does when a bullet meets the player.
+    void hitPlayer(int livesBefore)
+    {
+        Player& player = *game()->player;
+        player.lives = livesBefore;
+        player.state = Player::kHit;
+        player.frameCount = 0;
+    }
+
+    // The texts the scenes drew (the frame rate in the corner is the loop's, drawn with the default font).
+    static std::vector<std::string> sceneTexts(const std::vector<DrawCall>& calls)
+    {
+        std::vector<std::string> texts;
+        for (const DrawCall& call : calls) {
+            if (!call.text.empty() && call.operation != "DrawFormatString")
+                texts.push_back(call.text);
+        }
+        return texts;
+    }
+
+    static const DrawCall* findText(const std::vector<DrawCall>& calls, std::string_view text)
+    {
+        for (const DrawCall& call : calls) {
+            if (call.text == text)
+                return &call;
+        }
+        return nullptr;
+    }
+
+    static int width(std::string_view text, int font)
+    {
+        return platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font);
+    }
+
+    std::unique_ptr<testsupport::HeadlessSession> session;
+    std::unique_ptr<Looper> looper;
+    int frameNumber = 0;
+};
+
+TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
+{
+    start("5 Z\n20 Z");
+    runFramesTo(kGamePushedFrame - 1);
+    ASSERT_NE(dynamic_cast<MusicSelectScene*>(looper->topScene()), nullptr);
+    EXPECT_EQ(looper->sceneCount(), 2u);
+
+    // Loading: the scene is drawn in the frame it is pushed, then one task is built per frame.
+    const int font = Font::getInstance().sizeLadder[5];
+    for (int percent = 0; percent <= 90; percent += 10) {
+        const std::vector<DrawCall> calls = recordedFrame();
+        ASSERT_NE(game(), nullptr) << "frame " << frameNumber;
+        EXPECT_EQ(looper->sceneCount(), 3u);
+        const std::string shown = std::to_string(percent) + "％";
+        ASSERT_EQ(sceneTexts(calls), (std::vector<std::string>{"- NOW LORDING -", shown}));
+        const DrawCall& heading = *findText(calls, "- NOW LORDING -");
+        EXPECT_EQ(heading.args, (std::vector<double>{640.0 - width("- NOW LORDING -", font) / 2, 460}));
+        EXPECT_EQ(heading.handle, font);
+        // Centred by the width of the format, whatever the number.
+        EXPECT_EQ(findText(calls, shown)->args, (std::vector<double>{640.0 - width("%d％", font) / 2, 500}));
+    }
+    EXPECT_TRUE(sceneTexts(recordedFrame()).empty());
+    EXPECT_EQ(game()->state, 1);
+
+    // The intro: the select movie alone, then the play movie fading in over it by 2 a frame from 0, opaque
+    // from its 120th frame, the select movie dropped at intro frame 183.
+    const int playMovie = Image::getInstance().movie[0]->handle;
+    const int selectMovie = Image::getInstance().movie[1]->handle;
+    for (int intro = 1; intro <= 183; ++intro) {
+        const std::vector<DrawCall> calls = recordedFrame();
+        ASSERT_EQ(frameNumber, kFirstIntroFrame + intro - 1);
+        std::vector<int> movies;
+        std::vector<int> alphas;
+        for (const DrawCall& call : calls) {
+            if (call.operation == "DrawGraph") {
+                movies.push_back(call.handle);
+                alphas.push_back(call.blendMode == platform::DX_BLENDMODE_NOBLEND ? 255 : call.blendParam);
+            }
+        }
+        if (intro == 1) {
+            EXPECT_EQ(movies, (std::vector<int>{selectMovie}));
+            EXPECT_EQ(alphas, (std::vector<int>{255}));
+        } else if (intro < 183) {
+            ASSERT_EQ(movies, (std::vector<int>{selectMovie, playMovie})) << "intro frame " << intro;
+            EXPECT_EQ(alphas[1], intro <= 120 ? 2 * (intro - 2) : 255) << "intro frame " << intro;
+        } else {
+            EXPECT_EQ(movies, (std::vector<int>{playMovie}));
+            EXPECT_EQ(alphas, (std::vector<int>{255}));
+        }
+        EXPECT_EQ(game()->state, 1);
+    }
+
+    // Intro frame 184 hands over to play and draws the play picture before any play update.
+    std::vector<DrawCall> calls = recordedFrame();
+    ASSERT_EQ(frameNumber, kLastIntroFrame);
+    EXPECT_EQ(game()->state, 2);
+    EXPECT_EQ(boss().phase, -1);
+    EXPECT_NE(findText(calls, "STAGE"), nullptr);
+    EXPECT_NE(findText(calls, "0"), nullptr) << "the board shows phase -1 as stage 0";
+
+    // The first play frame starts the boss's first phase.
+    calls = recordedFrame();
+    EXPECT_EQ(boss().phase, 0);
+    EXPECT_EQ(boss().state, Boss::kIntro);
+    EXPECT_NE(findText(calls, "1"), nullptr);
+    EXPECT_NE(findText(calls, "4"), nullptr);
+
+    // The cut-in starts in the frame in which the boss's intro reaches frame 140, with its pattern's name.
+    runFramesTo(kFirstPlayFrame + 139);
+    EXPECT_FALSE(game()->cutIn->active);
+    calls = recordedFrame();
+    EXPECT_EQ(boss().phaseTimer, 140);
+    EXPECT_EQ(boss().danmakuIndex, 1) << "the first phase has a single candidate";
+    const std::string& name = DanmakuDataList::getInstance().danmakuList[1]->name;
+    const DrawCall* announced = findText(calls, name);
+    ASSERT_NE(announced, nullptr) << name;
+    EXPECT_EQ(announced->operation, "DrawExtendStringFToHandle");
+    // Drawn last of all, above the board.
+    const DrawCall* board = findText(calls, "STAGE");
+    ASSERT_NE(board, nullptr);
+    EXPECT_LT(board, announced);
+}
+
+TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressReturnsToANewTitle)
+{
+    // Z is held from the music select into play and on into the result, then pressed anew on frame 266.
+    start("5 Z\n20-260 Z\n266 Z");
+    runFramesTo(kFirstPlayFrame);
+    ASSERT_EQ(game()->state, 2);
+    int liveShots = 0;
+    for (const auto& shot : game()->bulletManager->playerShot->bullets)
+        liveShots += shot->alive ? 1 : 0;
+    EXPECT_EQ(liveShots, 4) << "decide held from the select fires from the first play frame";
+
+    runFramesTo(220);
+    hitPlayer(1);
+    // The hit sends the player below the screen; play goes on until its frame count passes 30.
+    runFramesTo(250);
+    EXPECT_EQ(game()->state, 2);
+    EXPECT_EQ(game()->player->lives, 0);
+    std::vector<DrawCall> calls = recordedFrame();
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(sceneTexts(calls),
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", std::string(kPrompt)}));
+
+    // Decide held since play does nothing, nor does releasing it.
+    runFramesTo(265);
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->result->count, 14);
+
+    // The fresh press leaves: that frame shows only the cleared screen (and the loop's frame rate).
+    calls = recordedFrame();
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->state, 4);
+    for (const DrawCall& call : calls)
+        EXPECT_EQ(call.operation, "DrawFormatString") << "frame " << frameNumber;
+
+    // The next frame clears the stack to a new title.
+    calls = recordedFrame();
+    EXPECT_EQ(looper->sceneCount(), 1u);
+    EXPECT_NE(dynamic_cast<TitleScene*>(looper->topScene()), nullptr);
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kPrompt)}));
+}
+
+TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPlaysOn)
+{
+    start("5 Z\n20 Z");
+    winPhasesBefore(3);
+    const int song = NewMusic::getInstance().soundHandle;
+    EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song plays from the first attack";
+    hitPlayer(1);
+    std::vector<DrawCall> calls;
+    for (int guard = 0; guard < 40 && game()->state == 2; ++guard)
+        calls = recordedFrame();
+    ASSERT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->player->frameCount, 31);
+    EXPECT_EQ(sceneTexts(calls),
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", std::string(kPrompt)}));
+    for (int result = 0; result < 10; ++result)
+        frame();
+    ASSERT_NE(game(), nullptr);
+    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song keeps playing under the result";
+}
+
+TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
+{
+    start("5 Z\n20 Z");
+    winPhasesBefore(9);
+    EXPECT_EQ(game()->player->lives, 4);
+    boss().hp = 0;
+    const std::vector<DrawCall> calls = recordedFrame();
+    EXPECT_EQ(boss().phase, 10);
+    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
+                                                           "PERFECT！", std::string(kPrompt)}));
+}
+
+TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
+{
+    start("5 Z\n20 Z");
+    winPhasesBefore(0);
+    hitPlayer(4);
+    winPhasesBefore(9);
+    EXPECT_EQ(game()->player->lives, 3);
+    boss().hp = 0;
+    const std::vector<DrawCall> calls = recordedFrame();
+    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
+                                                           "CONGRATULATIONS！", std::string(kPrompt)}));
+}
+
+} // namespace

@@ -1,0 +1,456 @@
+// The song wheel driven headless with scripted keys: plates, turns, auditions, decide and drawing.
+#include "app/IOnSceneChangedListener.h"
+#include "app/Looper.h"
+#include "app/Parameter.h"
+#include "music/NewMusic.h"
+#include "object/Object.h"
+#include "platform/DrawRecord.h"
+#include "platform/Graphics.h"
+#include "platform/Input.h"
+#include "platform/Movie.h"
+#include "platform/Sound.h"
+#include "platform/Text.h"
+#include "resource/Font.h"
+#include "resource/Image.h"
+#include "scene/GameScene.h"
+#include "scene/MusicSelectScene.h"
+#include "support/AudioFixtures.h"
+#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
+#include "support/PlayDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+// A quarter of a second: an audition is over 15 frames after it starts, so a later one is seen starting.
+constexpr std::int64_t kSongFrames = 11025;
+
+// A library of short songs in the PlayList/ of a fresh folder the test runs in. The library is set
+// directly, so each test gets the songs it asks for whatever was scanned earlier in the process.
+class SongLibrary
+{
+  public:
+    explicit SongLibrary(int songs)
+    {
+        // The game's pictures, fonts and sounds stay reachable from the folder the test runs in.
+        if (fs::exists("dat"))
+            fs::create_directory_symlink(fs::absolute("dat"), folder / "dat");
+        fs::create_directory(folder / "PlayList");
+        std::vector<std::string> files;
+        for (int i = 0; i < songs; ++i) {
+            files.push_back("Song " + std::to_string(i) + ".mp3");
+            fixtures::writeMp3(folder / ("PlayList/" + files.back()),
+                               fixtures::tone(kSongFrames, 2, 44100, 440.0 * (i + 1), 0.5), 64, 9);
+        }
+        here = std::make_unique<fixtures::WorkingDirectory>(folder.path());
+        auto& music = NewMusic::getInstance();
+        music.musicList.clear();
+        for (int i = 0; i < songs; ++i)
+            music.musicList.push_back(std::make_shared<MusicData>(i, files[i], files[i]));
+        music.songCount = songs;
+    }
+
+  private:
+    fixtures::TempFolder folder;
+    std::unique_ptr<fixtures::WorkingDirectory> here;
+};
+
+// One platform session for the whole program, so that the pictures, movies and fonts the first test loads
+// stay valid for the others; each test restarts the input on it with its own script.
+auto* const platformEnvironment =
+    static_cast<HeadlessPlatform*>(::testing::AddGlobalTestEnvironment(new HeadlessPlatform));
+
+testsupport::HeadlessSession& sessionWith(const std::string& script)
+{
+    testsupport::HeadlessSession& session = platformEnvironment->running();
+    EXPECT_TRUE(platform::RestartInputScript(script));
+    // An audition left playing by an earlier test would hide the ones this test looks for.
+    platform::StopMusic();
+    return session;
+}
+
+// What the scene asked for, with the audition and movie state at the moment it asked.
+struct Request {
+    SceneId scene;
+    int popCount;
+    bool stackClear;
+    int musicNum;
+    int stage;
+    int musicPlaying;
+    int movieState;
+};
+
+class RecordingListener : public IOnSceneChangedListener
+{
+  public:
+    void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) override
+    {
+        requests.push_back({scene, popCount, stackClear, parameter.get("MusicNum"), parameter.get("Stage"),
+                            platform::CheckMusic(),
+                            platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle)});
+    }
+    std::vector<Request> requests;
+};
+
+// The scene as the frame loop runs it: built before the first frame, then each frame input, update, draw.
+// Like the loop, it stops running the scene once the scene has pushed another on top.
+class SelectRun
+{
+  public:
+    SelectRun(int songs, const std::string& script)
+        : library(songs), session(sessionWith(script)), scene(std::make_unique<MusicSelectScene>(&listener))
+    {
+    }
+
+    // Runs frame number `frame` (counted from 1).
+    void frame()
+    {
+        session.beginFrame();
+        testsupport::sampleInput();
+        ++frameNumber;
+        if (!listener.requests.empty())
+            return;
+        scene->update();
+        scene->draw();
+    }
+    void runTo(int lastFrame)
+    {
+        while (frameNumber < lastFrame)
+            frame();
+    }
+
+    std::vector<int> plateSongs() const
+    {
+        std::vector<int> songs;
+        for (const auto& plate : scene->selectPoints)
+            songs.push_back(plate->songNumber);
+        return songs;
+    }
+
+    SongLibrary library;
+    testsupport::HeadlessSession& session;
+    RecordingListener listener;
+    std::unique_ptr<MusicSelectScene> scene;
+    int frameNumber = 0;
+};
+
+void expectPlatesAtRest(const MusicSelectScene& scene)
+{
+    ASSERT_EQ(scene.selectPoints.size(), 5u);
+    const double resting[] = {0.625, 0.5625, 0.5, 0.4375, 0.375};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_NEAR(scene.selectPoints[i]->angle, resting[i], 1e-12) << "plate " << i;
+        EXPECT_EQ(scene.selectPoints[i]->moving, 0) << "plate " << i;
+    }
+}
+
+TEST(MusicSelect, PlatesShowTheSongsAroundTheCursorBeforeAndAfterTurns)
+{
+    struct Case {
+        int songs;
+        const char* script;
+        int cursor;
+        std::vector<int> plates;
+    };
+    const Case cases[] = {
+        {1, "", 0, {0, 0, 0, 0, 0}},
+        {1, "2 UP", 0, {0, 0, 0, 0, 0}},
+        {1, "2 DOWN", 0, {0, 0, 0, 0, 0}},
+        {2, "", 0, {0, 1, 0, 1, 0}},
+        {2, "2 UP", 1, {1, 0, 1, 0, 1}},
+        {2, "2 DOWN", 1, {1, 0, 1, 0, 1}},
+        {3, "", 0, {1, 2, 0, 1, 2}},
+        {3, "2 UP", 1, {2, 0, 1, 2, 0}},
+        {3, "2 DOWN", 2, {0, 1, 2, 0, 1}},
+        {3, "2 UP\n15 UP", 2, {0, 1, 2, 0, 1}},
+        {3, "2 DOWN\n15 DOWN", 1, {2, 0, 1, 2, 0}},
+        {3, "2 DOWN\n15 UP", 0, {1, 2, 0, 1, 2}},
+        // Both on one frame: only Down acts.
+        {3, "2 UP DOWN", 2, {0, 1, 2, 0, 1}},
+        // Held: one turn only, however long.
+        {3, "2-40 UP", 1, {2, 0, 1, 2, 0}},
+        {3, "2-40 DOWN", 2, {0, 1, 2, 0, 1}},
+        // The joypad's directions turn the wheel too.
+        {3, "2 PAD_UP", 1, {2, 0, 1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.songs) + " songs, script \"" + c.script + "\"");
+        SelectRun run(c.songs, c.script);
+        run.runTo(40);
+        EXPECT_EQ(run.scene->cursor, c.cursor);
+        EXPECT_EQ(run.plateSongs(), c.plates);
+        EXPECT_EQ(run.scene->state, 0);
+        expectPlatesAtRest(*run.scene);
+        for (const auto& plate : run.scene->selectPoints)
+            EXPECT_TRUE(plate->hasSong);
+        EXPECT_TRUE(run.listener.requests.empty());
+    }
+}
+
+// One turn pressed on frame F = 20, with decide pressed during it, Up on F + 12 (still auditioning) and
+// Down on F + 13 (the first frame input is read again).
+TEST(MusicSelect, ATurnMovesPlatesThenGearThenAuditionsThenTakesInputAgain)
+{
+    constexpr int F = 20;
+    SelectRun run(3, "20 UP\n25 Z\n32 UP\n33 DOWN");
+    auto middle = run.scene->selectPoints[2];
+    auto gear = run.scene->gear;
+
+    run.frame();
+    EXPECT_EQ(platform::CheckMusic(), 1) << "the first update auditions song 0";
+    EXPECT_EQ(run.scene->state, 0);
+    run.runTo(F - 1);
+    EXPECT_EQ(platform::CheckMusic(), 0) << "the first audition has ended before the turn";
+    EXPECT_EQ(run.scene->state, 0);
+    EXPECT_EQ(run.scene->scrollFrames, 0);
+
+    double previousGear = gear->drawAngle;
+    for (int frame = F; frame <= F + 12; ++frame) {
+        SCOPED_TRACE("frame F+" + std::to_string(frame - F));
+        run.frame();
+        int steps = std::min(frame - F + 1, 10);
+        EXPECT_NEAR(middle->angle, 0.5 + 0.00625 * steps, 1e-12);
+        EXPECT_EQ(middle->moving, frame <= F + 9 ? 1 : 0);
+        if (frame <= F + 1 || frame >= F + 11) {
+            // The order's first run is its starting angle; after the turn the gear is set back.
+            EXPECT_EQ(gear->drawAngle, 0.0);
+        } else {
+            EXPECT_GT(gear->drawAngle, previousGear) << "the gear's order runs";
+        }
+        if (frame == F) {
+            EXPECT_EQ(gear->orders.size(), 1u);
+        } else if (frame >= F + 11) {
+            EXPECT_TRUE(gear->orders.empty());
+        }
+        if (frame == F + 10) {
+            // Ten runs of the decelerating turn end 99 % of the way to the next slot.
+            EXPECT_NEAR(gear->drawAngle, 0.0625 * 0.99, 1e-12);
+        }
+        previousGear = gear->drawAngle;
+        int state = frame <= F + 10 ? 1 : frame == F + 11 ? 2 : 0;
+        EXPECT_EQ(run.scene->state, state);
+        EXPECT_EQ(platform::CheckMusic(), frame == F + 12 ? 1 : 0) << "the audition waits for the rest";
+    }
+    EXPECT_EQ(run.scene->cursor, 1) << "neither decide nor Up acted before the scene was back at rest";
+    EXPECT_EQ(run.scene->scrollFrames, 10);
+    EXPECT_EQ(run.scene->scrollCounter, 0);
+
+    run.frame();
+    EXPECT_EQ(run.scene->state, 1) << "Down on F+13 starts a turn";
+    EXPECT_EQ(run.scene->cursor, 0);
+    EXPECT_TRUE(run.listener.requests.empty());
+}
+
+TEST(MusicSelect, DecideStopsTheAuditionPausesTheMovieAndAsksForTheGameWithTheCursorSong)
+{
+    // The audition of song 1 starts on frame 14 and still plays when Z is pressed.
+    SelectRun run(3, "2 UP\n20 Z\n21-30 Z");
+    int movie = Image::getInstance().movie[1]->handle;
+    run.runTo(19);
+    ASSERT_EQ(platform::CheckMusic(), 1);
+    ASSERT_EQ(platform::GetMovieStateToGraph(movie), 1);
+    run.runTo(30);
+    ASSERT_EQ(run.listener.requests.size(), 1u);
+    const Request& request = run.listener.requests[0];
+    EXPECT_EQ(request.scene, SceneId::game);
+    EXPECT_EQ(request.musicNum, 1);
+    EXPECT_EQ(request.stage, 0);
+    EXPECT_EQ(request.popCount, 0);
+    EXPECT_FALSE(request.stackClear);
+    EXPECT_EQ(request.musicPlaying, 0);
+    EXPECT_EQ(request.movieState, 0);
+}
+
+TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothing)
+{
+    // Decide with Up on frame 2: decide does nothing and Up acts. Down on 15 (F+13) turns again.
+    SelectRun run(0, "2 Z UP\n15 DOWN\n30 ENTER\n31 PAD_A");
+    run.frame();
+    for (const auto& plate : run.scene->selectPoints) {
+        EXPECT_FALSE(plate->hasSong);
+        EXPECT_EQ(plate->songNumber, 0);
+    }
+    run.frame();
+    EXPECT_EQ(run.scene->state, 1);
+    run.runTo(14);
+    EXPECT_EQ(run.scene->cursor, 0);
+    run.frame();
+    EXPECT_EQ(run.scene->cursor, -1);
+    int playing = 0;
+    while (run.frameNumber < 40) {
+        run.frame();
+        playing += platform::CheckMusic();
+    }
+    EXPECT_EQ(playing, 0);
+    EXPECT_TRUE(run.listener.requests.empty());
+    expectPlatesAtRest(*run.scene);
+    for (const auto& plate : run.scene->selectPoints) {
+        EXPECT_FALSE(plate->hasSong);
+        EXPECT_EQ(plate->songNumber, 0);
+    }
+
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    run.scene->draw();
+    std::vector<std::string> texts;
+    std::vector<double> middleNumber;
+    for (const auto& call : platform::RecordedDrawCalls()) {
+        if (call.operation != "DrawFormatStringToHandle")
+            continue;
+        texts.push_back(call.text);
+        if (texts.size() == 5)
+            middleNumber = call.args;
+    }
+    platform::StopDrawRecording();
+    std::vector<std::string> expected;
+    for (int plate = 0; plate < 5; ++plate) {
+        expected.push_back("No.Errer");
+        expected.push_back("NoData");
+    }
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(middleNumber, (std::vector<double>{120, 424}));
+}
+
+struct Placement {
+    float x;
+    float y;
+};
+
+// The plate centre on the wheel, computed as the scene does.
+Placement onWheel(double angle)
+{
+    double theta = angle * static_cast<double>(6.2831855f);
+    return {static_cast<float>(std::cos(theta)) * 750.0f + 1030.0f,
+            static_cast<float>(std::sin(theta)) * 750.0f + 480.0f};
+}
+
+TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlate)
+{
+    SelectRun run(3, "2 UP");
+    run.runTo(1);
+    auto& image = Image::getInstance();
+    auto& font = Font::getInstance();
+    auto& music = NewMusic::getInstance();
+
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    run.scene->draw();
+    const auto calls = platform::RecordedDrawCalls();
+    platform::StopDrawRecording();
+
+    ASSERT_EQ(calls.size(), 22u);
+    EXPECT_EQ(calls[0].operation, "DrawGraph");
+    EXPECT_EQ(calls[0].handle, image.movie[1]->handle);
+    EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(calls[1].operation, "DrawRotaGraphF");
+    EXPECT_EQ(calls[1].handle, image.gear[0]->handle);
+    EXPECT_EQ(calls[1].args, (std::vector<double>{1280, 480, 1, 0, 1, 0}));
+
+    const double angles[] = {0.625, 0.5625, 0.5, 0.4375, 0.375};
+    const int songs[] = {1, 2, 0, 1, 2};
+    for (int plate = 0; plate < 5; ++plate) {
+        SCOPED_TRACE("plate " + std::to_string(plate));
+        const auto& body = calls[2 + plate * 3];
+        const auto& number = calls[3 + plate * 3];
+        const auto& name = calls[4 + plate * 3];
+        Placement at = onWheel(angles[plate]);
+        EXPECT_EQ(body.operation, "DrawRotaGraphF");
+        EXPECT_EQ(body.handle, image.message->handle);
+        EXPECT_EQ(body.args, (std::vector<double>{at.x, at.y, 1, 0, 1, 0}));
+
+        EXPECT_EQ(number.operation, "DrawFormatStringToHandle");
+        EXPECT_EQ(number.text, "No." + std::to_string(songs[plate]));
+        EXPECT_EQ(number.handle, font.sizeLadder[4]);
+        EXPECT_EQ(number.args, (std::vector<double>{static_cast<double>(static_cast<int>(at.x) - 160),
+                                                    static_cast<double>(static_cast<int>(at.y) - 55)}));
+
+        const std::string& song = music.musicList[songs[plate]]->name;
+        EXPECT_EQ(name.operation, "DrawFormatStringToHandle");
+        EXPECT_EQ(name.text, song);
+        int fit = font.getFitHandle(song, font.sizeLadder);
+        EXPECT_EQ(fit, font.sizeLadder[6]) << "a short name takes the largest ladder font";
+        EXPECT_EQ(name.handle, fit);
+        int width = platform::GetDrawStringWidthToHandle(song, static_cast<int>(song.size()), fit);
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(name.args, (std::vector<double>{
+                                 static_cast<double>(static_cast<int>(at.x - static_cast<float>(width / 2))),
+                                 static_cast<double>(static_cast<int>(at.y))}));
+    }
+    // The worked positions.
+    EXPECT_NEAR(calls[5].args[0], 337.09, 0.005);
+    EXPECT_NEAR(calls[5].args[1], 192.99, 0.005);
+    EXPECT_NEAR(calls[11].args[0], 337.09, 0.005);
+    EXPECT_NEAR(calls[11].args[1], 767.01, 0.005);
+    EXPECT_EQ(calls[8].args[0], 280.0);
+    EXPECT_LT(calls[8].args[1], 480.0);
+    EXPECT_GT(calls[8].args[1], 479.99);
+    EXPECT_EQ(calls[9].args, (std::vector<double>{120, 424}));
+    EXPECT_EQ(calls[10].args[1], 479);
+
+    for (int circle = 0; circle < 3; ++circle) {
+        const auto& call = calls[17 + circle];
+        EXPECT_EQ(call.operation, "DrawRotaGraph");
+        EXPECT_EQ(call.handle, image.magicCircle[circle]->handle);
+        EXPECT_EQ(call.args, (std::vector<double>{1280, 480, 1, 0, 1, 0}));
+    }
+    EXPECT_EQ(calls[20].operation, "DrawGraph");
+    EXPECT_EQ(calls[20].handle, image.magicLine->handle);
+    EXPECT_EQ(calls[20].args, (std::vector<double>{0, -118, 1}));
+    EXPECT_EQ(calls[21].handle, image.magicLine->handle);
+    EXPECT_EQ(calls[21].args, (std::vector<double>{0, 907, 1}));
+    for (const auto& call : calls) {
+        EXPECT_EQ(call.blendMode, platform::DX_BLENDMODE_NOBLEND) << call.operation;
+        EXPECT_EQ(call.drawMode, platform::DX_DRAWMODE_NEAREST) << call.operation;
+    }
+
+    // Mid-turn the gear is drawn at its turned angle, and the plates between their slots.
+    run.runTo(5);
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    run.scene->draw();
+    const auto turning = platform::RecordedDrawCalls();
+    platform::StopDrawRecording();
+    ASSERT_EQ(turning.size(), 22u);
+    EXPECT_GT(run.scene->gear->drawAngle, 0.0);
+    EXPECT_EQ(turning[1].args[3], run.scene->gear->drawAngle * static_cast<double>(6.2831855f));
+    // After Up the list's middle entry is the plate that rests below the middle, rising towards it.
+    Placement middle = onWheel(0.4375 + 4 * 0.00625);
+    EXPECT_EQ(turning[8].args[0], middle.x);
+    EXPECT_EQ(turning[8].args[1], middle.y);
+}
+
+// The whole flow through the frame loop: Z on the title opens the wheel; Z still held there chooses
+// nothing; a fresh Z starts the game with the highlighted song.
+TEST(MusicSelect, TheTitlesZDoesNotChooseASongButAFreshPressStartsTheGame)
+{
+    SongLibrary library(3);
+    testsupport::HeadlessSession& session = sessionWith("3-10 Z\n12 DOWN\n30 Z");
+    Looper looper;
+    for (int frame = 1; frame <= 29; ++frame) {
+        session.beginFrame();
+        looper.loop();
+    }
+    ASSERT_EQ(looper.sceneCount(), 2u);
+    auto* select = dynamic_cast<MusicSelectScene*>(looper.topScene());
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->cursor, 2);
+    session.beginFrame();
+    looper.loop();
+    ASSERT_EQ(looper.sceneCount(), 3u);
+    auto* game = dynamic_cast<GameScene*>(looper.topScene());
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->musicNum, 2);
+    EXPECT_EQ(game->stage, 0);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+#include "support/HostileSongs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <stdexcept>
+
+#include "support/AudioFixtures.h"
+#include "support/PngFixtures.h"
+
+namespace testsupport
+{
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+constexpr int kRate = 44100;
+// The long song: an hour of 8 kHz mono, one encoded second joined to itself.
+constexpr int kLongSeconds = 3600;
+constexpr int kLongRate = 8000;
+// Without an info tag each joined second keeps the encoder's delay and padding: at most two frames
+// of 576 samples and the 1105-sample delay.
+constexpr long long kLongSlack = 2 * 576 + 1105;
+
+std::string readBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string randomBytes(std::size_t count, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+        byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+std::string bigEndian32(std::uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+// An ID3v2.3 tag header announcing `size` bytes of frames (28 bits, seven per byte).
+std::string id3Header(std::uint32_t size)
+{
+    return std::string("ID3\x03\x00\x00", 6) + static_cast<char>((size >> 21) & 0x7F) +
+           static_cast<char>((size >> 14) & 0x7F) + static_cast<char>((size >> 7) & 0x7F) +
+           static_cast<char>(size & 0x7F);
+}
+
+std::string id3Frame(const std::string& id, const std::string& body)
+{
+    return id + bigEndian32(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
+}
+
+// A title frame, a private frame of `privateBytes` noise and some padding, as one ID3v2 tag.
+std::string id3Tag(std::size_t privateBytes)
+{
+    const std::string frames = id3Frame("TIT2", std::string("\0Hostile title", 14)) +
+                               id3Frame("PRIV", std::string("ferionda\0", 9) + randomBytes(privateBytes, 7)) +
+                               std::string(512, '\0');
+    return id3Header(static_cast<std::uint32_t>(frames.size())) + frames;
+}
+
+// The 128-byte tag some players put at the very end of a file.
+std::string id3v1Tag()
+{
+    std::string tag = "TAG" + std::string(125, ' ');
+    tag.replace(3, 13, "Hostile title");
+    tag.back() = static_cast<char>(12);
+    return tag;
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+HostileSong song(std::string fileName, std::string what, long long frames, int rate, bool auditions = true)
+{
+    return {std::move(fileName), std::move(what), true, Decodes::yes, frames, frames, rate, auditions};
+}
+
+HostileSong junk(std::string fileName, std::string what, Decodes decodes = Decodes::no)
+{
+    return {std::move(fileName), std::move(what), true, decodes, 0, 0, 0, false};
+}
+
+HostileSong unlisted(std::string fileName, std::string what)
+{
+    return {std::move(fileName), std::move(what), false, Decodes::no, 0, 0, 0, false};
+}
+
+} // namespace
+
+std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
+{
+    const fs::path folder = gameFolder / "PlayList";
+    fs::create_directories(folder);
+    std::vector<HostileSong> songs;
+    const auto mp3 = [&](const std::string& name, const fixtures::Pcm& pcm, int kbps = 64) {
+        fixtures::writeMp3(folder / name, pcm, kbps, 9);
+    };
+
+    // Plain songs of the shapes players have: stereo, mono, low and high rates, a blip.
+    mp3("plain.mp3", fixtures::tone(kRate, 2, kRate, 440.0, 0.3));
+    songs.push_back(song("plain.mp3", "a plain one-second song", kRate, kRate));
+    mp3("mono.mp3", fixtures::tone(kRate, 1, kRate, 440.0, 0.3));
+    songs.push_back(song("mono.mp3", "a mono song", kRate, kRate));
+    mp3("8 kHz.mp3", fixtures::tone(8000, 2, 8000, 440.0, 0.3), 32);
+    songs.push_back(song("8 kHz.mp3", "an 8 kHz song", 8000, 8000));
+    mp3("48 kHz.mp3", fixtures::tone(48000, 2, 48000, 440.0, 0.3));
+    songs.push_back(song("48 kHz.mp3", "a 48 kHz song", 48000, 48000));
+    mp3("blip.mp3", fixtures::tone(132, 2, kRate, 440.0, 0.3));
+    songs.push_back(song("blip.mp3", "a song of 3 ms", 132, kRate, false));
+
+    // An hour long, made cheaply: one second encoded without an info tag, joined end to end.
+    const fs::path second = gameFolder / "second.mp3";
+    fixtures::writeMp3(second, fixtures::tone(kLongRate, 1, kLongRate, 440.0, 0.3), 8, 9, false);
+    const std::string secondBytes = readBytes(second);
+    fs::remove(second);
+    {
+        std::ofstream out(folder / "long.mp3", std::ios::binary);
+        for (int i = 0; i < kLongSeconds; ++i)
+            out.write(secondBytes.data(), static_cast<std::streamsize>(secondBytes.size()));
+    }
+    songs.push_back({"long.mp3", "an hour-long song", true, Decodes::yes, 1LL * kLongSeconds * kLongRate,
+                     kLongSeconds * (kLongRate + kLongSlack), kLongRate, true});
+
+    // Files that are songs only by name, or only in part.
+    const std::string plain = readBytes(folder / "plain.mp3");
+    writeBytes(folder / "zero bytes.mp3", "");
+    songs.push_back(junk("zero bytes.mp3", "an empty file"));
+    writeBytes(folder / "truncated.mp3", plain.substr(0, plain.size() * 3 / 5 + 1));
+    songs.push_back(
+        {"truncated.mp3", "a song cut off mid-frame", true, Decodes::yes, kRate / 4, kRate, kRate, false});
+    writeBytes(folder / "header only.mp3", plain.substr(0, 3));
+    songs.push_back(junk("header only.mp3", "the first bytes of a frame header"));
+    writeBytes(folder / "random bytes.mp3", randomBytes(64 * 1024, 1));
+    songs.push_back(junk("random bytes.mp3", "noise named like a song", Decodes::either));
+    writeBytes(folder / "tags only.mp3", id3Tag(4096) + id3v1Tag());
+    songs.push_back(junk("tags only.mp3", "ID3 tags and no audio"));
+    writeBytes(folder / "huge tag.mp3", id3Tag(16 * 1024 * 1024) + plain + id3v1Tag());
+    songs.push_back(song("huge tag.mp3", "a song behind a 16 MiB ID3 tag", kRate, kRate));
+    writeBytes(folder / "lying tag.mp3", id3Header(0x0FFFFFFF) + randomBytes(1024, 2));
+    songs.push_back(junk("lying tag.mp3", "an ID3 tag announcing 256 MiB in a 1 KiB file"));
+    fixtures::writeWav(folder / "wave.mp3", fixtures::tone(22050, 2, 22050, 440.0, 0.3));
+    songs.push_back(song("wave.mp3", "a WAV file named like a song", 22050, 22050, false));
+    if (!writePng((folder / "picture.mp3").string(), 64, 64, [](int x, int y) {
+            return 0xFF000000u | static_cast<std::uint32_t>(x * 4099 + y * 97);
+        }))
+        throw std::runtime_error("cannot write picture.mp3");
+    songs.push_back(junk("picture.mp3", "a PNG picture named like a song"));
+
+    // Names that break careless code: format directives, quotes, control characters, 255 bytes, bytes
+    // that are not UTF-8, and nothing before the extension.
+    const std::vector<std::pair<std::string, std::string>> names{
+        {"%s%n%x%p%%.mp3", "printf directives"},
+        {"quote \" ' ` and  two  spaces .mp3", "quotes and spaces"},
+        {"line\nbreak\tand tab.mp3", "control characters"},
+        {std::string(251, 'a') + ".mp3", "255 bytes"},
+        {std::string(251, '\xff') + ".mp3", "255 bytes that are not UTF-8"},
+        {"\xff\xfe bad bytes.mp3", "bytes that are not UTF-8"},
+        {"\xc0\xaf overlong.mp3", "an overlong UTF-8 sequence"},
+        {"cut \xe3\x81.mp3", "a UTF-8 sequence cut short"},
+        {".mp3", "an empty name"},
+    };
+    for (const auto& [name, what] : names) {
+        fs::copy_file(folder / "plain.mp3", folder / name);
+        songs.push_back(song(name, "a song named with " + what, kRate, kRate));
+    }
+
+    // Things that are not plain files.
+    fs::create_directory(folder / "album.mp3");
+    fs::copy_file(folder / "plain.mp3", folder / "album.mp3" / "inside.mp3");
+    songs.push_back(unlisted("album.mp3", "a folder named like a song"));
+    fs::create_symlink("plain.mp3", folder / "link.mp3");
+    songs.push_back(song("link.mp3", "a link to a song", kRate, kRate));
+    fs::create_directory_symlink("album.mp3", folder / "folder link.mp3");
+    songs.push_back(unlisted("folder link.mp3", "a link to a folder"));
+    fs::create_symlink("missing target.mp3", folder / "dangling.mp3");
+    songs.push_back(junk("dangling.mp3", "a link to nothing"));
+    fs::create_symlink("loop.mp3", folder / "loop.mp3");
+    songs.push_back(junk("loop.mp3", "a link to itself"));
+    fs::create_symlink("/dev/zero", folder / "zeros.mp3");
+    songs.push_back(junk("zeros.mp3", "a link to an endless device of zeros"));
+    fs::create_symlink("/dev/urandom", folder / "noise.mp3");
+    songs.push_back(junk("noise.mp3", "a link to an endless device of noise"));
+    if (::mkfifo((folder / "pipe.mp3").c_str(), 0644) != 0)
+        throw std::runtime_error("cannot make pipe.mp3");
+    songs.push_back(junk("pipe.mp3", "a named pipe nobody writes to"));
+
+    // Unreadable, unless the tests run as root, which reads it all the same.
+    fs::copy_file(folder / "plain.mp3", folder / "locked.mp3");
+    fs::permissions(folder / "locked.mp3", fs::perms::none);
+    if (::access((folder / "locked.mp3").c_str(), R_OK) == 0)
+        songs.push_back(song("locked.mp3", "a song without read permission, read as root", kRate, kRate));
+    else
+        songs.push_back(junk("locked.mp3", "a song without read permission"));
+
+    // Files the pattern must not match.
+    writeBytes(folder / "notes.txt", "not a song");
+    songs.push_back(unlisted("notes.txt", "a text file"));
+    fs::copy_file(folder / "plain.mp3", folder / "song.mp3.part");
+    songs.push_back(unlisted("song.mp3.part", "a half-downloaded song"));
+    return songs;
+}
+
+Watchdog::Watchdog(std::string what, std::chrono::seconds limit)
+{
+    thread_ = std::thread([this, what = std::move(what), limit] {
+        std::unique_lock lock(mutex_);
+        if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+            std::fprintf(stderr, "HANG: %s took longer than %lld s\n", what.c_str(),
+                         static_cast<long long>(limit.count()));
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+    });
+}
+
+Watchdog::~Watchdog()
+{
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+}
+
+} // namespace testsupport
