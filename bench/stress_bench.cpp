@@ -37,7 +37,7 @@
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "danmaku/Shot.h"
-#include "effect/AppendOrder.h"
+#include "bullet/ObjectOrder.h"
 #include "effect/CutIn.h"
 #include "effect/CutInObject.h"
 #include "effect/Effect.h"

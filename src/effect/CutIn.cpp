@@ -4,7 +4,6 @@
 #include "app/FatalError.h"
 #include "actor/EnemyManager.h"
 #include "bullet/ObjectOrder.h"
-#include "effect/AppendOrder.h"
 #include "danmaku/DanmakuData.h"
 #include "danmaku/DanmakuDataList.h"
 #include "effect/CutInMagicLine.h"

@@ -16,9 +16,9 @@ bool Object::runOrders()
     const std::shared_ptr<Object> self = shared_from_this();
     std::size_t position = 0;
     while (position < orders.size()) {
-        // Held by value: the entry must outlive its own run even if the list changes meanwhile.
-        const std::shared_ptr<ObjectOrder> entry = orders[position];
-        const bool keep = entry->judge->run(self) ? entry->order->run(self) : true;
+        // No judge or order changes its object's list, so the entry stays put while it runs.
+        ObjectOrder& entry = *orders[position];
+        const bool keep = entry.judge->run(self) ? entry.order->run(self) : true;
         if (keep)
             ++position;
         else
