@@ -113,6 +113,7 @@ void startUp(benchmark::State& state)
             return;
         }
         platform::SetDrawScreen(platform::DX_SCREEN_BACK);
+        const Stopwatch afterOpening;
         // The Looper builds these in this order; built here first, each is timed on its own.
         step("sounds", [] { Sound::getInstance(); });
         step("font", [] { Font::getInstance(); });
@@ -129,8 +130,9 @@ void startUp(benchmark::State& state)
                 if (frame(*looper))
                     platform::ScreenFlip();
             });
-            std::printf("startup_bench figure=time_to_title renderer=%s wall_ms=%.1f cpu_ms=%.1f\n",
-                        windowed ? "window" : "headless", total.wallMs(), total.cpuMs());
+            std::printf("startup_bench figure=time_to_title renderer=%s wall_ms=%.1f cpu_ms=%.1f "
+                        "after_screen_opened_wall_ms=%.1f\n",
+                        windowed ? "window" : "headless", total.wallMs(), total.cpuMs(), afterOpening.wallMs());
             state.counters["time_to_title_ms"] = total.wallMs();
             measureSongLoading(*looper);
         }
