@@ -4,7 +4,6 @@
 //   build/bench/decode_bench
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
