@@ -64,6 +64,12 @@ CutIn::CutIn()
     maskHandle = platform::LoadMask("dat/image/Mask/Mask.png");
 }
 
+CutIn::~CutIn()
+{
+    if (maskHandle != -1)
+        platform::DeleteMask(maskHandle);
+}
+
 void CutIn::update(EnemyManager& enemies)
 {
     const std::shared_ptr<Boss> boss = enemies.getBoss();
