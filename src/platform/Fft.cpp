@@ -28,8 +28,11 @@ constexpr float kSampleScale = 1.0f / 32768.0f;
 
 // Eight floats processed together through the compiler's vector extension.
 using Lanes = float __attribute__((vector_size(32)));
-using Shorts = std::int16_t __attribute__((vector_size(16)));
+using Words = std::int32_t __attribute__((vector_size(32)));
+using UnsignedWords = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
+// Complex numbers in a block whose stages run one after another (16 KB with their twiddles).
+constexpr int kCachedBlock = 512;
 
 // Eight complex numbers. Helpers pass these and never a lone Lanes: a 64-byte struct travels in memory
 // under every instruction set, while a lone 32-byte vector would travel differently in the AVX2 kernels
@@ -80,31 +83,24 @@ Complex8 reversed(const Complex8& a)
 }
 
 // Sixteen stereo frames as eight complex numbers: even samples as real parts, odd ones as imaginary
-// parts, each sample one channel or, for channel -1, the two averaged.
+// parts, each sample one channel or, for channel -1, the two averaged. A frame is read as one 32-bit
+// word with the left sample in its low half (the byte order of x86-64 and ARM), so the channels come
+// apart by shifts inside the lanes; their sum is exact before it turns into a float.
 template <int Channel>
 Complex8 loadFrames(const std::int16_t* frames)
 {
-    // Four frames (eight 16-bit samples) per vector.
-    Lanes quarter[4];
-    for (int i = 0; i < 4; ++i) {
-        Shorts samples;
-        std::memcpy(&samples, frames + 8 * i, sizeof samples);
-        quarter[i] = __builtin_convertvector(samples, Lanes);
-    }
-    // Eight mono samples from each pair of quarters.
     Lanes mono[2];
     for (int i = 0; i < 2; ++i) {
-        const Lanes& a = quarter[2 * i];
-        const Lanes& b = quarter[2 * i + 1];
-        if constexpr (Channel < 0) {
-            mono[i] = (__builtin_shufflevector(a, b, 0, 2, 4, 6, 8, 10, 12, 14) +
-                       __builtin_shufflevector(a, b, 1, 3, 5, 7, 9, 11, 13, 15)) *
-                      (0.5f * kSampleScale);
-        } else {
-            mono[i] = __builtin_shufflevector(a, b, Channel, Channel + 2, Channel + 4, Channel + 6,
-                                              Channel + 8, Channel + 10, Channel + 12, Channel + 14) *
-                      kSampleScale;
-        }
+        Words words;
+        std::memcpy(&words, frames + 16 * i, sizeof words);
+        const Words left = (Words)((UnsignedWords)words << 16) >> 16;
+        const Words right = words >> 16;
+        if constexpr (Channel < 0)
+            mono[i] = __builtin_convertvector(left + right, Lanes) * (0.5f * kSampleScale);
+        else if constexpr (Channel == 0)
+            mono[i] = __builtin_convertvector(left, Lanes) * kSampleScale;
+        else
+            mono[i] = __builtin_convertvector(right, Lanes) * kSampleScale;
     }
     return {__builtin_shufflevector(mono[0], mono[1], 0, 2, 4, 6, 8, 10, 12, 14),
             __builtin_shufflevector(mono[0], mono[1], 1, 3, 5, 7, 9, 11, 13, 15)};
@@ -197,23 +193,32 @@ void eightPointStages(float* re, float* im, int half)
 
 // The complex transform of re/im in place, its output in bit-reversed order. The stages consume the
 // bits of the length from the top: a radix-2 stage if their count past the last three is odd, then
-// radix-4 stages down to groups of eight.
+// radix-4 stages down to groups of eight. Each stage splits its blocks into independent quarters, so
+// once a block fits the first-level cache it runs all its remaining stages before the next one.
 void transformInPlace(float* re, float* im, int half, const float* twiddles)
 {
-    int span = half / 2;
     int bits = 0;
     while ((8 << bits) < half)
         ++bits;
+    // The length of the blocks the next stage works on.
+    int length = half;
     if (bits % 2 == 1) {
-        radix2Stage(re, im, span, twiddles);
-        twiddles += 2 * span;
-        span /= 2;
+        radix2Stage(re, im, half / 2, twiddles);
+        twiddles += half;
+        length /= 2;
     }
-    for (span /= 2; span >= kLanes; span /= 4) {
-        radix4Stage(re, im, half, span, twiddles);
-        twiddles += 6 * span;
+    for (; length > kCachedBlock; length /= 4) {
+        radix4Stage(re, im, half, length / 4, twiddles);
+        twiddles += 6 * (length / 4);
     }
-    eightPointStages(re, im, half);
+    for (int block = 0; block < half; block += length) {
+        const float* blockTwiddles = twiddles;
+        for (int span = length / 4; span >= kLanes; span /= 4) {
+            radix4Stage(re + block, im + block, length, span, blockTwiddles);
+            blockTwiddles += 6 * span;
+        }
+        eightPointStages(re + block, im + block, length);
+    }
 }
 
 // X(k) = E(k) + W^k O(k), with E and O the transforms of the even and odd samples:
