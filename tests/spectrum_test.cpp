@@ -147,22 +147,24 @@ TEST_F(Spectrum, MatchesADirectTransformOfNoise)
     const auto out = spectrum(soft, position, n, n / 2);
     const auto expected = directSpectrum(pcm, position, n, -1);
     for (int k = 0; k < n / 2; ++k)
-        EXPECT_NEAR(out[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)], 1e-5) << "bin " << k;
+        EXPECT_NEAR(out[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)], 1e-5)
+            << "bin " << k;
 }
 
 // Each size takes its own path through the transform: summed directly (8), the eight-point stage alone
-// (16), after a radix-2 stage (32), after radix-4 stages (64), after both (512 and 2048).
+// (16), after a radix-2 stage (32), after radix-4 stages (64), after both (512), and with stages over the
+// whole window before it goes block by block (4096).
 TEST_F(Spectrum, EveryWindowSizeMatchesADirectTransform)
 {
-    const fixtures::Pcm pcm = noise(2100);
+    const fixtures::Pcm pcm = noise(4200);
     const int soft = loadWav(pcm);
     ASSERT_NE(soft, -1);
     struct Case {
         int n;
         int channel;
     };
-    for (const Case& c : {Case{8, -1}, Case{8, 1}, Case{16, 0}, Case{32, -1}, Case{64, 1}, Case{512, -1},
-                          Case{2048, 0}}) {
+    for (const Case& c :
+         {Case{8, -1}, Case{8, 1}, Case{16, 0}, Case{32, -1}, Case{64, 1}, Case{512, -1}, Case{4096, 0}}) {
         const long long position = 37;
         const auto out = spectrum(soft, position, c.n, c.n / 2, c.channel);
         const auto expected = directSpectrum(pcm, position, c.n, c.channel);

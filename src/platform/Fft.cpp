@@ -31,7 +31,8 @@ using Lanes = float __attribute__((vector_size(32)));
 using Words = std::int32_t __attribute__((vector_size(32)));
 using UnsignedWords = std::uint32_t __attribute__((vector_size(32)));
 constexpr int kLanes = 8;
-// Complex numbers in a block whose stages run one after another (16 KB with their twiddles).
+// Complex numbers in a block whose stages run one after another (8 KB with their twiddles, well inside
+// any first-level cache).
 constexpr int kCachedBlock = 512;
 
 // Eight complex numbers. Helpers pass these and never a lone Lanes: a 64-byte struct travels in memory
@@ -257,17 +258,12 @@ FFT_KERNEL
 void splitIntoAmplitudes(const float* re, const float* im, int half, const float* cosines, const float* sines,
                          const int* frequencyAt, float* out)
 {
-    for (int p = 0; p < kLanes; ++p) {
-        int top = 1;
-        while (top * 2 <= p)
-            top *= 2;
-        const int mirror = p == 0 ? 0 : 3 * top - 1 - p;
-        const std::complex<float> z(re[p], im[p]);
-        const std::complex<float> m(re[mirror], im[mirror]);
-        const std::complex<float> even = 0.5f * (z + std::conj(m));
-        const std::complex<float> odd = 0.5f * std::complex<float>(z.imag() + m.imag(), m.real() - z.real());
-        out[frequencyAt[p]] = std::abs(even + std::complex<float>(cosines[p], sines[p]) * odd);
-    }
+    // Positions 0 and 1 (k = 0 and M/2) are their own mirrors, and [2, 4) and [4, 8) are the first
+    // blocks that pair with themselves reversed: all eight mirrors lie in the first eight lanes.
+    const Complex8 first = load(re, im, 0);
+    const Complex8 firstMirrors = {__builtin_shufflevector(first.re, first.re, 0, 1, 3, 2, 7, 6, 5, 4),
+                                   __builtin_shufflevector(first.im, first.im, 0, 1, 3, 2, 7, 6, 5, 4)};
+    storeAmplitudes(split(first, firstMirrors, load(cosines, sines, 0)), frequencyAt, out);
     for (int top = kLanes; top < half; top *= 2) {
         for (int p = top; p < 2 * top; p += kLanes) {
             const Complex8 x = split(load(re, im, p), reversed(load(re, im, 3 * top - kLanes - p)),
@@ -348,8 +344,8 @@ const float* RealFft::magnitudes(const std::int16_t* stereoFrames, int channel)
     }
     loadSamples(stereoFrames, channel, re_.data(), im_.data(), half_);
     transformInPlace(re_.data(), im_.data(), half_, stageTwiddles_.data());
-    splitIntoAmplitudes(re_.data(), im_.data(), half_, splitCos_.data(), splitSin_.data(), frequencyAt_.data(),
-                        amplitudes_.data());
+    splitIntoAmplitudes(re_.data(), im_.data(), half_, splitCos_.data(), splitSin_.data(),
+                        frequencyAt_.data(), amplitudes_.data());
     return amplitudes_.data();
 }
 
