@@ -4,10 +4,7 @@
 //   build/bench/decode_bench
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
-#include <numbers>
-#include <random>
 #include <string>
 
 #include <sys/resource.h>
@@ -18,7 +15,6 @@
 
 namespace {
 
-constexpr int kRate = 44100;
 constexpr int kSeconds = 300;
 
 // Five minutes of chords changing every half second over a noise floor, encoded like a typical download
@@ -26,25 +22,8 @@ constexpr int kSeconds = 300;
 struct FiveMinuteSong {
     FiveMinuteSong()
     {
-        fixtures::Pcm pcm;
-        pcm.sampleRate = kRate;
-        pcm.samples.resize(static_cast<std::size_t>(kRate) * kSeconds * 2);
-        std::mt19937 random(3);
-        std::normal_distribution<double> noise(0.0, 0.02);
-        const double chords[4][3] = {
-            {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {164.8, 207.7, 246.9}};
-        for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
-            const double t = static_cast<double>(i) / kRate;
-            const auto& chord = chords[static_cast<std::size_t>(t * 2) % 4];
-            double value = 0.0;
-            for (double frequency : chord)
-                value += 0.15 * std::sin(2.0 * std::numbers::pi * frequency * t);
-            pcm.samples[i * 2] = static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
-            pcm.samples[i * 2 + 1] =
-                static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
-        }
         path = (folder / "five-minutes.mp3").string();
-        fixtures::writeMp3(path, pcm, 192, 7);
+        fixtures::writeMp3(path, fixtures::chords(kSeconds), 192, 7);
     }
 
     fixtures::TempFolder folder;

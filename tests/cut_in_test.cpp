@@ -15,6 +15,7 @@
 #include "effect/CutInObject.h"
 #include "platform/DrawRecord.h"
 #include "platform/Graphics.h"
+#include "platform/Mask.h"
 #include "platform/System.h"
 #include "platform/Text.h"
 #include "resource/Font.h"
@@ -78,6 +79,19 @@ protected:
     std::shared_ptr<Boss> boss;
     CutIn cutIn;
 };
+
+// Every play builds a cut-in of its own: one that kept its mask loaded would add a screen-wide mask to
+// the session per play.
+TEST(CutInLifetime, ACutInReleasesItsMaskWhenItGoesAway)
+{
+    int handle = -1;
+    {
+        CutIn cutIn;
+        handle = cutIn.maskHandle;
+        ASSERT_NE(handle, -1);
+    }
+    EXPECT_EQ(platform::DeleteMask(handle), -1);
+}
 
 TEST_F(CutInTest, IdleCounterAlternatesBetweenMinusOneAndZero)
 {

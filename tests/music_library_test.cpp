@@ -176,4 +176,52 @@ TEST_F(SongLibrary, UndecodableSongGivesInvalidHandlesAndOutOfRangeNumbersThrow)
     EXPECT_THROW(library->getMusicData(1), std::out_of_range);
 }
 
+TEST_F(SongLibrary, APreparedSongDecodesAheadAndLoadMusicTakesItOver)
+{
+    addSong("long.mp3", 441000);
+    std::filesystem::create_directories(folder / "PlayList");
+    fixtures::writeBytes(folder / "PlayList/broken.mp3", std::string(3000, 'x'));
+    std::unique_ptr<ScannedLibrary> library;
+    scanLog(library);
+    ASSERT_EQ(library->songCount, 2);
+    const int longSong = library->getMusicData(0)->name == "long" ? 0 : 1;
+    fixtures::WorkingDirectory inside(folder.path());
+
+    // The handles are left alone while the decode runs, and asking again does not start another.
+    while (!library->prepareMusic(longSong)) {
+    }
+    EXPECT_EQ(library->softSoundHandle, 0);
+    library->loadMusic(longSong);
+    ASSERT_NE(library->softSoundHandle, -1);
+    EXPECT_EQ(GetSoftSoundSampleNum(library->softSoundHandle), 441000);
+    EXPECT_EQ(CheckHandleASyncLoad(library->softSoundHandle), 0);
+    EXPECT_EQ(GetCurrentPositionSoundMem(library->soundHandle), 0);
+
+    // Taken over at once after starting it: loadMusic waits for the decode. A failed one leaves both handles -1.
+    library->prepareMusic(1 - longSong);
+    library->loadMusic(1 - longSong);
+    EXPECT_EQ(library->softSoundHandle, -1);
+    EXPECT_EQ(library->soundHandle, -1);
+}
+
+TEST_F(SongLibrary, AsyncSoftSoundAnswersAtOnceAndAnyCallWaitsForTheDecode)
+{
+    addSong("long.mp3", 441000);
+    fixtures::WorkingDirectory inside(folder.path());
+    SetUseASyncLoadFlag(true);
+    const int soft = LoadSoftSound("PlayList/long.mp3");
+    const int missing = LoadSoftSound("PlayList/missing.mp3");
+    SetUseASyncLoadFlag(false);
+    ASSERT_NE(soft, -1);
+    ASSERT_NE(missing, -1) << "an asynchronous load answers before it knows the file";
+    EXPECT_NE(CheckHandleASyncLoad(soft), -1);
+    EXPECT_EQ(GetSoftSoundSampleNum(soft), 441000);
+    EXPECT_EQ(CheckHandleASyncLoad(soft), 0);
+    EXPECT_EQ(CheckHandleASyncLoad(missing), -1);
+    EXPECT_EQ(LoadSoundMemFromSoftSound(missing), -1);
+    EXPECT_EQ(DeleteSoftSound(soft), 0);
+    EXPECT_EQ(CheckHandleASyncLoad(soft), -1);
+    EXPECT_EQ(CheckHandleASyncLoad(LoadSoftSound("PlayList/long.mp3")), 0) << "the flag is off again";
+}
+
 } // namespace

@@ -16,13 +16,6 @@ namespace {
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
-// Appends an empty entry to the object's orders, ready for one judge and one order setter.
-ObjectOrder& attach(Object& object)
-{
-    object.orders.push_back(std::make_shared<ObjectOrder>());
-    return *object.orders.back();
-}
-
 class Orders : public ::testing::Test {
 protected:
     std::shared_ptr<Object> object = std::make_shared<Object>();
@@ -32,7 +25,7 @@ TEST_F(Orders, PhyMoveGlidesToAHairShortOfTheTarget)
 {
     object->x = 640.0f;
     object->y = -100.0f;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderPhyMove(440.0f, 200.0f, 60, object);
 
@@ -50,7 +43,7 @@ TEST_F(Orders, PhyMoveGlidesToAHairShortOfTheTarget)
 TEST_F(Orders, PhyMoveComputesInSinglePrecision)
 {
     object->x = 640.0f;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderPhyMove(440.0f, 0.0f, 60, object);
     const float velocity = 400.0f / 60.0f;
@@ -65,7 +58,7 @@ TEST_F(Orders, PhyMoveComputesInSinglePrecision)
 
 TEST_F(Orders, PhyRotaTurnsNinetyNinePercentOfTheWay)
 {
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderPhyRota(0.0625, object);
     object->runOrders();
@@ -80,7 +73,7 @@ TEST_F(Orders, PhyRotaTurnsNinetyNinePercentOfTheWay)
 
 TEST_F(Orders, PhyExRateScalesOverSixtyUpdates)
 {
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderPhyExRate(1.0, 2.0);
     for (int t = 0; t < 59; ++t)
@@ -94,7 +87,7 @@ TEST_F(Orders, PhyExRateScalesOverSixtyUpdates)
 TEST_F(Orders, AppearEndsAtExactlyOpaque)
 {
     object->blendParam = 0;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderAppear(120, object);
     for (int t = 0; t < 119; ++t) {
@@ -110,7 +103,7 @@ TEST_F(Orders, AppearEndsAtExactlyOpaque)
 TEST_F(Orders, TransparencyStopsAtTheLastStepWithoutReachingZero)
 {
     object->blendParam = 255;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderTransparency(30, object);
     for (int t = 0; t < 30; ++t) {
@@ -125,7 +118,7 @@ TEST_F(Orders, TransparencyStopsAtTheLastStepWithoutReachingZero)
 
 TEST_F(Orders, RotaStepsEveryThirdRunAndWrapsAfterAThousand)
 {
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderRota();
     struct Step {
@@ -147,7 +140,7 @@ TEST_F(Orders, RotaStepsEveryThirdRunAndWrapsAfterAThousand)
 TEST_F(Orders, EraseAfterZeroKillsOnTheFirstUpdate)
 {
     object->alive = true;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderErase(0);
     object->runOrders();
@@ -158,7 +151,7 @@ TEST_F(Orders, EraseAfterZeroKillsOnTheFirstUpdate)
 TEST_F(Orders, EraseKillsOnRunFramesPlusOne)
 {
     object->alive = true;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderErase(3);
     for (int run = 0; run < 3; ++run)
@@ -203,7 +196,7 @@ TEST(ObjectOrderSetters, ReplacingAnOrderReleasesTheFirstWithoutRunningIt)
 {
     auto object = std::make_shared<Object>();
     object->speed = 1.0f;
-    auto& entry = attach(*object);
+    auto& entry = appendOrder(*object);
     entry.setJudgeNone();
     entry.setOrderChangeSpeed(7.0f);
     const std::weak_ptr<ObjectOrderTask> first = entry.order;
@@ -219,7 +212,7 @@ TEST(BulletOrders, ChangeOfSpeedAfterThirtyLandsOnTheThirtySecondUpdate)
     CellList grid;
     auto bullet = std::make_shared<Bullet>();
     bullet->set(0, 0, 0, -1, 0.25, 640.0f, 100.0f, 1.0f);
-    auto& entry = attach(*bullet);
+    auto& entry = appendOrder(*bullet);
     entry.setJudgeAfterTime(30);
     entry.setOrderChangeSpeed(4.0f);
 

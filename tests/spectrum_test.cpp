@@ -108,27 +108,69 @@ TEST_F(Spectrum, WindowHalvesNearTheEndAndFallsSilentBelow256Samples)
     }
 }
 
-TEST_F(Spectrum, MatchesADirectTransformOfNoise)
+// Stereo noise of `frames` frames, each channel its own.
+fixtures::Pcm noise(int frames)
 {
     fixtures::Pcm pcm;
     pcm.sampleRate = kRate;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> sample(-20000, 20000);
-    for (int i = 0; i < 1024; ++i)
+    for (int i = 0; i < 2 * frames; ++i)
         pcm.samples.push_back(static_cast<std::int16_t>(sample(random)));
+    return pcm;
+}
+
+// The n/2 scaled amplitudes of n frames from `position`, summed term by term in double precision.
+std::vector<double> directSpectrum(const fixtures::Pcm& pcm, long long position, int n, int channel)
+{
+    std::vector<double> amplitudes;
+    for (int k = 0; k < n / 2; ++k) {
+        std::complex<double> sum;
+        for (int i = 0; i < n; ++i) {
+            const std::size_t frame = static_cast<std::size_t>(position + i) * 2;
+            const double x = channel < 0 ? (pcm.samples[frame] + pcm.samples[frame + 1]) / 2.0 / 32768.0
+                                         : pcm.samples[frame + static_cast<std::size_t>(channel)] / 32768.0;
+            sum += x * std::polar(1.0, -2.0 * std::numbers::pi * k * i / n);
+        }
+        amplitudes.push_back(std::abs(sum) / (n / 2));
+    }
+    return amplitudes;
+}
+
+TEST_F(Spectrum, MatchesADirectTransformOfNoise)
+{
+    const fixtures::Pcm pcm = noise(512);
     const int soft = loadWav(pcm);
     ASSERT_NE(soft, -1);
     constexpr int n = 256;
     const long long position = 100;
     const auto out = spectrum(soft, position, n, n / 2);
-    for (int k = 0; k < n / 2; ++k) {
-        std::complex<double> sum;
-        for (int i = 0; i < n; ++i) {
-            const std::size_t frame = static_cast<std::size_t>(position + i) * 2;
-            const double x = (pcm.samples[frame] + pcm.samples[frame + 1]) / 2.0 / 32768.0;
-            sum += x * std::polar(1.0, -2.0 * std::numbers::pi * k * i / n);
-        }
-        EXPECT_NEAR(out[static_cast<std::size_t>(k)], std::abs(sum) / (n / 2), 1e-5) << "bin " << k;
+    const auto expected = directSpectrum(pcm, position, n, -1);
+    for (int k = 0; k < n / 2; ++k)
+        EXPECT_NEAR(out[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)], 1e-5)
+            << "bin " << k;
+}
+
+// Each size takes its own path through the transform: summed directly (8), the eight-point stage alone
+// (16), after a radix-2 stage (32), after radix-4 stages (64), after both (512), and with stages over the
+// whole window before it goes block by block (4096).
+TEST_F(Spectrum, EveryWindowSizeMatchesADirectTransform)
+{
+    const fixtures::Pcm pcm = noise(4200);
+    const int soft = loadWav(pcm);
+    ASSERT_NE(soft, -1);
+    struct Case {
+        int n;
+        int channel;
+    };
+    for (const Case& c :
+         {Case{8, -1}, Case{8, 1}, Case{16, 0}, Case{32, -1}, Case{64, 1}, Case{512, -1}, Case{4096, 0}}) {
+        const long long position = 37;
+        const auto out = spectrum(soft, position, c.n, c.n / 2, c.channel);
+        const auto expected = directSpectrum(pcm, position, c.n, c.channel);
+        for (int k = 0; k < c.n / 2; ++k)
+            ASSERT_NEAR(out[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)], 1e-5)
+                << "window " << c.n << " channel " << c.channel << " bin " << k;
     }
 }
 

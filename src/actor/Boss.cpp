@@ -71,9 +71,9 @@ void Boss::startNextPhase()
     state = kIntro;
     phaseTimer = 0;
     frameCount = -1;
-    orders.push_back(std::make_shared<ObjectOrder>());
-    orders.back()->setJudgeNone();
-    orders.back()->setOrderPhyMove(kAttackX, kAttackY, kGlideFrames, shared_from_this());
+    ObjectOrder& glide = appendOrder(*this);
+    glide.setJudgeNone();
+    glide.setOrderPhyMove(kAttackX, kAttackY, kGlideFrames, shared_from_this());
 }
 
 void Boss::choosePattern()

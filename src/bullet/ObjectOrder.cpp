@@ -3,6 +3,7 @@
 #include "bullet/FadeOrders.h"
 #include "bullet/FrameOrders.h"
 #include "bullet/Judges.h"
+#include "bullet/OrderStorage.h"
 #include "bullet/PhyOrders.h"
 #include "object/Object.h"
 
@@ -13,34 +14,43 @@ constexpr int kRotaFrames = 10;
 
 } // namespace
 
+ObjectOrder& appendOrder(Object& object)
+{
+    object.orders.push_back(orderstorage::make<ObjectOrder>());
+    return *object.orders.back();
+}
+
 void ObjectOrder::setJudgeNone()
 {
-    judge = std::make_shared<JudgeNone>();
+    // The judge keeps no state, so every entry shares one: most entries of the play have it, and a shared
+    // one costs neither an allocation per entry nor a cache miss per run.
+    static const std::shared_ptr<JudgeNone> shared = std::make_shared<JudgeNone>();
+    judge = shared;
 }
 
 void ObjectOrder::setJudgeAfterTime(int frames)
 {
-    judge = std::make_shared<JudgeAfterTime>(frames);
+    judge = orderstorage::make<JudgeAfterTime>(frames);
 }
 
 void ObjectOrder::setJudgeBossDeath(const std::shared_ptr<Boss>& boss)
 {
-    judge = std::make_shared<JudgeBossDeath>(boss);
+    judge = orderstorage::make<JudgeBossDeath>(boss);
 }
 
 void ObjectOrder::setOrderRota()
 {
-    order = std::make_shared<OrderRota>();
+    order = orderstorage::make<OrderRota>();
 }
 
 void ObjectOrder::setOrderErase(int frames)
 {
-    order = std::make_shared<OrderErase>(frames);
+    order = orderstorage::make<OrderErase>(frames);
 }
 
 void ObjectOrder::setOrderChangeSpeed(float speed)
 {
-    order = std::make_shared<OrderChangeSpeed>(speed);
+    order = orderstorage::make<OrderChangeSpeed>(speed);
 }
 
 void ObjectOrder::setOrderPhyMove(float targetX, float targetY, int frames, const std::shared_ptr<Object>& object)
@@ -50,14 +60,14 @@ void ObjectOrder::setOrderPhyMove(float targetX, float targetY, int frames, cons
     const float distanceY = (object->y - targetY) * 2.0f;
     const float framesF = static_cast<float>(frames);
     const float framesSquared = static_cast<float>(frames * frames);
-    order = std::make_shared<OrderPhyMove>(frames, distanceX / framesSquared, distanceX / framesF, object->x,
+    order = orderstorage::make<OrderPhyMove>(frames, distanceX / framesSquared, distanceX / framesF, object->x,
                                            distanceY / framesSquared, distanceY / framesF, object->y);
 }
 
 void ObjectOrder::setOrderPhyExRate(double from, double to)
 {
     const double distance = (from - to) * 2.0;
-    order = std::make_shared<OrderPhyExRate>(kExRateFrames, distance / (kExRateFrames * kExRateFrames),
+    order = orderstorage::make<OrderPhyExRate>(kExRateFrames, distance / (kExRateFrames * kExRateFrames),
                                              distance / kExRateFrames, from);
 }
 
@@ -65,16 +75,16 @@ void ObjectOrder::setOrderPhyRota(double target, const std::shared_ptr<Object>& 
 {
     const double start = object->drawAngle;
     const double distance = (start - target) * 2.0;
-    order = std::make_shared<OrderPhyRota>(kRotaFrames, distance / (kRotaFrames * kRotaFrames),
+    order = orderstorage::make<OrderPhyRota>(kRotaFrames, distance / (kRotaFrames * kRotaFrames),
                                            distance / kRotaFrames, start);
 }
 
 void ObjectOrder::setOrderTransparency(int frames, const std::shared_ptr<Object>& object)
 {
-    order = std::make_shared<OrderTransparency>(object->blendParam / frames, object->blendParam, frames);
+    order = orderstorage::make<OrderTransparency>(object->blendParam / frames, object->blendParam, frames);
 }
 
 void ObjectOrder::setOrderAppear(int frames, const std::shared_ptr<Object>& object)
 {
-    order = std::make_shared<OrderAppear>((OrderAppear::kOpaque - object->blendParam) / frames, object->blendParam, frames);
+    order = orderstorage::make<OrderAppear>((OrderAppear::kOpaque - object->blendParam) / frames, object->blendParam, frames);
 }

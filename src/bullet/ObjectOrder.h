@@ -38,3 +38,6 @@ public:
     std::shared_ptr<ObjectOrderTask> judge;
     std::shared_ptr<ObjectOrderTask> order;
 };
+
+// Appends an empty entry to the object's order list and answers it, ready for one judge and one order setter.
+ObjectOrder& appendOrder(Object& object);

@@ -30,12 +30,6 @@ constexpr float kBurstDistance = 200.0f;
 constexpr int kRightSphereTag = 1;
 constexpr int kLeftSphereTag = 2;
 
-ObjectOrder& appendOrder(Bullet& bullet)
-{
-    bullet.orders.push_back(std::make_shared<ObjectOrder>());
-    return *bullet.orders.back();
-}
-
 // Slows the bullet to 4, 3, 2, 1 and 0 pixels per frame, one step every stepFrames updates.
 void attachBraking(Bullet& bullet, int stepFrames)
 {

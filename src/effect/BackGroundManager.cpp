@@ -1,7 +1,6 @@
 #include "effect/BackGroundManager.h"
 
 #include "bullet/ObjectOrder.h"
-#include "effect/AppendOrder.h"
 #include "effect/BackGroundObject.h"
 #include "platform/Graphics.h"
 #include "platform/Movie.h"

@@ -4,7 +4,6 @@
 #include "app/FatalError.h"
 #include "actor/EnemyManager.h"
 #include "bullet/ObjectOrder.h"
-#include "effect/AppendOrder.h"
 #include "danmaku/DanmakuData.h"
 #include "danmaku/DanmakuDataList.h"
 #include "effect/CutInMagicLine.h"
@@ -63,6 +62,12 @@ CutIn::CutIn()
 {
     stop();
     maskHandle = platform::LoadMask("dat/image/Mask/Mask.png");
+}
+
+CutIn::~CutIn()
+{
+    if (maskHandle != -1)
+        platform::DeleteMask(maskHandle);
 }
 
 void CutIn::update(EnemyManager& enemies)

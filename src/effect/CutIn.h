@@ -14,6 +14,11 @@ class CutIn {
 public:
     // Idle, with its elements cleared and the mask loaded.
     CutIn();
+    // Releases the mask: every play makes a cut-in of its own, and a mask left loaded would stay for the
+    // rest of the session.
+    ~CutIn();
+    CutIn(const CutIn&) = delete;
+    CutIn& operator=(const CutIn&) = delete;
 
     // Starts the cut-in at the boss's intro frame 140, runs the elements and counts the frame.
     void update(EnemyManager& enemies);

@@ -7,7 +7,6 @@
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "bullet/ObjectOrder.h"
-#include "effect/AppendOrder.h"
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
 #include "platform/Graphics.h"

@@ -28,7 +28,26 @@ std::shared_ptr<MusicData> NewMusic::getMusicData(int number) const
 
 void NewMusic::loadMusic(int number)
 {
-    const std::string path = getMusicData(number)->path();
-    softSoundHandle = platform::LoadSoftSound(path);
+    if (preparedNumber == number) {
+        // Any call on the handle waits for a decode still running; a failed decode leaves no handle behind.
+        softSoundHandle = platform::GetSoftSoundSampleNum(preparedSoftSound) >= 0 ? preparedSoftSound : -1;
+        preparedNumber = -1;
+        preparedSoftSound = -1;
+    } else {
+        softSoundHandle = platform::LoadSoftSound(getMusicData(number)->path());
+    }
     soundHandle = platform::LoadSoundMemFromSoftSound(softSoundHandle, 3);
+}
+
+bool NewMusic::prepareMusic(int number)
+{
+    if (preparedNumber != number) {
+        if (preparedSoftSound != -1)
+            platform::DeleteSoftSound(preparedSoftSound);
+        platform::SetUseASyncLoadFlag(true);
+        preparedSoftSound = platform::LoadSoftSound(getMusicData(number)->path());
+        platform::SetUseASyncLoadFlag(false);
+        preparedNumber = number;
+    }
+    return platform::CheckHandleASyncLoad(preparedSoftSound) != 1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "object/CellList.h"
 #include "object/Object.h"
@@ -180,14 +181,30 @@ Mover* Mover::preciseTest(Mover* other)
 {
     const std::shared_ptr<const ImageElement> shapeA = hitShape();
     const std::shared_ptr<const ImageElement> shapeB = other->hitShape();
-    if (!shapeA || !shapeB)
+    if (!shapeA || !shapeB || shapeB->segments.empty())
         return nullptr;
     const Placement placementA(*this, *shapeA->size);
     const Placement placementB(*other, *shapeB->size);
+    // The other body's segments are placed once, not once per segment of this body (the boss's outline
+    // has hundreds), into storage kept from call to call. A segment of this body that lies clear of the box
+    // around all of them is clear of each, so it is skipped without changing the answer.
+    static std::vector<ScreenSegment> placedB;
+    placedB.clear();
+    ScreenSegment boxB{{INT32_MAX, INT32_MAX}, {INT32_MIN, INT32_MIN}};
+    for (const auto& segmentB : shapeB->segments) {
+        const ScreenSegment q = mapSegment(placementB, *segmentB);
+        placedB.push_back(q);
+        boxB.p1.x = std::min({boxB.p1.x, q.p1.x, q.p2.x});
+        boxB.p1.y = std::min({boxB.p1.y, q.p1.y, q.p2.y});
+        boxB.p2.x = std::max({boxB.p2.x, q.p1.x, q.p2.x});
+        boxB.p2.y = std::max({boxB.p2.y, q.p1.y, q.p2.y});
+    }
     for (const auto& segmentA : shapeA->segments) {
         const ScreenSegment p = mapSegment(placementA, *segmentA);
-        for (const auto& segmentB : shapeB->segments) {
-            if (intersect(p, mapSegment(placementB, *segmentB)))
+        if (apart(p, boxB))
+            continue;
+        for (const ScreenSegment& q : placedB) {
+            if (intersect(p, q))
                 return other;
         }
     }

@@ -9,12 +9,16 @@ Object::~Object() = default;
 
 bool Object::runOrders()
 {
+    if (orders.empty())
+        return true;
+    // Taken once for the whole list (every effect and bullet runs its list each frame): it also keeps this
+    // object alive until the last entry has run, whatever an order does to its owners.
+    const std::shared_ptr<Object> self = shared_from_this();
     std::size_t position = 0;
     while (position < orders.size()) {
-        const std::shared_ptr<Object> self = shared_from_this();
-        // Held by value: the entry must outlive its own run even if the list changes meanwhile.
-        const std::shared_ptr<ObjectOrder> entry = orders[position];
-        const bool keep = entry->judge->run(self) ? entry->order->run(self) : true;
+        // No judge or order changes its object's list, so the entry stays put while it runs.
+        ObjectOrder& entry = *orders[position];
+        const bool keep = entry.judge->run(self) ? entry.order->run(self) : true;
         if (keep)
             ++position;
         else

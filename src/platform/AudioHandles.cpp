@@ -77,9 +77,32 @@ int registerSoftSound(std::shared_ptr<const AudioBuffer> buffer)
     return makeHandle(HandleKind::softSound, index);
 }
 
+int reserveSoftSound()
+{
+    Tables& t = tables();
+    if (!indexAvailable(t.nextSoftSound))
+        return -1;
+    const int index = t.nextSoftSound++;
+    t.softSounds.emplace(index, nullptr);
+    return makeHandle(HandleKind::softSound, index);
+}
+
+void completeSoftSound(int handle, std::shared_ptr<const AudioBuffer> buffer)
+{
+    auto* entry = lookUp(tables().softSounds, handle, HandleKind::softSound);
+    if (!entry)
+        return;
+    if (buffer)
+        *entry = std::move(buffer);
+    else
+        tables().softSounds.erase(handleIndex(handle));
+}
+
 const std::shared_ptr<const AudioBuffer>* findSoftSound(int handle)
 {
-    return lookUp(tables().softSounds, handle, HandleKind::softSound);
+    settleSoftSound(handle);
+    auto* entry = lookUp(tables().softSounds, handle, HandleKind::softSound);
+    return entry && *entry ? entry : nullptr;
 }
 
 bool releaseSoftSound(int handle)

@@ -3,6 +3,7 @@
 #include <array>
 #include <cassert>
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -11,39 +12,284 @@
 #include <xmmintrin.h>
 #endif
 
+// The kernels below are built twice, for AVX2 with FMA and for any x86-64, and the loader picks the
+// one the processor runs; elsewhere they are built once.
+#if defined(__x86_64__)
+#define FFT_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define FFT_KERNEL
+#endif
+
 namespace platform {
 
 namespace {
 
-// Four floats processed together (SSE on x86-64, NEON on ARM) through the compiler's vector extension.
-using Lanes = float __attribute__((vector_size(16)));
+constexpr float kSampleScale = 1.0f / 32768.0f;
 
-Lanes load(const float* from)
+// Eight floats processed together through the compiler's vector extension.
+using Lanes = float __attribute__((vector_size(32)));
+using Words = std::int32_t __attribute__((vector_size(32)));
+using UnsignedWords = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kLanes = 8;
+// Complex numbers in a block whose stages run one after another (8 KB with their twiddles, well inside
+// any first-level cache).
+constexpr int kCachedBlock = 512;
+
+// Eight complex numbers. Helpers pass these and never a lone Lanes: a 64-byte struct travels in memory
+// under every instruction set, while a lone 32-byte vector would travel differently in the AVX2 kernels
+// and the generic helpers whenever a helper is not inlined.
+struct Complex8 {
+    Lanes re;
+    Lanes im;
+};
+
+Complex8 load(const float* re, const float* im, int at)
 {
-    Lanes lanes;
-    std::memcpy(&lanes, from, sizeof lanes);
-    return lanes;
+    Complex8 z;
+    std::memcpy(&z.re, re + at, sizeof z.re);
+    std::memcpy(&z.im, im + at, sizeof z.im);
+    return z;
 }
 
-// The four floats that end at `last`, in reverse order.
-Lanes loadReversed(const float* last)
+void store(float* re, float* im, int at, const Complex8& z)
 {
-    const Lanes lanes = load(last - 3);
-    return Lanes{lanes[3], lanes[2], lanes[1], lanes[0]};
+    std::memcpy(re + at, &z.re, sizeof z.re);
+    std::memcpy(im + at, &z.im, sizeof z.im);
 }
 
-void store(float* to, Lanes lanes)
+Complex8 operator+(const Complex8& a, const Complex8& b)
 {
-    std::memcpy(to, &lanes, sizeof lanes);
+    return {a.re + b.re, a.im + b.im};
 }
 
-Lanes squareRoot(Lanes value)
+Complex8 operator-(const Complex8& a, const Complex8& b)
 {
+    return {a.re - b.re, a.im - b.im};
+}
+
+Complex8 operator*(const Complex8& a, const Complex8& b)
+{
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+}
+
+Complex8 timesMinusI(const Complex8& a)
+{
+    return {a.im, -a.re};
+}
+
+Complex8 reversed(const Complex8& a)
+{
+    return {__builtin_shufflevector(a.re, a.re, 7, 6, 5, 4, 3, 2, 1, 0),
+            __builtin_shufflevector(a.im, a.im, 7, 6, 5, 4, 3, 2, 1, 0)};
+}
+
+// Sixteen stereo frames as eight complex numbers: even samples as real parts, odd ones as imaginary
+// parts, each sample one channel or, for channel -1, the two averaged. A frame is read as one 32-bit
+// word with the left sample in its low half (the byte order of x86-64 and ARM), so the channels come
+// apart by shifts inside the lanes; their sum is exact before it turns into a float.
+template <int Channel>
+Complex8 loadFrames(const std::int16_t* frames)
+{
+    Lanes mono[2];
+    for (int i = 0; i < 2; ++i) {
+        Words words;
+        std::memcpy(&words, frames + 16 * i, sizeof words);
+        const Words left = (Words)((UnsignedWords)words << 16) >> 16;
+        const Words right = words >> 16;
+        if constexpr (Channel < 0)
+            mono[i] = __builtin_convertvector(left + right, Lanes) * (0.5f * kSampleScale);
+        else if constexpr (Channel == 0)
+            mono[i] = __builtin_convertvector(left, Lanes) * kSampleScale;
+        else
+            mono[i] = __builtin_convertvector(right, Lanes) * kSampleScale;
+    }
+    return {__builtin_shufflevector(mono[0], mono[1], 0, 2, 4, 6, 8, 10, 12, 14),
+            __builtin_shufflevector(mono[0], mono[1], 1, 3, 5, 7, 9, 11, 13, 15)};
+}
+
+FFT_KERNEL
+void loadSamples(const std::int16_t* frames, int channel, float* re, float* im, int half)
+{
+    for (int m = 0; m < half; m += kLanes) {
+        const std::int16_t* sixteen = frames + 4 * m;
+        store(re, im, m,
+              channel < 0    ? loadFrames<-1>(sixteen)
+              : channel == 0 ? loadFrames<0>(sixteen)
+                             : loadFrames<1>(sixteen));
+    }
+}
+
+// A radix-2 decimation-in-frequency stage over the whole array: a = z[j], b = z[j + span] become
+// a + b and (a - b) W^j, W = e^(-2 pi i / (2 span)).
+FFT_KERNEL
+void radix2Stage(float* re, float* im, int span, const float* twiddles)
+{
+    for (int j = 0; j < span; j += kLanes) {
+        const Complex8 a = load(re, im, j);
+        const Complex8 b = load(re, im, j + span);
+        store(re, im, j, a + b);
+        store(re, im, j + span, (a - b) * load(twiddles, twiddles + span, j));
+    }
+}
+
+// A radix-4 decimation-in-frequency stage: two radix-2 stages (spans 2 span and span) in one pass, so
+// its outputs keep the radix-2 order. With W = e^(-2 pi i / (4 span)), the quarter values a, b, c, d
+// at offset j become a + b + c + d, (a - b + c - d) W^2j, (a - c - i(b - d)) W^j and
+// (a - c + i(b - d)) W^3j.
+FFT_KERNEL
+void radix4Stage(float* re, float* im, int half, int span, const float* twiddles)
+{
+    const float* w1 = twiddles;
+    const float* w2 = twiddles + 2 * span;
+    const float* w3 = twiddles + 4 * span;
+    for (int block = 0; block < half; block += 4 * span) {
+        float* blockRe = re + block;
+        float* blockIm = im + block;
+        for (int j = 0; j < span; j += kLanes) {
+            const Complex8 a = load(blockRe, blockIm, j);
+            const Complex8 b = load(blockRe, blockIm, j + span);
+            const Complex8 c = load(blockRe, blockIm, j + 2 * span);
+            const Complex8 d = load(blockRe, blockIm, j + 3 * span);
+            const Complex8 sumAC = a + c;
+            const Complex8 diffAC = a - c;
+            const Complex8 sumBD = b + d;
+            const Complex8 turnedDiffBD = timesMinusI(b - d);
+            store(blockRe, blockIm, j, sumAC + sumBD);
+            store(blockRe, blockIm, j + span, (sumAC - sumBD) * load(w2, w2 + span, j));
+            store(blockRe, blockIm, j + 2 * span, (diffAC + turnedDiffBD) * load(w1, w1 + span, j));
+            store(blockRe, blockIm, j + 3 * span, (diffAC - turnedDiffBD) * load(w3, w3 + span, j));
+        }
+    }
+}
+
+// One radix-2 butterfly inside groups of eight lanes: lane l pairs with lane l ^ Span, the lower one
+// taking the sum and the upper one the difference.
+template <int Span>
+Complex8 laneButterfly(const Complex8& z)
+{
+    constexpr Lanes sign = {1, (1 & Span) ? -1.0f : 1, (2 & Span) ? -1.0f : 1, (3 & Span) ? -1.0f : 1,
+                            (4 & Span) ? -1.0f : 1, (5 & Span) ? -1.0f : 1, (6 & Span) ? -1.0f : 1,
+                            (7 & Span) ? -1.0f : 1};
+    const Complex8 partner = {
+        __builtin_shufflevector(z.re, z.re, 0 ^ Span, 1 ^ Span, 2 ^ Span, 3 ^ Span, 4 ^ Span, 5 ^ Span,
+                                6 ^ Span, 7 ^ Span),
+        __builtin_shufflevector(z.im, z.im, 0 ^ Span, 1 ^ Span, 2 ^ Span, 3 ^ Span, 4 ^ Span, 5 ^ Span,
+                                6 ^ Span, 7 ^ Span)};
+    return partner + Complex8{sign * z.re, sign * z.im};
+}
+
+// The last three radix-2 stages (spans 4, 2 and 1) over every group of eight.
+FFT_KERNEL
+void eightPointStages(float* re, float* im, int half)
+{
+    constexpr float r = static_cast<float>(std::numbers::sqrt2 / 2);
+    // e^(-2 pi i l / 8) on the upper lanes of the span-4 step, e^(-2 pi i l / 4) on those of span 2.
+    const Complex8 twiddle4 = {{1, 1, 1, 1, 1, r, 0, -r}, {0, 0, 0, 0, 0, -r, -1, -r}};
+    const Complex8 twiddle2 = {{1, 1, 1, 0, 1, 1, 1, 0}, {0, 0, 0, -1, 0, 0, 0, -1}};
+    for (int at = 0; at < half; at += kLanes) {
+        const Complex8 z = load(re, im, at);
+        store(re, im, at, laneButterfly<1>(laneButterfly<2>(laneButterfly<4>(z) * twiddle4) * twiddle2));
+    }
+}
+
+// The complex transform of re/im in place, its output in bit-reversed order. The stages consume the
+// bits of the length from the top: a radix-2 stage if their count past the last three is odd, then
+// radix-4 stages down to groups of eight. Each stage splits its blocks into independent quarters, so
+// once a block fits the first-level cache it runs all its remaining stages before the next one.
+void transformInPlace(float* re, float* im, int half, const float* twiddles)
+{
+    int bits = 0;
+    while ((8 << bits) < half)
+        ++bits;
+    // The length of the blocks the next stage works on.
+    int length = half;
+    if (bits % 2 == 1) {
+        radix2Stage(re, im, half / 2, twiddles);
+        twiddles += half;
+        length /= 2;
+    }
+    for (; length > kCachedBlock; length /= 4) {
+        radix4Stage(re, im, half, length / 4, twiddles);
+        twiddles += 6 * (length / 4);
+    }
+    for (int block = 0; block < half; block += length) {
+        const float* blockTwiddles = twiddles;
+        for (int span = length / 4; span >= kLanes; span /= 4) {
+            radix4Stage(re + block, im + block, length, span, blockTwiddles);
+            blockTwiddles += 6 * span;
+        }
+        eightPointStages(re + block, im + block, length);
+    }
+}
+
+// X(k) = E(k) + W^k O(k), with E and O the transforms of the even and odd samples:
+// E = (Z(k) + conj Z(M-k)) / 2 and O = (Z(k) - conj Z(M-k)) / 2i, M = N/2, Z(M) = Z(0). `z` holds Z(k),
+// `mirror` Z(M-k) and `twiddle` W^k.
+Complex8 split(const Complex8& z, const Complex8& mirror, const Complex8& twiddle)
+{
+    const Lanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    const Complex8 even = {half * (z.re + mirror.re), half * (z.im - mirror.im)};
+    const Complex8 odd = {half * (z.im + mirror.im), half * (mirror.re - z.re)};
+    return even + twiddle * odd;
+}
+
+// Writes |X| of eight positions to their frequencies.
+void storeAmplitudes(const Complex8& x, const int* frequencies, float* out)
+{
+    const Lanes power = x.re * x.re + x.im * x.im;
+    float amplitude[kLanes];
 #if defined(__SSE__)
-    return _mm_sqrt_ps(value);
+    const __m128 low = _mm_sqrt_ps(__builtin_shufflevector(power, power, 0, 1, 2, 3));
+    const __m128 high = _mm_sqrt_ps(__builtin_shufflevector(power, power, 4, 5, 6, 7));
+    std::memcpy(amplitude, &low, sizeof low);
+    std::memcpy(amplitude + 4, &high, sizeof high);
 #else
-    return Lanes{std::sqrt(value[0]), std::sqrt(value[1]), std::sqrt(value[2]), std::sqrt(value[3])};
+    for (int l = 0; l < kLanes; ++l)
+        amplitude[l] = std::sqrt(power[l]);
 #endif
+    for (int l = 0; l < kLanes; ++l)
+        out[frequencies[l]] = amplitude[l];
+}
+
+// The split over the bit-reversed transform. Position p holds Z(k) for k = rev(p); Z(M-k) sits at
+// 3T - 1 - p, T the highest bit of p, so each block of positions [T, 2T) pairs with itself reversed
+// and eight positions at p meet their mirrors as the eight lanes ending at 3T - 1 - p.
+FFT_KERNEL
+void splitIntoAmplitudes(const float* re, const float* im, int half, const float* cosines, const float* sines,
+                         const int* frequencyAt, float* out)
+{
+    // Positions 0 and 1 (k = 0 and M/2) are their own mirrors, and [2, 4) and [4, 8) are the first
+    // blocks that pair with themselves reversed: all eight mirrors lie in the first eight lanes.
+    const Complex8 first = load(re, im, 0);
+    const Complex8 firstMirrors = {__builtin_shufflevector(first.re, first.re, 0, 1, 3, 2, 7, 6, 5, 4),
+                                   __builtin_shufflevector(first.im, first.im, 0, 1, 3, 2, 7, 6, 5, 4)};
+    storeAmplitudes(split(first, firstMirrors, load(cosines, sines, 0)), frequencyAt, out);
+    for (int top = kLanes; top < half; top *= 2) {
+        for (int p = top; p < 2 * top; p += kLanes) {
+            const Complex8 x = split(load(re, im, p), reversed(load(re, im, 3 * top - kLanes - p)),
+                                     load(cosines, sines, p));
+            storeAmplitudes(x, frequencyAt + p, out);
+        }
+    }
+}
+
+int log2Of(int powerOfTwo)
+{
+    int log2 = 0;
+    while ((1 << log2) < powerOfTwo)
+        ++log2;
+    return log2;
+}
+
+void appendTwiddles(std::vector<float>& to, int count, int step, int length)
+{
+    // Angles in double precision, so twiddle error does not grow with the size.
+    for (int part = 0; part < 2; ++part) {
+        for (int j = 0; j < count; ++j) {
+            const double angle = -2.0 * std::numbers::pi * j * step / length;
+            to.push_back(static_cast<float>(part == 0 ? std::cos(angle) : std::sin(angle)));
+        }
+    }
 }
 
 } // namespace
@@ -51,31 +297,32 @@ Lanes squareRoot(Lanes value)
 RealFft::RealFft(int size)
     : size_(size), half_(size / 2), amplitudes_(static_cast<std::size_t>(half_)),
       re_(static_cast<std::size_t>(half_)), im_(static_cast<std::size_t>(half_)),
-      bitReversed_(static_cast<std::size_t>(half_)), splitCos_(static_cast<std::size_t>(half_)),
+      frequencyAt_(static_cast<std::size_t>(half_)), splitCos_(static_cast<std::size_t>(half_)),
       splitSin_(static_cast<std::size_t>(half_))
 {
     assert(size >= 8 && (size & (size - 1)) == 0);
-    int bits = 0;
-    while ((1 << bits) < half_)
-        ++bits;
-    for (int i = 0; i < half_; ++i) {
-        int reversed = 0;
+    if (half_ < kLanes)
+        return;
+    // The stages in the order transformInPlace runs them: cos then sin of W^j for a radix-2 stage;
+    // W^j, W^2j and W^3j for a radix-4 one.
+    const int bits = log2Of(half_);
+    int span = half_ / 2;
+    if ((bits - 3) % 2 == 1) {
+        appendTwiddles(stageTwiddles_, span, 1, 2 * span);
+        span /= 2;
+    }
+    for (span /= 2; span >= kLanes; span /= 4) {
+        for (int power = 1; power <= 3; ++power)
+            appendTwiddles(stageTwiddles_, span, power, 4 * span);
+    }
+    for (int p = 0; p < half_; ++p) {
+        int k = 0;
         for (int b = 0; b < bits; ++b)
-            reversed |= ((i >> b) & 1) << (bits - 1 - b);
-        bitReversed_[static_cast<std::size_t>(i)] = reversed;
-    }
-    // Angles in double precision, so twiddle error does not grow with the size.
-    for (int length = 2; length <= half_; length *= 2) {
-        for (int j = 0; j < length / 2; ++j) {
-            const double angle = -2.0 * std::numbers::pi * j / length;
-            stageCos_.push_back(static_cast<float>(std::cos(angle)));
-            stageSin_.push_back(static_cast<float>(std::sin(angle)));
-        }
-    }
-    for (int k = 0; k < half_; ++k) {
+            k |= ((p >> b) & 1) << (bits - 1 - b);
         const double angle = -2.0 * std::numbers::pi * k / size;
-        splitCos_[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(angle));
-        splitSin_[static_cast<std::size_t>(k)] = static_cast<float>(std::sin(angle));
+        frequencyAt_[static_cast<std::size_t>(p)] = k;
+        splitCos_[static_cast<std::size_t>(p)] = static_cast<float>(std::cos(angle));
+        splitSin_[static_cast<std::size_t>(p)] = static_cast<float>(std::sin(angle));
     }
 }
 
@@ -83,10 +330,7 @@ RealFft& RealFft::forSize(int size)
 {
     // One plan per power of two up to 2^30, per thread: the spectrum may be asked for from any thread.
     thread_local std::array<std::unique_ptr<RealFft>, 31> plans;
-    int log2 = 0;
-    while ((1 << log2) < size)
-        ++log2;
-    auto& plan = plans[static_cast<std::size_t>(log2)];
+    auto& plan = plans[static_cast<std::size_t>(log2Of(size))];
     if (!plan)
         plan = std::make_unique<RealFft>(size);
     return *plan;
@@ -94,125 +338,31 @@ RealFft& RealFft::forSize(int size)
 
 const float* RealFft::magnitudes(const std::int16_t* stereoFrames, int channel)
 {
-    loadBitReversed(stereoFrames, channel);
-    transformHalf();
-    splitIntoAmplitudes();
+    if (half_ < kLanes) {
+        transformDirectly(stereoFrames, channel);
+        return amplitudes_.data();
+    }
+    loadSamples(stereoFrames, channel, re_.data(), im_.data(), half_);
+    transformInPlace(re_.data(), im_.data(), half_, stageTwiddles_.data());
+    splitIntoAmplitudes(re_.data(), im_.data(), half_, splitCos_.data(), splitSin_.data(),
+                        frequencyAt_.data(), amplitudes_.data());
     return amplitudes_.data();
 }
 
-void RealFft::loadBitReversed(const std::int16_t* stereoFrames, int channel)
+void RealFft::transformDirectly(const std::int16_t* stereoFrames, int channel)
 {
-    // Even samples as real parts, odd ones as imaginary parts, in bit-reversed order, converted on the
-    // way. Gathering (scattered reads, in-order writes) is much cheaper than scattering the writes.
-    constexpr float kScale = 1.0f / 32768.0f;
-    const int* reversed = bitReversed_.data();
-    float* re = re_.data();
-    float* im = im_.data();
-    if (channel < 0) {
-        for (int m = 0; m < half_; ++m) {
-            const std::int16_t* pair = stereoFrames + 4 * reversed[m];
-            re[m] = (static_cast<float>(pair[0]) + static_cast<float>(pair[1])) * (0.5f * kScale);
-            im[m] = (static_cast<float>(pair[2]) + static_cast<float>(pair[3])) * (0.5f * kScale);
+    // Windows too short for the vector stages are summed term by term.
+    for (int k = 0; k < half_; ++k) {
+        std::complex<double> sum;
+        for (int i = 0; i < size_; ++i) {
+            const std::int16_t* frame = stereoFrames + 2 * i;
+            const float sample = channel < 0
+                                     ? (static_cast<float>(frame[0]) + static_cast<float>(frame[1])) *
+                                           (0.5f * kSampleScale)
+                                     : static_cast<float>(frame[channel]) * kSampleScale;
+            sum += static_cast<double>(sample) * std::polar(1.0, -2.0 * std::numbers::pi * k * i / size_);
         }
-        return;
-    }
-    for (int m = 0; m < half_; ++m) {
-        const std::int16_t* pair = stereoFrames + 4 * reversed[m] + channel;
-        re[m] = static_cast<float>(pair[0]) * kScale;
-        im[m] = static_cast<float>(pair[2]) * kScale;
-    }
-}
-
-void RealFft::transformHalf()
-{
-    float* re = re_.data();
-    float* im = im_.data();
-    // The first two stages fused: their twiddles are 1 and -i, so they need no multiplications.
-    for (int a = 0; a < half_; a += 4) {
-        const float r0 = re[a] + re[a + 1];
-        const float i0 = im[a] + im[a + 1];
-        const float r1 = re[a] - re[a + 1];
-        const float i1 = im[a] - im[a + 1];
-        const float r2 = re[a + 2] + re[a + 3];
-        const float i2 = im[a + 2] + im[a + 3];
-        const float r3 = re[a + 2] - re[a + 3];
-        const float i3 = im[a + 2] - im[a + 3];
-        re[a] = r0 + r2;
-        im[a] = i0 + i2;
-        re[a + 2] = r0 - r2;
-        im[a + 2] = i0 - i2;
-        // (r3 + i i3) * -i = i3 - i r3
-        re[a + 1] = r1 + i3;
-        im[a + 1] = i1 - r3;
-        re[a + 3] = r1 - i3;
-        im[a + 3] = i1 + r3;
-    }
-    // Every later stage has spans of 4 or more, so its butterflies go four at a time.
-    const float* cosines = stageCos_.data() + 3;
-    const float* sines = stageSin_.data() + 3;
-    for (int length = 8; length <= half_; length *= 2) {
-        const int span = length / 2;
-        for (int block = 0; block < half_; block += length) {
-            float* reA = re + block;
-            float* imA = im + block;
-            float* reB = reA + span;
-            float* imB = imA + span;
-            for (int j = 0; j < span; j += 4) {
-                const Lanes wr = load(cosines + j);
-                const Lanes wi = load(sines + j);
-                const Lanes br = load(reB + j);
-                const Lanes bi = load(imB + j);
-                const Lanes ar = load(reA + j);
-                const Lanes ai = load(imA + j);
-                const Lanes tr = wr * br - wi * bi;
-                const Lanes ti = wr * bi + wi * br;
-                store(reB + j, ar - tr);
-                store(imB + j, ai - ti);
-                store(reA + j, ar + tr);
-                store(imA + j, ai + ti);
-            }
-        }
-        cosines += span;
-        sines += span;
-    }
-}
-
-void RealFft::splitIntoAmplitudes()
-{
-    const float* re = re_.data();
-    const float* im = im_.data();
-    const float* cosines = splitCos_.data();
-    const float* sines = splitSin_.data();
-    float* out = amplitudes_.data();
-    // X(k) = E(k) + W^k O(k), with E and O the transforms of the even and odd samples:
-    // E = (Z(k) + conj Z(M-k)) / 2 and O = (Z(k) - conj Z(M-k)) / 2i, M = N/2, Z(M) = Z(0).
-    const auto one = [&](int k) {
-        const int mirror = k == 0 ? 0 : half_ - k;
-        const float evenRe = 0.5f * (re[k] + re[mirror]);
-        const float evenIm = 0.5f * (im[k] - im[mirror]);
-        const float oddRe = 0.5f * (im[k] + im[mirror]);
-        const float oddIm = -0.5f * (re[k] - re[mirror]);
-        const float xr = evenRe + cosines[k] * oddRe - sines[k] * oddIm;
-        const float xi = evenIm + cosines[k] * oddIm + sines[k] * oddRe;
-        out[k] = std::sqrt(xr * xr + xi * xi);
-    };
-    for (int k = 0; k < 4; ++k)
-        one(k);
-    const Lanes half = {0.5f, 0.5f, 0.5f, 0.5f};
-    for (int k = 4; k < half_; k += 4) {
-        const Lanes reK = load(re + k);
-        const Lanes imK = load(im + k);
-        const Lanes reM = loadReversed(re + half_ - k);
-        const Lanes imM = loadReversed(im + half_ - k);
-        const Lanes evenRe = half * (reK + reM);
-        const Lanes evenIm = half * (imK - imM);
-        const Lanes oddRe = half * (imK + imM);
-        const Lanes oddIm = half * (reM - reK);
-        const Lanes wr = load(cosines + k);
-        const Lanes wi = load(sines + k);
-        const Lanes xr = evenRe + wr * oddRe - wi * oddIm;
-        const Lanes xi = evenIm + wr * oddIm + wi * oddRe;
-        store(out + k, squareRoot(xr * xr + xi * xi));
+        amplitudes_[static_cast<std::size_t>(k)] = static_cast<float>(std::abs(sum));
     }
 }
 

@@ -5,10 +5,12 @@
 
 namespace platform {
 
-// Amplitudes |X(k)|, k < N/2, of N real samples (N a power of two, at least 8), by a radix-2 complex FFT
-// of length N/2 over the even/odd sample pairs followed by the split that recovers the real
-// transform. Twiddles and the bit-reversal order are computed once per size; a transform allocates
-// nothing.
+// Amplitudes |X(k)|, k < N/2, of N real samples (N a power of two, at least 8), by a complex FFT of
+// length N/2 over the even/odd sample pairs followed by the split that recovers the real transform.
+// The complex FFT runs by decimation in frequency (radix-4 stages, a radix-2 one where the count of
+// bits asks for it, and a last stage of eight points inside the vector lanes), so the samples go in in
+// their own order and the bit reversal is paid once, when the amplitudes are written out. Twiddles
+// and the output order are computed once per size; a transform allocates nothing.
 class RealFft {
   public:
     explicit RealFft(int size);
@@ -22,20 +24,18 @@ class RealFft {
     const float* magnitudes(const std::int16_t* stereoFrames, int channel);
 
   private:
-    void loadBitReversed(const std::int16_t* stereoFrames, int channel);
-    void transformHalf();
-    void splitIntoAmplitudes();
+    void transformDirectly(const std::int16_t* stereoFrames, int channel);
 
     int size_;
     int half_;
     std::vector<float> amplitudes_;
     std::vector<float> re_;
     std::vector<float> im_;
-    std::vector<int> bitReversed_;
-    // Butterfly twiddles e^(-2 pi i j / len) of every stage, stage after stage (len/2 entries each).
-    std::vector<float> stageCos_;
-    std::vector<float> stageSin_;
-    // e^(-2 pi i k / N) for the split, k < N/2.
+    // Twiddles of the radix-2 and radix-4 stages, stage after stage (see the constructor).
+    std::vector<float> stageTwiddles_;
+    // For each position of the complex transform's bit-reversed output: its frequency k, and the split's
+    // e^(-2 pi i k / N).
+    std::vector<int> frequencyAt_;
     std::vector<float> splitCos_;
     std::vector<float> splitSin_;
 };

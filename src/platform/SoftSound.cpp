@@ -1,11 +1,67 @@
+#include <chrono>
+#include <future>
+#include <string>
+#include <unordered_map>
+
 #include "platform/AudioHandles.h"
+#include "platform/Files.h"
+#include "platform/Runtime.h"
 #include "platform/Sound.h"
 
 namespace platform {
 
+namespace {
+
+bool asyncLoad = false;
+
+// Decodes running on worker threads, by soft sound handle. The workers only decode; the handle tables
+// are touched on the game thread alone, when a decode is collected.
+std::unordered_map<int, std::future<std::shared_ptr<const AudioBuffer>>>& decodes()
+{
+    static std::unordered_map<int, std::future<std::shared_ptr<const AudioBuffer>>> running;
+    return running;
+}
+
+} // namespace
+
+void settleSoftSound(int handle)
+{
+    auto running = decodes().find(handle);
+    if (running == decodes().end())
+        return;
+    std::shared_ptr<const AudioBuffer> buffer = running->second.get();
+    decodes().erase(running);
+    completeSoftSound(handle, std::move(buffer));
+}
+
 int LoadSoftSound(std::string_view path)
 {
-    return registerSoftSound(decodeAudioFile(path));
+    if (!asyncLoad)
+        return registerSoftSound(decodeAudioFile(path));
+    const int handle = reserveSoftSound();
+    // The path is resolved here: the worker must not depend on the working directory at its time.
+    if (handle != -1)
+        decodes().emplace(handle, std::async(std::launch::async, [file = ResolvePath(path)] {
+                              return decodeAudioFile(file);
+                          }));
+    return handle;
+}
+
+int SetUseASyncLoadFlag(bool flag)
+{
+    asyncLoad = flag;
+    return 0;
+}
+
+int CheckHandleASyncLoad(int handle)
+{
+    // Headless runs must do the same thing every time, frame for frame: there the answer waits for the
+    // decode instead of depending on how fast the worker is.
+    auto running = decodes().find(handle);
+    if (running != decodes().end() && !IsHeadless() &&
+        running->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return 1;
+    return findSoftSound(handle) ? 0 : -1;
 }
 
 int LoadSoundMemFromSoftSound(int softSound, int bufferNum)

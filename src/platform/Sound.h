@@ -34,6 +34,13 @@ int SetCreateSoundDataType(int soundDataType);
 
 // A whole song decoded into memory (16-bit stereo at the file's rate); -1 when it cannot be decoded.
 int LoadSoftSound(std::string_view path);
+// While the flag is set, LoadSoftSound answers a handle at once and decodes on a worker thread, so a long
+// song loads while frames go on. Any other call on the handle waits for its decode to finish.
+int SetUseASyncLoadFlag(bool flag);
+// 1 while the handle's file is still being decoded, 0 once it is ready (or for a handle loaded at once),
+// -1 when the decode failed (the handle is gone) or the handle names nothing. Headless, it waits for the
+// decode and never answers 1, so that a headless run is the same frame for frame.
+int CheckHandleASyncLoad(int handle);
 // A playable sound sharing the soft sound's samples (no second decode).
 int LoadSoundMemFromSoftSound(int softSound, int bufferNum = 3);
 int DeleteSoftSound(int softSound);

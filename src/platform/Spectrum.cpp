@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/AudioHandles.h"
 #include "platform/Fft.h"
@@ -48,6 +49,21 @@ int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePositio
     // Entry e shows amplitude floor(e * bins / bufferLength), so each amplitude fills bufferLength / bins
     // neighbouring entries (2k and 2k + 1 for a full window). Every entry is written, so nothing needs
     // clearing first. The usual case, a whole number of entries per amplitude, goes without stepping.
+    if (bufferLength == 2 * bins) {
+        // The game's case (a full window into as many entries as samples), four amplitudes at a time; bins
+        // is a multiple of four (the window is at least 256).
+        using Lanes = float __attribute__((vector_size(16)));
+        for (int k = 0; k < bins; k += 4) {
+            Lanes four;
+            std::memcpy(&four, amplitudes + k, sizeof four);
+            four *= scale;
+            const Lanes low{four[0], four[0], four[1], four[1]};
+            const Lanes high{four[2], four[2], four[3], four[3]};
+            std::memcpy(buffer + 2 * k, &low, sizeof low);
+            std::memcpy(buffer + 2 * k + 4, &high, sizeof high);
+        }
+        return 0;
+    }
     if (bufferLength % bins == 0) {
         const int repeat = bufferLength / bins;
         for (int k = 0; k < bins; ++k)

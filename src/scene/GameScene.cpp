@@ -110,6 +110,9 @@ void GameScene::loadNextTask()
         bulletManager = std::make_shared<BulletManager>();
         break;
     case 3:
+        // The song decodes on a worker thread; the step (and the loading screen at 30 %) holds until it is done.
+        if (!NewMusic::getInstance().prepareMusic(musicNum))
+            return;
         musicManager = std::make_shared<MusicManager>(musicNum);
         break;
     case 4:

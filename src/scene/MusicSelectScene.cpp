@@ -115,10 +115,9 @@ void MusicSelectScene::startTurn(int direction)
     double step = direction == 1 ? 0.00625 : -0.00625;
     for (auto& plate : selectPoints)
         plate->startMove(kTurnFrames, step);
-    gear->orders.push_back(std::make_shared<ObjectOrder>());
-    auto& entry = gear->orders.back();
-    entry->setJudgeNone();
-    entry->setOrderPhyRota(gear->drawAngle + (direction == 1 ? kSlot : -kSlot), gear);
+    ObjectOrder& entry = appendOrder(*gear);
+    entry.setJudgeNone();
+    entry.setOrderPhyRota(gear->drawAngle + (direction == 1 ? kSlot : -kSlot), gear);
 }
 
 void MusicSelectScene::addPlate(int direction)

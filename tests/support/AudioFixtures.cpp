@@ -32,6 +32,27 @@ Pcm tone(std::int64_t frames, int channels, int sampleRate, double frequency, do
                  std::vector<double>(static_cast<std::size_t>(channels), amplitude));
 }
 
+Pcm chords(int seconds)
+{
+    constexpr int kRate = 44100;
+    Pcm pcm;
+    pcm.sampleRate = kRate;
+    pcm.samples.resize(static_cast<std::size_t>(kRate) * static_cast<std::size_t>(seconds) * 2);
+    std::mt19937 random(3);
+    std::normal_distribution<double> noise(0.0, 0.02);
+    const double notes[4][3] = {
+        {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {164.8, 207.7, 246.9}};
+    for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        double value = 0.0;
+        for (double frequency : notes[static_cast<std::size_t>(t * 2) % 4])
+            value += 0.15 * std::sin(2.0 * std::numbers::pi * frequency * t);
+        for (std::size_t channel = 0; channel < 2; ++channel)
+            pcm.samples[i * 2 + channel] = static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
+    }
+    return pcm;
+}
+
 Pcm tones(std::int64_t frames, int sampleRate, const std::vector<double>& frequencies,
           const std::vector<double>& amplitudes)
 {

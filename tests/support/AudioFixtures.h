@@ -24,6 +24,9 @@ Pcm tone(std::int64_t frames, int channels, int sampleRate, double frequency, do
 Pcm tones(std::int64_t frames, int sampleRate, const std::vector<double>& frequencies,
           const std::vector<double>& amplitudes);
 
+// Stereo 44.1 kHz music-like material: three-note chords changing every half second over a noise floor.
+Pcm chords(int seconds);
+
 void writeWav(const std::filesystem::path& path, const Pcm& pcm);
 // quality: LAME's 0 (best, slow) to 9 (worst, fast). Without the info tag the file is plain frames that
 // can be joined end to end into a longer stream (and decodes with the encoder's delay and padding).
