@@ -65,6 +65,11 @@ CutIn::CutIn()
     maskHandle = platform::LoadMask("dat/image/Mask/Mask.png");
 }
 
+CutIn::~CutIn()
+{
+    platform::DeleteMask(maskHandle);
+}
+
 void CutIn::update(EnemyManager& enemies)
 {
     const std::shared_ptr<Boss> boss = enemies.getBoss();

@@ -14,6 +14,10 @@ class CutIn {
 public:
     // Idle, with its elements cleared and the mask loaded.
     CutIn();
+    // Releases the mask: it lives as long as the cut-in, one play.
+    ~CutIn();
+    CutIn(const CutIn&) = delete;
+    CutIn& operator=(const CutIn&) = delete;
 
     // Starts the cut-in at the boss's intro frame 140, runs the elements and counts the frame.
     void update(EnemyManager& enemies);
