@@ -246,7 +246,7 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
         }
         // Looped play, as in a game: the position stays inside the song however short it is.
         ASSERT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true), 0);
-        for (int frame = 0; frame < 20; ++frame) {
+        for (int frame = 0; frame < 60; ++frame) {
             session.beginFrame();
             const long long position = GetCurrentPositionSoundMem(sound);
             ASSERT_GE(position, 0);

@@ -57,6 +57,9 @@ bool renderVoice(const MixerSound& sound, MixerVoice& voice, float* out, int fra
         out[f * 2] += gain * cubicInterpolate(l[0], l[1], l[2], l[3], t);
         out[f * 2 + 1] += gain * cubicInterpolate(r[0], r[1], r[2], r[3], t);
         sound.resampler.advance(voice.cursor);
+        // A looping voice wraps as soon as it passes the end: its play position always lies inside the sound.
+        if (voice.loop && voice.cursor.frame >= total)
+            voice.cursor.frame %= total;
     }
     return voice.loop || voice.cursor.frame < total;
 }
