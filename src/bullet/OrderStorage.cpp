@@ -8,9 +8,37 @@
 #include <new>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+
 namespace orderstorage {
 
 namespace {
+
+// Under AddressSanitizer a free slot is poisoned, so that touching an entry after its release is reported
+// as it would be for a heap block.
+void markFree(void* slot)
+{
+#if defined(ASAN_POISON_MEMORY_REGION)
+    ASAN_POISON_MEMORY_REGION(slot, kSlotBytes);
+#else
+    static_cast<void>(slot);
+#endif
+}
+
+void markTaken(void* slot)
+{
+#if defined(ASAN_UNPOISON_MEMORY_REGION)
+    ASAN_UNPOISON_MEMORY_REGION(slot, kSlotBytes);
+#else
+    static_cast<void>(slot);
+#endif
+}
 
 constexpr std::size_t kSlotsPerChunk = 8192;
 constexpr std::size_t kWordsPerChunk = kSlotsPerChunk / 64;
@@ -21,7 +49,12 @@ struct alignas(kSlotBytes) Slot {
 
 // A run of slots with one bit per slot, set while the slot is free.
 struct Chunk {
-    Chunk() { freeBits.fill(~std::uint64_t{0}); }
+    Chunk()
+    {
+        freeBits.fill(~std::uint64_t{0});
+        for (std::size_t i = 0; i < kSlotsPerChunk; ++i)
+            markFree(&slots[i]);
+    }
 
     std::unique_ptr<Slot[]> slots = std::make_unique<Slot[]>(kSlotsPerChunk);
     std::array<std::uint64_t, kWordsPerChunk> freeBits{};
@@ -41,16 +74,19 @@ struct Chunk {
             if (word != 0) {
                 const int bit = std::countr_zero(word);
                 word &= word - 1;
-                return &slots[firstFreeWord * 64 + static_cast<std::size_t>(bit)];
+                Slot* slot = &slots[firstFreeWord * 64 + static_cast<std::size_t>(bit)];
+                markTaken(slot);
+                return slot;
             }
         }
         return nullptr;
     }
 
-    void give(const void* block)
+    void give(void* block)
     {
         const auto index = static_cast<std::size_t>(static_cast<const Slot*>(block) - slots.get());
         freeBits[index / 64] |= std::uint64_t{1} << (index % 64);
+        markFree(block);
         firstFreeWord = std::min(firstFreeWord, index / 64);
     }
 };
