@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Files.h"
 
@@ -34,9 +35,9 @@ std::optional<FileStamp> stampOf(const std::string& path)
     return stamp;
 }
 
-// The last picture decoded, kept for one more read of the same unchanged file: every registry picture is
-// read as a soft image (for its outline) and then at once as a graph, and decoding is most of the cost of
-// start-up. The second read takes it, so at most one decoded picture is ever held.
+// A picture decoded for a read that said the same file comes next, kept for that one read: every registry
+// picture is read as a soft image (for its outline) and then at once as a graph, and decoding is most of
+// the cost of start-up. The next read takes or drops it, so nothing stays held beyond it.
 struct LastDecode {
     FileStamp stamp;
     SurfacePtr surface;
@@ -58,20 +59,17 @@ SurfacePtr decode(const std::string& resolved)
 
 } // namespace
 
-SurfacePtr loadRgbaPicture(std::string_view path)
+SurfacePtr loadRgbaPicture(std::string_view path, bool keepForNextRead)
 {
     const std::string resolved = ResolvePath(path);
     const std::optional<FileStamp> stamp = stampOf(resolved);
-    LastDecode& last = lastDecode();
-    if (stamp && last.surface && last.stamp == *stamp) {
-        last.stamp = {};
+    // A kept copy serves only the read right after the one that kept it, whatever that read is for.
+    LastDecode last = std::exchange(lastDecode(), {});
+    if (stamp && last.surface && last.stamp == *stamp)
         return std::move(last.surface);
-    }
     SurfacePtr surface = decode(resolved);
-    if (surface && stamp) {
-        last.stamp = *stamp;
-        last.surface = SurfacePtr{SDL_DuplicateSurface(surface.get())};
-    }
+    if (keepForNextRead && surface && stamp)
+        lastDecode() = {*stamp, SurfacePtr{SDL_DuplicateSurface(surface.get())}};
     return surface;
 }
 

@@ -28,7 +28,8 @@ void internal::releaseSoftImages()
 
 int LoadSoftImage(std::string_view path)
 {
-    internal::SurfacePtr surface = internal::loadRgbaPicture(path);
+    // A soft image is read for a picture's outline, and the same picture is loaded as a graph right after.
+    internal::SurfacePtr surface = internal::loadRgbaPicture(path, true);
     return surface ? softImages().add(std::move(surface)) : -1;
 }
 

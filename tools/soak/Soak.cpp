@@ -112,18 +112,21 @@ bool parseArguments(int argc, char** argv, int* frames, std::uint32_t* seed)
     return argc % 2 == 1 && *frames > 0;
 }
 
-// Runs the frames and answers one record per finished play.
-std::vector<PlayRecord> soak(int frames)
+// Runs the frames (fewer when the run is stopped, *ran tells how many) and answers one record per finished
+// play.
+std::vector<PlayRecord> soak(int frames, int* ran)
 {
     std::vector<PlayRecord> plays;
     Looper looper;
     // The running play's grids, kept past the end of its scene to see what is still registered in them.
     std::shared_ptr<Collision> grids;
     PlayRecord play;
+    *ran = 0;
     for (int frame = 1; frame <= frames; ++frame) {
         if (platform::ProcessMessage() != 0 || platform::ScreenFlip() != 0 ||
             platform::ClearDrawScreen() != 0)
             break;
+        *ran = frame;
         looper.loop();
         auto* game = dynamic_cast<GameScene*>(looper.topScene());
         if (game && game->collision) {
@@ -169,11 +172,12 @@ int main(int argc, char** argv)
     if (platform::Init() != 0)
         return 2;
     platform::SetDrawScreen(platform::DX_SCREEN_BACK);
-    const std::vector<PlayRecord> plays = soak(frames);
+    int ran = 0;
+    const std::vector<PlayRecord> plays = soak(frames, &ran);
     platform::End();
 
     if (plays.size() < 3) {
-        std::printf("only %zu plays in %d frames: nothing to compare\n", plays.size(), frames);
+        std::printf("only %zu plays in %d frames: nothing to compare\n", plays.size(), ran);
         return 2;
     }
     int leftInGrids = 0;
@@ -183,6 +187,6 @@ int main(int argc, char** argv)
         (plays.back().heapBytes - plays[1].heapBytes) / static_cast<long long>(plays.size() - 2);
     std::printf("%zu plays in %d frames; heap growth per play after the second: %lld bytes (limit %lld); "
                 "bodies left in grids: %d\n",
-                plays.size(), frames, growth, kGrowthPerPlayLimit, leftInGrids);
+                plays.size(), ran, growth, kGrowthPerPlayLimit, leftInGrids);
     return leftInGrids == 0 && growth <= kGrowthPerPlayLimit ? 0 : 1;
 }

@@ -14,7 +14,9 @@ struct SurfaceDeleter {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // The file at a game-relative path as 32-bit RGBA (bytes R, G, B, A); null when missing or unreadable.
-SurfacePtr loadRgbaPicture(std::string_view path);
+// keepForNextRead: the same file is read again at once, so a copy is kept for that read instead of decoding
+// the file twice.
+SurfacePtr loadRgbaPicture(std::string_view path, bool keepForNextRead = false);
 
 // The alpha byte of pixel (x, y) of an RGBA surface.
 inline Uint8 alphaAt(const SDL_Surface& surface, int x, int y)
