@@ -9,8 +9,8 @@
 
 #include <sys/resource.h>
 
-#include "platform/PlayType.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/PlayType.h"
 #include "support/AudioFixtures.h"
 
 namespace {

@@ -24,9 +24,9 @@
 
 #include <unistd.h>
 
-#include "platform/Graphics.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
+#include "platform/video/Graphics.h"
 
 namespace {
 

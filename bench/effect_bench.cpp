@@ -13,9 +13,9 @@
 #include "effect/CutIn.h"
 #include "effect/CutInObject.h"
 #include "effect/EffectManager.h"
-#include "platform/Graphics.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
+#include "platform/video/Graphics.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Runtime.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Graphics.h"
+#include "platform/video/Graphics.h"
 #include "resource/ImageOutline.h"
 #include "support/PngFixtures.h"
 

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Runtime.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
 
 namespace

@@ -2,7 +2,7 @@
 #include "app/FramePacing.h"
 #include "app/Looper.h"
 #include "app/Parameter.h"
-#include "platform/Launcher.h"
+#include "platform/system/Launcher.h"
 #include "scene/TitleScene.h"
 #include "support/GameProcess.h"
 #include "support/HeadlessSession.h"

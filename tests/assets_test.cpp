@@ -5,10 +5,10 @@
 
 #include <SDL2/SDL_ttf.h>
 
-#include "platform/Graphics.h"
-#include "platform/Movie.h"
-#include "platform/Sound.h"
-#include "platform/Text.h"
+#include "platform/audio/Sound.h"
+#include "platform/movie/Movie.h"
+#include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "support/HeadlessSession.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "effect/BackGroundManager.h"
 #include "effect/BackGroundObject.h"
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "support/HeadlessPlatform.h"
 

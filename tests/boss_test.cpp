@@ -8,8 +8,8 @@
 #include "actor/Boss.h"
 #include "actor/BossDataList.h"
 #include "object/Collision.h"
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "support/HeadlessSession.h"
 

@@ -12,11 +12,11 @@
 #include "bullet/ObjectOrder.h"
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "resource/ImageBullet.h"
-#include "support/HeadlessPlatform.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessPlatform.h"
 #include "support/PngFixtures.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
 #include "object/Collision.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 #include "resource/Sound.h"
-#include "support/HeadlessPlatform.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessPlatform.h"
 #include "support/ProbeBody.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 #include "resource/Font.h"
 #include "support/HeadlessSession.h"
 

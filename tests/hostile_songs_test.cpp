@@ -11,11 +11,11 @@
 #include <tuple>
 
 #include "music/NewMusic.h"
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "support/AudioFixtures.h"
 #include "support/HeadlessSession.h"
 #include "support/HostileSongs.h"

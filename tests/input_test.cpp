@@ -1,5 +1,5 @@
-#include "platform/Input.h"
-#include "platform/InputScript.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "support/HeadlessSession.h"

@@ -5,9 +5,10 @@
 #include <stdexcept>
 
 #include "music/NewMusic.h"
-#include "platform/Runtime.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/DebugLog.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
 
 using namespace platform;

@@ -6,11 +6,13 @@
 #include <set>
 #include <vector>
 
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
-#include "platform/Mask.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/DebugLog.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
+#include "platform/system/System.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/Mask.h"
 #include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
 

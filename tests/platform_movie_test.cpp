@@ -1,8 +1,9 @@
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
-#include "platform/Movie.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/Frame.h"
+#include "platform/movie/Movie.h"
+#include "platform/system/Runtime.h"
+#include "platform/system/System.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "support/OgvWriter.h"
 
 #include <gtest/gtest.h>

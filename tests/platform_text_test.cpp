@@ -1,10 +1,11 @@
-#include "platform/DrawRecord.h"
-#include "platform/FontCacheCounter.h"
-#include "platform/Graphics.h"
-#include "platform/Handle.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Handle.h"
+#include "platform/system/Runtime.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "platform/text/internal/FontCacheCounter.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 
 #include <gtest/gtest.h>
 

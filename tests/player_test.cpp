@@ -10,8 +10,8 @@
 
 #include "actor/Player.h"
 #include "object/Collision.h"
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "support/HeadlessSession.h"
 #include "support/PlayDriver.h"

@@ -17,8 +17,8 @@
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
 #include "object/Collision.h"
-#include "platform/DrawRecord.h"
-#include "platform/Graphics.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/Graphics.h"
 #include "support/HeadlessSession.h"
 #include "support/PlayFolder.h"
 

@@ -6,10 +6,10 @@
 #include <numbers>
 #include <set>
 
-#include "platform/AudioMonitor.h"
-#include "platform/Runtime.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
+#include "platform/audio/AudioMonitor.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
 

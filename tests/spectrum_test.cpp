@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
 
 using namespace platform;

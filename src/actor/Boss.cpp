@@ -8,8 +8,8 @@
 #include "app/FatalError.h"
 #include "bullet/ObjectOrder.h"
 #include "object/Collision.h"
-#include "platform/Graphics.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 
 namespace

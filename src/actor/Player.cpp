@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "object/Collision.h"
-#include "platform/Graphics.h"
-#include "platform/PlayType.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/PlayType.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
 #include "resource/Pad.h"

@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "platform/InputScript.h"
+#include "platform/input/InputScript.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,7 +1,8 @@
 #include "app/FatalError.h"
 
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/DebugLog.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
-#include "platform/Launcher.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Launcher.h"
+#include "platform/system/Runtime.h"
 
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/PlayType.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/PlayType.h"
 #include "resource/ImageBullet.h"
 #include "resource/Sound.h"
 

@@ -13,8 +13,8 @@
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "danmaku/Volley.h"
-#include "platform/Graphics.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
+#include "platform/video/Graphics.h"
 
 namespace
 {

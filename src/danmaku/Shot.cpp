@@ -6,7 +6,7 @@
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
 #include "object/Object.h"
-#include "platform/Graphics.h"
+#include "platform/video/Graphics.h"
 #include "resource/ImageElement.h"
 
 namespace

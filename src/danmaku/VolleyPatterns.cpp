@@ -8,7 +8,7 @@
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "danmaku/Volley.h"
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 namespace
 {

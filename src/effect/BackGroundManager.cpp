@@ -2,8 +2,8 @@
 
 #include "bullet/ObjectOrder.h"
 #include "effect/BackGroundObject.h"
-#include "platform/Graphics.h"
-#include "platform/Movie.h"
+#include "platform/movie/Movie.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "effect/CutInMask.h"
 
-#include "platform/Mask.h"
+#include "platform/video/Mask.h"
 
 void CutInMask::draw()
 {

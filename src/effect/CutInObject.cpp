@@ -1,6 +1,6 @@
 #include "effect/CutInObject.h"
 
-#include "platform/Graphics.h"
+#include "platform/video/Graphics.h"
 
 CutInObject::CutInObject()
 {

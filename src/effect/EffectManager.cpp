@@ -9,7 +9,7 @@
 #include "bullet/ObjectOrder.h"
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
-#include "platform/Graphics.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 
 namespace {
 

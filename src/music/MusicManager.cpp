@@ -4,7 +4,7 @@
 #include "actor/EnemyManager.h"
 #include "music/NewMusic.h"
 #include "music/SoundWave.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 
 MusicManager::MusicManager(int musicNumber) : playCount(0), musicNumber(musicNumber)
 {

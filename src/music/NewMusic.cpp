@@ -1,8 +1,8 @@
 #include "music/NewMusic.h"
 
-#include "platform/Files.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/DebugLog.h"
+#include "platform/system/Files.h"
 
 NewMusic::NewMusic()
 {

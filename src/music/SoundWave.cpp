@@ -1,7 +1,7 @@
 #include "music/SoundWave.h"
 
 #include "music/NewMusic.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 
 // Every bin starts with a capture pending, so the first analysed frame starts one everywhere. The
 // spectrum is cleared so that a song that never loads reads as silence.

@@ -9,8 +9,8 @@
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "danmaku/Shot.h"
-#include "platform/PlayType.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/PlayType.h"
 #include "resource/Sound.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "resource/Font.h"
 
-#include "platform/Files.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/frame/MessageBox.h"
+#include "platform/system/Files.h"
+#include "platform/text/Text.h"
 
 namespace
 {

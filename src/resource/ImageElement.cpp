@@ -1,6 +1,6 @@
 #include "resource/ImageElement.h"
 
-#include "platform/Graphics.h"
+#include "platform/video/Graphics.h"
 #include "resource/ImageOutline.h"
 
 ImageElementEx::ImageElementEx(std::string_view path)

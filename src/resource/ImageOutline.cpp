@@ -1,6 +1,6 @@
 #include "resource/ImageOutline.h"
 
-#include "platform/Graphics.h"
+#include "platform/video/Graphics.h"
 
 namespace {
 

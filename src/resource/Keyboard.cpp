@@ -1,6 +1,6 @@
 #include "resource/Keyboard.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 void Keyboard::update()
 {

@@ -1,6 +1,6 @@
 #include "resource/Pad.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 #include "resource/Keyboard.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "resource/Sound.h"
 
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "scene/MusicSelectScene.h"
 
 #include "app/Parameter.h"
-#include "music/NewMusic.h"
 #include "bullet/ObjectOrder.h"
-#include "platform/Graphics.h"
-#include "platform/Movie.h"
-#include "platform/Sound.h"
+#include "music/NewMusic.h"
+#include "platform/audio/Sound.h"
+#include "platform/movie/Movie.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
 

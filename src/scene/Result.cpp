@@ -8,9 +8,9 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
-#include "platform/Graphics.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "resource/Font.h"
 
 namespace {

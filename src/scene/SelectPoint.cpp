@@ -2,9 +2,9 @@
 
 #include "music/NewMusic.h"
 #include "object/Object.h"
-#include "platform/Graphics.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 

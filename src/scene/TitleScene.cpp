@@ -1,9 +1,9 @@
 #include "scene/TitleScene.h"
 
-#include "platform/Graphics.h"
-#include "platform/Input.h"
-#include "platform/System.h"
-#include "platform/Text.h"
+#include "platform/input/Input.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/Keyboard.h"
 

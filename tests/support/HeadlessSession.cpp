@@ -1,7 +1,7 @@
 #include "support/HeadlessSession.h"
 
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 
 namespace testsupport
 {

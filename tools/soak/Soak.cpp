@@ -22,9 +22,9 @@
 #include "actor/Player.h"
 #include "app/Looper.h"
 #include "object/Collision.h"
-#include "platform/Graphics.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
+#include "platform/video/Graphics.h"
 #include "scene/GameScene.h"
 
 namespace

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/AudioBuffer.h"
-#include "platform/Sound.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/Sound.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "platform/Files.h"
-#include "platform/Mp3Decoder.h"
-#include "platform/WavDecoder.h"
+#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/WavDecoder.h"
+#include "platform/system/Files.h"
 
 namespace platform {
 

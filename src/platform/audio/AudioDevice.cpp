@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/AudioHandles.h"
-#include "platform/AudioMonitor.h"
-#include "platform/Mixer.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/audio/AudioMonitor.h"
+#include "platform/audio/AudioService.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/internal/AudioHandles.h"
+#include "platform/audio/internal/Mixer.h"
+#include "platform/system/HandleRelease.h"
 
 namespace platform::internal {
 
@@ -56,6 +58,7 @@ SDL_AudioDeviceID openDevice(SDL_AudioSpec& obtained)
 
 bool audioInit(bool headless)
 {
+    registerHandleRelease(HandleKind::sound, &DeleteSoundMem);
     state.headless = headless;
     state.frameRemainder = 0;
     if (headless) {

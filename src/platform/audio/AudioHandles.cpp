@@ -1,10 +1,10 @@
-#include "platform/AudioHandles.h"
+#include "platform/audio/internal/AudioHandles.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "platform/Handle.h"
-#include "platform/Mixer.h"
+#include "platform/audio/internal/Mixer.h"
+#include "platform/system/Handle.h"
 
 namespace platform {
 

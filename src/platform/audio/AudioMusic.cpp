@@ -1,6 +1,6 @@
-#include "platform/Files.h"
-#include "platform/Mixer.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/internal/Mixer.h"
+#include "platform/system/Files.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/AudioHandles.h"
-#include "platform/Mixer.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/internal/AudioHandles.h"
+#include "platform/audio/internal/Mixer.h"
 
 namespace platform {
 

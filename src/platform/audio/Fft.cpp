@@ -1,4 +1,4 @@
-#include "platform/Fft.h"
+#include "platform/audio/Fft.h"
 
 #include <array>
 #include <cassert>

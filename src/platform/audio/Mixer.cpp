@@ -1,8 +1,8 @@
-#include "platform/Mixer.h"
+#include "platform/audio/internal/Mixer.h"
 
 #include <algorithm>
 
-#include "platform/Mp3Decoder.h"
+#include "platform/audio/Mp3Decoder.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "platform/Mp3Decoder.h"
+#include "platform/audio/Mp3Decoder.h"
 
 #include <mpg123.h>
 
 #include <algorithm>
 #include <mutex>
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 struct mpg123_handle_struct;
 

@@ -1,8 +1,8 @@
-#include "platform/MusicChannel.h"
+#include "platform/audio/internal/MusicChannel.h"
 
 #include <algorithm>
 
-#include "platform/Mp3Decoder.h"
+#include "platform/audio/Mp3Decoder.h"
 
 namespace platform {
 

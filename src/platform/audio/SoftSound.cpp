@@ -3,10 +3,10 @@
 #include <string>
 #include <unordered_map>
 
-#include "platform/AudioHandles.h"
-#include "platform/Files.h"
-#include "platform/Runtime.h"
-#include "platform/Sound.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/internal/AudioHandles.h"
+#include "platform/system/Files.h"
+#include "platform/system/Runtime.h"
 
 namespace platform {
 

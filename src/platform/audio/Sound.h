@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/PlayType.h"
+#include "platform/system/PlayType.h"
 
 // Sounds, the music channel, decoded songs and their spectrum. The mixer runs on the audio device
 // (headless: advanced by exactly one frame of samples per ScreenFlip).

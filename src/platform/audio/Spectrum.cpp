@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/AudioHandles.h"
-#include "platform/Fft.h"
-#include "platform/Sound.h"
+#include "platform/audio/Fft.h"
+#include "platform/audio/Sound.h"
+#include "platform/audio/internal/AudioHandles.h"
 
 namespace platform {
 

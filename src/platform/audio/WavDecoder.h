@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 namespace platform {
 

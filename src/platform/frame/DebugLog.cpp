@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Graphics.h"
-#include "platform/System.h"
-#include "platform/Text.h"
-#include "platform/internal/FrameCore.h"
-#include "platform/internal/Renderer.h"
+#include "platform/frame/DebugLog.h"
+#include "platform/frame/internal/FrameCore.h"
+#include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
 
 namespace platform {
 

@@ -5,12 +5,18 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/DrawRecord.h"
-#include "platform/Runtime.h"
-#include "platform/System.h"
-#include "platform/internal/FrameCore.h"
-#include "platform/internal/Renderer.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/audio/AudioService.h"
+#include "platform/frame/Frame.h"
+#include "platform/frame/internal/FrameCore.h"
+#include "platform/input/InputService.h"
+#include "platform/movie/MovieService.h"
+#include "platform/system/Runtime.h"
+#include "platform/system/SystemService.h"
+#include "platform/text/TextService.h"
+#include "platform/video/DrawRecord.h"
+#include "platform/video/MovieSource.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
 
 namespace platform {
 
@@ -125,6 +131,7 @@ int Init()
     internal::resetPresentedFrames();
     internal::clockStart(options.headless);
     internal::seedRandom(options.seed);
+    internal::setMovieOpener(&internal::openMovie);
     // Text, sound and input are not needed to draw a frame: the game goes on without the ones
     // that fail.
     if (!internal::textInit())

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/Runtime.h"
-#include "platform/System.h"
-#include "platform/internal/Renderer.h"
+#include "platform/frame/MessageBox.h"
+#include "platform/system/Runtime.h"
+#include "platform/video/Renderer.h"
 
 namespace platform {
 

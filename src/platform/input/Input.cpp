@@ -1,9 +1,9 @@
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
-#include "platform/InputScript.h"
-#include "platform/Keymap.h"
-#include "platform/Runtime.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/InputService.h"
+#include "platform/input/internal/Keymap.h"
+#include "platform/system/Runtime.h"
 
 #include <cstdio>
 #include <cstring>

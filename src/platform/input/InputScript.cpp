@@ -1,6 +1,6 @@
-#include "platform/InputScript.h"
+#include "platform/input/InputScript.h"
 
-#include "platform/Keymap.h"
+#include "platform/input/internal/Keymap.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
-#include "platform/Keymap.h"
+#include "platform/input/internal/Keymap.h"
 
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <array>
 #include <utility>

@@ -1,22 +1,12 @@
-#include "platform/Movie.h"
-#include "platform/System.h"
-#include "platform/internal/Graphs.h"
+#include "platform/movie/Movie.h"
+#include "platform/system/System.h"
+#include "platform/video/MovieSource.h"
 
 namespace platform {
 
-namespace {
-
-internal::MovieSource* movieOf(int graph)
-{
-    internal::Graph* entry = internal::graphTable().find(graph);
-    return entry ? entry->movie.get() : nullptr;
-}
-
-} // namespace
-
 int PlayMovieToGraph(int graph, int playType, bool)
 {
-    internal::MovieSource* movie = movieOf(graph);
+    internal::MovieSource* movie = internal::movieOfGraph(graph);
     if (!movie)
         return -1;
     movie->play(playType == DX_PLAYTYPE_LOOP, GetNowCount());
@@ -25,7 +15,7 @@ int PlayMovieToGraph(int graph, int playType, bool)
 
 int PauseMovieToGraph(int graph, bool)
 {
-    internal::MovieSource* movie = movieOf(graph);
+    internal::MovieSource* movie = internal::movieOfGraph(graph);
     if (!movie)
         return -1;
     movie->pause(GetNowCount());
@@ -34,7 +24,7 @@ int PauseMovieToGraph(int graph, bool)
 
 int GetMovieStateToGraph(int graph)
 {
-    internal::MovieSource* movie = movieOf(graph);
+    internal::MovieSource* movie = internal::movieOfGraph(graph);
     return movie ? movie->state() : -1;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PlayType.h"
+#include "platform/system/PlayType.h"
 
 // Movies: a graph handle loaded from an .ogv file plays into itself. Drawing the handle shows the
 // current frame. The movie advances in real time at its own frame rate (headless: by the virtual clock).

@@ -1,6 +1,7 @@
-#include "platform/MoviePlayer.h"
+#include "platform/movie/internal/MoviePlayer.h"
+#include "platform/video/VideoService.h"
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/MovieTheoraStream.h"
+#include "platform/movie/internal/MovieTheoraStream.h"
 
 namespace platform::internal {
 

@@ -1,7 +1,7 @@
 #include <SDL.h>
 
-#include "platform/System.h"
-#include "platform/internal/FrameCore.h"
+#include "platform/system/System.h"
+#include "platform/system/SystemService.h"
 
 namespace platform {
 

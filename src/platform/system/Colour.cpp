@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/System.h"
+#include "platform/system/System.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
-#include "platform/Handle.h"
+#include "platform/system/Handle.h"
 
 #include <dirent.h>
 #include <iconv.h>

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Handle.h"
+#include "platform/system/Handle.h"
 
 // Objects of one handle kind, addressed by handle. Slots are not reused until clear(), so a released
 // handle never comes to name a later object.

@@ -1,4 +1,4 @@
-#include "platform/Launcher.h"
+#include "platform/system/Launcher.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

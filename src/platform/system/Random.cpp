@@ -1,8 +1,8 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/System.h"
-#include "platform/internal/FrameCore.h"
+#include "platform/system/System.h"
+#include "platform/system/SystemService.h"
 
 namespace platform {
 

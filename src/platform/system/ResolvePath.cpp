@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 #include <filesystem>
 #include <system_error>

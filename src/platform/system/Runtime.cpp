@@ -1,6 +1,6 @@
-#include "platform/Runtime.h"
+#include "platform/system/Runtime.h"
 
-#include "platform/internal/FrameCore.h"
+#include "platform/system/SystemService.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/FontCache.h"
+#include "platform/text/internal/FontCache.h"
 
-#include "platform/FontCacheCounter.h"
-#include "platform/FontInstance.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/text/internal/FontCacheCounter.h"
+#include "platform/text/internal/FontInstance.h"
+#include "platform/video/VideoService.h"
 
 namespace platform::internal {
 

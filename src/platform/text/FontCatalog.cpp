@@ -1,4 +1,4 @@
-#include "platform/FontCatalog.h"
+#include "platform/text/internal/FontCatalog.h"
 
 #include <fontconfig/fontconfig.h>
 

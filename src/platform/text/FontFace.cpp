@@ -1,4 +1,4 @@
-#include "platform/FontFace.h"
+#include "platform/text/internal/FontFace.h"
 
 namespace platform::internal {
 

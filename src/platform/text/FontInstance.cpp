@@ -1,4 +1,4 @@
-#include "platform/FontInstance.h"
+#include "platform/text/internal/FontInstance.h"
 
 namespace platform::internal {
 

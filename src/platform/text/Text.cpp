@@ -1,10 +1,11 @@
-#include "platform/Text.h"
+#include "platform/text/Text.h"
 
-#include "platform/FontCache.h"
-#include "platform/FontCatalog.h"
-#include "platform/FontInstance.h"
-#include "platform/internal/HandleTable.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/system/HandleTable.h"
+#include "platform/text/TextService.h"
+#include "platform/text/internal/FontCache.h"
+#include "platform/text/internal/FontCatalog.h"
+#include "platform/text/internal/FontInstance.h"
+#include "platform/video/VideoService.h"
 
 #include <SDL_ttf.h>
 

@@ -1,9 +1,10 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/Graphics.h"
-#include "platform/internal/Graphs.h"
-#include "platform/internal/Renderer.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
+#include "platform/video/internal/Graphs.h"
 
 namespace platform {
 

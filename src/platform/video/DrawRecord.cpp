@@ -1,13 +1,12 @@
-#include "platform/DrawRecord.h"
+#include "platform/video/DrawRecord.h"
 
 #include <SDL_image.h>
 
 #include <type_traits>
 
-#include "platform/internal/FrameCore.h"
-#include "platform/internal/PictureFile.h"
-#include "platform/internal/Renderer.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
+#include "platform/video/internal/PictureFile.h"
 
 namespace platform {
 

@@ -2,9 +2,10 @@
 #include <array>
 #include <cmath>
 
-#include "platform/Graphics.h"
-#include "platform/internal/Graphs.h"
-#include "platform/internal/Renderer.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
+#include "platform/video/internal/Graphs.h"
 
 namespace platform {
 

@@ -2,14 +2,14 @@
 #include <cctype>
 #include <string>
 
-#include "platform/Files.h"
-#include "platform/Graphics.h"
-#include "platform/Sound.h"
-#include "platform/System.h"
-#include "platform/internal/FrameCore.h"
-#include "platform/internal/Graphs.h"
-#include "platform/internal/PictureFile.h"
-#include "platform/internal/Renderer.h"
+#include "platform/system/Files.h"
+#include "platform/system/HandleRelease.h"
+#include "platform/system/System.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
+#include "platform/video/internal/Graphs.h"
+#include "platform/video/internal/PictureFile.h"
 
 namespace platform {
 
@@ -118,13 +118,34 @@ void releaseGraphs()
     graphTable().clear();
 }
 
+namespace {
+
+MovieOpener& movieOpener()
+{
+    static MovieOpener opener = nullptr;
+    return opener;
+}
+
+} // namespace
+
+void setMovieOpener(MovieOpener opener)
+{
+    movieOpener() = opener;
+}
+
+MovieSource* movieOfGraph(int graph)
+{
+    Graph* entry = graphTable().find(graph);
+    return entry ? entry->movie.get() : nullptr;
+}
+
 } // namespace internal
 
 int LoadGraph(std::string_view path, bool)
 {
     using namespace internal;
     if (isMoviePath(path)) {
-        auto movie = openMovie(ResolvePath(path));
+        auto movie = movieOpener() ? movieOpener()(ResolvePath(path)) : nullptr;
         if (!movie)
             return -1;
         Graph graph;
@@ -163,8 +184,8 @@ int LoadDivGraph(std::string_view path, int allNum, int xNum, int yNum, int cell
 
 int DeleteGraph(int handle, bool)
 {
-    if (isHandleOf(handle, HandleKind::sound))
-        return DeleteSoundMem(handle);
+    if (!isHandleOf(handle, HandleKind::graph))
+        return internal::releaseHandleOfAnyKind(handle);
     return internal::graphTable().release(handle) ? 0 : -1;
 }
 

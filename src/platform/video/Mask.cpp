@@ -1,11 +1,10 @@
-#include "platform/Mask.h"
+#include "platform/video/Mask.h"
 
-#include "platform/internal/FrameCore.h"
-#include "platform/internal/HandleTable.h"
-#include "platform/internal/MaskScreen.h"
-#include "platform/internal/PictureFile.h"
-#include "platform/internal/Renderer.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/system/HandleTable.h"
+#include "platform/video/Renderer.h"
+#include "platform/video/VideoService.h"
+#include "platform/video/internal/MaskScreen.h"
+#include "platform/video/internal/PictureFile.h"
 
 namespace platform {
 

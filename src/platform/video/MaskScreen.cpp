@@ -1,4 +1,4 @@
-#include "platform/internal/MaskScreen.h"
+#include "platform/video/internal/MaskScreen.h"
 
 #include <algorithm>
 #include <cstring>

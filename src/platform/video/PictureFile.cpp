@@ -1,4 +1,4 @@
-#include "platform/internal/PictureFile.h"
+#include "platform/video/internal/PictureFile.h"
 
 #include <SDL_image.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Files.h"
+#include "platform/system/Files.h"
 
 namespace platform::internal {
 

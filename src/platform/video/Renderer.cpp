@@ -1,11 +1,11 @@
-#include "platform/internal/Renderer.h"
+#include "platform/video/Renderer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "platform/Graphics.h"
-#include "platform/internal/MaskScreen.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/internal/MaskScreen.h"
 
 namespace platform::internal {
 

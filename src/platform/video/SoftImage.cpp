@@ -1,7 +1,7 @@
-#include "platform/Graphics.h"
-#include "platform/internal/FrameCore.h"
-#include "platform/internal/HandleTable.h"
-#include "platform/internal/PictureFile.h"
+#include "platform/system/HandleTable.h"
+#include "platform/video/Graphics.h"
+#include "platform/video/VideoService.h"
+#include "platform/video/internal/PictureFile.h"
 
 namespace platform {
 

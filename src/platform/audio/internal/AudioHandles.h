@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/AudioBuffer.h"
+#include "platform/audio/AudioBuffer.h"
 
 namespace platform {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioBuffer.h"
-#include "platform/MusicChannel.h"
-#include "platform/Resampler.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/internal/MusicChannel.h"
+#include "platform/audio/internal/Resampler.h"
 
 namespace platform {
 

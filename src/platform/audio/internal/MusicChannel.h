@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Resampler.h"
+#include "platform/audio/internal/Resampler.h"
 
 namespace platform {
 

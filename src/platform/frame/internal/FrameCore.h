@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-// Seams inside the frame core: what Init, ScreenFlip and End reach in the clock, the generator,
-// the debug log and the handle tables.
+// Seams inside the frame core: the window set-up given before Init and the debug log drawn by ScreenFlip.
 namespace platform::internal {
 
 // Window set-up given before Init.
@@ -15,27 +13,8 @@ struct WindowSetup {
 };
 WindowSetup& windowSetup();
 
-// Counts ScreenFlip calls since Init.
-void resetPresentedFrames();
-void countPresentedFrame();
-
-// Starts the clock at 0 ms (headless: the virtual clock).
-void clockStart(bool headless);
-// Headless: one frame (1/60 s) of virtual time passes.
-void clockAdvanceFrame();
-
-void seedRandom(std::uint32_t seed);
-
 // Draws the printfDx log over the frame.
 void drawDebugLog();
 void resetDebugLog();
-
-// Release every handle of their kind (End).
-void releaseGraphs();
-void releaseSoftImages();
-void releaseMasks();
-
-// While set, draw calls are not recorded (the platform's own overlay).
-void pauseDrawRecording(bool paused);
 
 } // namespace platform::internal

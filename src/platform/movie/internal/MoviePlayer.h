@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/MovieTheoraStream.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/movie/internal/MovieTheoraStream.h"
+#include "platform/video/MovieSource.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FontLru.h"
+#include "platform/text/internal/FontLru.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FontFace.h"
+#include "platform/text/internal/FontFace.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/internal/HandleTable.h"
-#include "platform/internal/Subsystems.h"
+#include "platform/system/HandleTable.h"
+#include "platform/video/MovieSource.h"
 
 // Graph handles: pictures (whole files or cells of a sheet sharing one texture) and movies.
 namespace platform::internal {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+// Set-up, start and end, and the frame: the window's messages, the back buffer and its presentation.
+namespace platform {
+
+constexpr int DX_SCREEN_BACK = -2;
+
+// Set-up calls, made before Init; each answers 0.
+int SetAlwaysRunFlag(bool flag);
+int SetWindowSizeChangeEnableFlag(bool enable, bool fitScreen);
+int SetOutApplicationLogValidFlag(bool flag);
+int SetFullScreenResolutionMode(int mode);
+int SetMainWindowText(std::string_view title);
+int ChangeWindowMode(bool windowed);
+int SetGraphMode(int width, int height, int colourBits, int refreshRate);
+// Window size as a factor of the 1280 x 960 logical screen; a negative rateY means "same as rateX".
+int SetWindowSizeExtendRate(double rateX, double rateY = -1.0);
+
+// Opens the window (or the offscreen target), the audio device and the input devices. 0 on success.
+int Init();
+// Releases every handle and closes everything Init opened. Answers 0.
+int End();
+
+int SetDrawScreen(int screen);
+// Handles window and input events; -1 once the window has been closed (headless: frame limit reached).
+int ProcessMessage();
+// Presents the back buffer; -1 once the window is gone.
+int ScreenFlip();
+// Clears the whole back buffer to black.
+int ClearDrawScreen();
+
+} // namespace platform
