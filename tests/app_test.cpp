@@ -417,6 +417,24 @@ TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
     }
 }
 
+TEST(Program, MakesTheScreenshotFolderAndFailsWhenAScreenshotCannotBeWritten)
+{
+    RunFolder folder;
+    auto made = runGame({"--headless", "--frames", "3", "--screenshot", "2", "--screenshot-dir",
+                         folder.path("shots/nested")},
+                        folder.path(""));
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    EXPECT_EQ(testsupport::readPng(folder.path("shots/nested/frame_000002.png")).width, 1280);
+
+    // A file stands where the folder should be: nothing can be written there.
+    std::ofstream(folder.path("blocked")) << "a file";
+    auto blocked = runGame({"--headless", "--frames", "3", "--screenshot", "2", "--screenshot-dir",
+                            folder.path("blocked/shots")},
+                           folder.path(""));
+    EXPECT_EQ(blocked.exitCode, 1) << blocked.output;
+    EXPECT_NE(blocked.output.find("screenshot"), std::string::npos) << blocked.output;
+}
+
 TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)
 {
     auto bad = runGame({"--size", "800x600"});

@@ -10,6 +10,8 @@ namespace
 {
 
 constexpr int kBadOptionExitCode = 2;
+// A run whose screenshots could not all be written did not do what it was asked.
+constexpr int kScreenshotFailedExitCode = 1;
 
 // The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
 // dialog (nullopt when the player cancels it).
@@ -72,5 +74,6 @@ int main(int argc, char** argv)
         Looper looper;
         runFrames(looper, commandLine->requestScene);
     }
-    return platform::End();
+    const int ended = platform::End();
+    return platform::FailedScreenshotCount() > 0 ? kScreenshotFailedExitCode : ended;
 }

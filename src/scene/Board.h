@@ -11,6 +11,8 @@ class Board : public Task {
 public:
     // Counts the play frame; answers false (nobody reads it).
     bool update() override;
+    // The task's own draw stays callable beside the one that takes the play's objects.
+    using Task::draw;
     // Draws the decorations and the two numbers with their labels.
     void draw(const Player& player, const EnemyManager& enemies);
 

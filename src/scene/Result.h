@@ -9,6 +9,8 @@ class Player;
 // prompt to return to the title.
 class Result : public Task {
 public:
+    // The task's own draw stays callable beside the one that takes the play's objects.
+    using Task::draw;
     // Draws the panel over the frozen play picture.
     void draw(const EnemyManager& enemies, const Player& player);
 

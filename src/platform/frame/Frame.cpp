@@ -25,6 +25,8 @@ namespace {
 struct FrameState {
     bool initialised = false;
     bool quitRequested = false;
+    // Screenshots asked for that could not be written, since the process started.
+    int failedScreenshots = 0;
 };
 
 FrameState frame;
@@ -45,9 +47,19 @@ void saveScreenshotIfWanted(int frameNumber)
         return;
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frameNumber);
-    const std::string path = (std::filesystem::path(options.screenshotDir) / name).string();
-    if (SaveBackBufferPng(path) != 0)
+    const std::filesystem::path folder(options.screenshotDir);
+    const std::string path = (folder / name).string();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "Cannot make the screenshot folder %s: %s\n", folder.c_str(), error.message().c_str());
+        ++frame.failedScreenshots;
+        return;
+    }
+    if (SaveBackBufferPng(path) != 0) {
         std::fprintf(stderr, "Cannot write the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+        ++frame.failedScreenshots;
+    }
 }
 
 } // namespace
@@ -160,6 +172,11 @@ int End()
     SDL_Quit();
     frame.initialised = false;
     return 0;
+}
+
+int FailedScreenshotCount()
+{
+    return frame.failedScreenshots;
 }
 
 int SetDrawScreen(int screen)

@@ -31,4 +31,7 @@ int ScreenFlip();
 // Clears the whole back buffer to black.
 int ClearDrawScreen();
 
+// Screenshots asked for in the run options that could not be written (the folder is made when missing).
+int FailedScreenshotCount();
+
 } // namespace platform
