@@ -51,6 +51,7 @@
 #include "resource/ImageBullet.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
+#include "play/Play.h"
 #include "scene/GameScene.h"
 #include "support/AudioFixtures.h"
 
@@ -170,8 +171,8 @@ class FullLoad {
 
     void apply(int frame)
     {
-        game_.enemyManager->getBoss()->hp = 2000;
-        game_.player->invincibleCount = 1;
+        game_.play->enemyManager->getBoss()->hp = 2000;
+        game_.play->player->invincibleCount = 1;
         refillBossPool();
         keepCutInShowing(frame);
     }
@@ -179,7 +180,7 @@ class FullLoad {
   private:
     void refillBossPool()
     {
-        Shot& pool = *game_.bulletManager->bossShot;
+        Shot& pool = *game_.play->bulletManager->bossShot;
         const int sheets = static_cast<int>(ImageBullet::getInstance().sheets.size());
         std::uniform_real_distribution<float> across(60.0f, 1220.0f), down(60.0f, 900.0f), speed(0.5f, 2.0f);
         std::uniform_real_distribution<double> turn(0.0, 1.0);
@@ -207,7 +208,7 @@ class FullLoad {
     // counter cycling through a showing, and its circle turning.
     void keepCutInShowing(int frame)
     {
-        CutIn& cutIn = *game_.cutIn;
+        CutIn& cutIn = *game_.play->cutIn;
         if (!cutIn.active && cutIn.magicCircle->orders.empty()) {
             ObjectOrder& turn = appendOrder(*cutIn.magicCircle);
             turn.setJudgeNone();
@@ -233,17 +234,17 @@ struct LoadCount {
 
     void count(const GameScene& game)
     {
-        for (const auto& bullet : game.bulletManager->bossShot->bullets)
+        for (const auto& bullet : game.play->bulletManager->bossShot->bullets)
             bossBullets += bullet->alive ? 1 : 0;
-        for (const auto& bullet : game.bulletManager->playerShot->bullets)
+        for (const auto& bullet : game.play->bulletManager->playerShot->bullets)
             playerShots += bullet->alive ? 1 : 0;
         int active = 0;
-        for (const auto& effect : game.effectManager->effects)
+        for (const auto& effect : game.play->effectManager->effects)
             active += effect->state == 1 ? 1 : 0;
         effects += active;
         effectsMax = std::max(effectsMax, active);
-        attackFrames += game.enemyManager->getBoss()->isAttacking() ? 1 : 0;
-        cutInFrames += game.cutIn->active ? 1 : 0;
+        attackFrames += game.play->enemyManager->getBoss()->isAttacking() ? 1 : 0;
+        cutInFrames += game.play->cutIn->active ? 1 : 0;
     }
 };
 
@@ -338,7 +339,7 @@ void fullLoadPlay(benchmark::State& state)
         Cost loadingFrameMax;
         int warmUp = 0;
         for (; warmUp < kMaxWarmUpFrames; ++warmUp) {
-            if (game->state == 2 && game->enemyManager->getBoss()->isAttacking())
+            if (game->state == 2 && game->play->enemyManager->getBoss()->isAttacking())
                 break;
             const bool loading = game->state == 0;
             const FrameCosts costs = runFrame(looper);
@@ -382,7 +383,7 @@ void fullLoadPlay(benchmark::State& state)
         state.counters["update_cpu_median_ms"] = percentile(update.cpu, 0.5);
         state.counters["update_cpu_p99_ms"] = percentile(update.cpu, 0.99);
 
-        measureSpectrum(*game->musicManager->soundWave);
+        measureSpectrum(*game->play->musicManager->soundWave);
     }
     platform::End();
     std::printf("stress_bench figure=peak_memory vm_hwm_mb=%.1f song=%s\n", peakMemoryKb() / 1024.0,

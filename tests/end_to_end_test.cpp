@@ -37,8 +37,8 @@
 #include "scene/MusicSelectScene.h"
 #include "scene/Result.h"
 #include "scene/TitleScene.h"
+#include "play/Play.h"
 #include "support/HeadlessSession.h"
-#include "support/PlayDriver.h"
 
 namespace
 {
@@ -96,7 +96,7 @@ class EndToEnd : public ::testing::Test
 
     // The game scene when it is on top, else null.
     GameScene* game() const { return dynamic_cast<GameScene*>(looper->topScene()); }
-    Boss& boss() const { return *game()->enemyManager->getBoss(); }
+    Boss& boss() const { return *game()->play->enemyManager->getBoss(); }
 
     // Advances without drawing until the boss fights phase lastPhase, winning every earlier phase as soon as
     // its attack begins.
@@ -116,7 +116,7 @@ class EndToEnd : public ::testing::Test
     // As the collision handler does when a bullet meets the player.
     void hitPlayer(int livesBefore)
     {
-        Player& player = *game()->player;
+        Player& player = *game()->play->player;
         player.lives = livesBefore;
         player.state = Player::kHit;
         player.frameCount = 0;
@@ -221,7 +221,7 @@ TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
 
     // The cut-in starts in the frame in which the boss's intro reaches frame 140, with its pattern's name.
     runFramesTo(kFirstPlayFrame + 139);
-    EXPECT_FALSE(game()->cutIn->active);
+    EXPECT_FALSE(game()->play->cutIn->active);
     calls = recordedFrame();
     EXPECT_EQ(boss().phaseTimer, 140);
     EXPECT_EQ(boss().danmakuIndex, 1) << "the first phase has a single candidate";
@@ -242,7 +242,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     runFramesTo(kFirstPlayFrame);
     ASSERT_EQ(game()->state, 2);
     int liveShots = 0;
-    for (const auto& shot : game()->bulletManager->playerShot->bullets)
+    for (const auto& shot : game()->play->bulletManager->playerShot->bullets)
         liveShots += shot->alive ? 1 : 0;
     EXPECT_EQ(liveShots, 4) << "decide held from the select fires from the first play frame";
 
@@ -251,7 +251,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     // The hit sends the player below the screen; play goes on until its frame count passes 30.
     runFramesTo(250);
     EXPECT_EQ(game()->state, 2);
-    EXPECT_EQ(game()->player->lives, 0);
+    EXPECT_EQ(game()->play->player->lives, 0);
     std::vector<DrawCall> calls = recordedFrame();
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
@@ -262,7 +262,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     runFramesTo(265);
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
-    EXPECT_EQ(game()->result->count, 14);
+    EXPECT_EQ(game()->play->result->count, 14);
 
     // The fresh press leaves: that frame shows only the cleared screen (and the loop's frame rate).
     calls = recordedFrame();
@@ -289,7 +289,7 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     for (int guard = 0; guard < 40 && game()->state == 2; ++guard)
         calls = recordedFrame();
     ASSERT_EQ(game()->state, 3);
-    EXPECT_EQ(game()->player->frameCount, 31);
+    EXPECT_EQ(game()->play->player->frameCount, 31);
     EXPECT_EQ(sceneTexts(calls),
               (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", std::string(kPrompt)}));
     for (int result = 0; result < 10; ++result)
@@ -303,7 +303,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
 {
     start("5 Z\n20 Z");
     winPhasesBefore(9);
-    EXPECT_EQ(game()->player->lives, 4);
+    EXPECT_EQ(game()->play->player->lives, 4);
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(boss().phase, 10);
@@ -318,7 +318,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     winPhasesBefore(0);
     hitPlayer(4);
     winPhasesBefore(9);
-    EXPECT_EQ(game()->player->lives, 3);
+    EXPECT_EQ(game()->play->player->lives, 3);
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(game()->state, 3);

@@ -18,13 +18,18 @@
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "danmaku/Shot.h"
+#include "effect/Effect.h"
+#include "resource/ImageElement.h"
+#include "effect/EffectManager.h"
+#include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
+#include "platform/input/Input.h"
 #include "platform/video/DrawRecord.h"
 #include "resource/Sound.h"
 #include "scene/GameScene.h"
 #include "scene/Result.h"
+#include "play/Play.h"
 #include "support/HeadlessSession.h"
-#include "support/PlayDriver.h"
 
 namespace
 {
@@ -82,8 +87,8 @@ class GameSceneTest : public ::testing::Test
     Volley newestVolley() const
     {
         Volley offsets;
-        const Player& player = *scene->player;
-        for (const auto& shot : scene->bulletManager->playerShot->bullets) {
+        const Player& player = *scene->play->player;
+        for (const auto& shot : scene->play->bulletManager->playerShot->bullets) {
             if (shot->alive && shot->frameCount == 0)
                 offsets.emplace_back(shot->x - player.x, shot->y - player.y);
         }
@@ -107,7 +112,7 @@ class GameSceneTest : public ::testing::Test
 
     int liveShots() const
     {
-        const auto& shots = scene->bulletManager->playerShot->bullets;
+        const auto& shots = scene->play->bulletManager->playerShot->bullets;
         return static_cast<int>(
             std::count_if(shots.begin(), shots.end(), [](const auto& b) { return b->alive; }));
     }
@@ -115,9 +120,9 @@ class GameSceneTest : public ::testing::Test
     // As the collision handler does when a bullet meets the player on its last life.
     void hitOnLastLife()
     {
-        scene->player->lives = 1;
-        scene->player->state = Player::kHit;
-        scene->player->frameCount = 0;
+        scene->play->player->lives = 1;
+        scene->play->player->state = Player::kHit;
+        scene->play->player->frameCount = 0;
     }
 
     CountingListener listener;
@@ -132,9 +137,9 @@ TEST_F(GameSceneTest, LoadingBuildsOneTaskPerFrameInOrderAndEntersTheIntroOnTheT
     // Which tasks exist after each of the nine loading updates, in the order they are built.
     auto built = [&] {
         return std::vector<bool>{
-            scene->player != nullptr,       scene->enemyManager != nullptr, scene->bulletManager != nullptr,
-            scene->musicManager != nullptr, scene->collision != nullptr,    scene->effectManager != nullptr,
-            scene->cutIn != nullptr,        scene->board != nullptr,        scene->result != nullptr};
+            scene->play->player != nullptr,       scene->play->enemyManager != nullptr, scene->play->bulletManager != nullptr,
+            scene->play->musicManager != nullptr, scene->play->collision != nullptr,    scene->play->effectManager != nullptr,
+            scene->play->cutIn != nullptr,        scene->play->board != nullptr,        scene->play->result != nullptr};
     };
     EXPECT_EQ(built(), std::vector<bool>(9, false));
     for (int step = 1; step <= 9; ++step) {
@@ -145,7 +150,7 @@ TEST_F(GameSceneTest, LoadingBuildsOneTaskPerFrameInOrderAndEntersTheIntroOnTheT
         EXPECT_EQ(scene->loadStep, step);
         EXPECT_EQ(scene->state, 0);
     }
-    const Boss& boss = *scene->enemyManager->getBoss();
+    const Boss& boss = *scene->play->enemyManager->getBoss();
     EXPECT_EQ(boss.x, 640.0f);
     EXPECT_EQ(boss.y, -100.0f);
     EXPECT_EQ(boss.bossIndex, 0);
@@ -192,15 +197,15 @@ TEST_F(GameSceneTest, APlayerWhoIsHitDoesNotFireEvenWithDecideHeld)
     runToPlay();
     for (int frame = 0; frame < 30; ++frame)
         update();
-    scene->player->state = Player::kHit;
-    scene->player->frameCount = 0;
+    scene->play->player->state = Player::kHit;
+    scene->play->player->frameCount = 0;
     int frames = 0;
-    for (; frames < 200 && scene->player->state == Player::kHit; ++frames) {
+    for (; frames < 200 && scene->play->player->state == Player::kHit; ++frames) {
         update();
         EXPECT_TRUE(newestVolley().empty()) << "frame " << frames;
     }
     EXPECT_GT(frames, 30);
-    EXPECT_EQ(scene->player->lives, 3);
+    EXPECT_EQ(scene->play->player->lives, 3);
     // Back in control, the held key fires again within a volley's interval.
     for (int frame = 0; frame < 3; ++frame)
         update();
@@ -214,8 +219,8 @@ TEST_F(GameSceneTest, TheLastLifeLostEndsPlayWhenTheWaitPassesThirtyFramesThenTh
     for (int frame = 0; frame < 20; ++frame)
         update();
     hitOnLastLife();
-    const Player& player = *scene->player;
-    const Boss& boss = *scene->enemyManager->getBoss();
+    const Player& player = *scene->play->player;
+    const Boss& boss = *scene->play->enemyManager->getBoss();
     // Play goes on while the player waits below the screen.
     while (player.frameCount < 30) {
         float bossY = boss.y;
@@ -229,30 +234,80 @@ TEST_F(GameSceneTest, TheLastLifeLostEndsPlayWhenTheWaitPassesThirtyFramesThenTh
     update();
     EXPECT_EQ(player.frameCount, 31);
     EXPECT_EQ(scene->state, 3);
-    EXPECT_EQ(scene->result->count, 0);
+    EXPECT_EQ(scene->play->result->count, 0);
 
     // Nothing moves on the result screen; only the panel's count runs.
     const float playerX = player.x;
     const int playerFrame = player.frameCount;
     const int bossTimer = boss.phaseTimer;
-    const int volleyCount = scene->bulletManager->playerShot->count;
+    const int volleyCount = scene->play->bulletManager->playerShot->count;
     for (int frame = 1; frame <= 5; ++frame) {
         update();
-        EXPECT_EQ(scene->result->count, frame);
+        EXPECT_EQ(scene->play->result->count, frame);
     }
     EXPECT_EQ(player.x, playerX);
     EXPECT_EQ(player.frameCount, playerFrame);
     EXPECT_EQ(boss.phaseTimer, bossTimer);
-    EXPECT_EQ(scene->bulletManager->playerShot->count, volleyCount);
+    EXPECT_EQ(scene->play->bulletManager->playerShot->count, volleyCount);
     EXPECT_EQ(scene->state, 3) << "decide held since play does not confirm";
     EXPECT_EQ(listener.requests, 0);
+}
+
+// Wins every phase, the last one after some attack frames, so that the result comes with shots and effects
+// still live.
+TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesTheSong)
+{
+    start("1-100000 Z");
+    runToPlay();
+    Boss& boss = *scene->play->enemyManager->getBoss();
+    int lastAttackFrames = 0;
+    for (int frame = 0; frame < 5000 && scene->state == 2; ++frame) {
+        update();
+        if (scene->state == 2 && boss.isAttacking() && (boss.phase < 9 || ++lastAttackFrames > 60))
+            boss.hp = 0;
+    }
+    ASSERT_EQ(scene->state, 3);
+
+    // What the play would draw now and the result screen must not.
+    std::vector<int> hidden;
+    for (const auto& pool : {scene->play->bulletManager->playerShot, scene->play->bulletManager->bossShot})
+        for (const auto& bullet : pool->bullets)
+            if (bullet->alive)
+                hidden.push_back(bullet->image->handles[static_cast<std::size_t>(bullet->colour)]);
+    const std::size_t bulletHandles = hidden.size();
+    for (const auto& effect : scene->play->effectManager->effects)
+        if (effect->state != 0)
+            hidden.push_back(effect->graphHandle);
+    ASSERT_GT(bulletHandles, 0u);
+    ASSERT_GT(hidden.size(), bulletHandles) << "some effects are still running";
+    const auto calls = recordDraw();
+    EXPECT_FALSE(calls.empty());
+    for (const platform::DrawCall& call : calls)
+        EXPECT_EQ(std::find(hidden.begin(), hidden.end(), call.handle), hidden.end())
+            << call.operation << " drew handle " << call.handle;
+
+    // Z, held since play, is let go and pressed anew: the press confirms and the next update releases the
+    // song and asks for the title.
+    const int song = NewMusic::getInstance().soundHandle;
+    const int softSound = NewMusic::getInstance().softSoundHandle;
+    ASSERT_EQ(platform::CheckSoundMem(song), 1) << "the song plays on under the result";
+    ASSERT_TRUE(platform::RestartInputScript("2 Z"));
+    update();
+    ASSERT_EQ(scene->state, 3);
+    update();
+    ASSERT_EQ(scene->state, 4);
+    EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the confirming frame only changes state";
+    update();
+    EXPECT_EQ(listener.requests, 1);
+    EXPECT_EQ(platform::CheckSoundMem(song), -1) << "the sound handle is released";
+    EXPECT_EQ(platform::GetSoftSoundSampleNum(softSound), -1) << "the decoded song is released";
 }
 
 TEST_F(GameSceneTest, AStageWithoutABossOfItsOwnFightsBossZeroAndShowsNoResultPanel)
 {
     start("", 1);
     runToPlay();
-    EXPECT_EQ(scene->enemyManager->getBoss()->bossIndex, 0);
+    EXPECT_EQ(scene->play->enemyManager->getBoss()->bossIndex, 0);
     update();
     hitOnLastLife();
     while (scene->state == 2)

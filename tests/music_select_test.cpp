@@ -17,7 +17,6 @@
 #include "support/AudioFixtures.h"
 #include "support/HeadlessPlatform.h"
 #include "support/HeadlessSession.h"
-#include "support/PlayDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "danmaku/Band.h"
 #include "danmaku/Shot.h"
 #include "music/MusicManager.h"
-#include "support/PlayDriver.h"
+#include "support/PlayRun.h"
 #include "support/PlayFolder.h"
 
 namespace
@@ -21,7 +21,8 @@ namespace
 TEST(PlayRun, AStillPlayerHoldingTheShotReachesTheThirdPhaseWhileEveryBandFires)
 {
     enterPlayFolder(FixtureSong::energy);
-    testsupport::PlayDriver play("1-100000 Z");
+    testsupport::PlayRun run("1-100000 Z");
+    Play& play = *run.play;
     const Boss& boss = *play.enemyManager->getBoss();
     const Player& player = *play.player;
 
@@ -31,10 +32,10 @@ TEST(PlayRun, AStillPlayerHoldingTheShotReachesTheThirdPhaseWhileEveryBandFires)
     int hits = 0;
     constexpr int kFrameLimit = 20000;
     while (boss.phase < 2 && frames < kFrameLimit) {
-        play.frame();
+        const bool ended = run.frame();
         ++frames;
         // The game ends the play here when the last life is gone.
-        if (player.lives == 0 && player.frameCount > 30)
+        if (ended)
             break;
         hits += player.justHit() ? 1 : 0;
         std::array<bool, band::kCount> fired{};

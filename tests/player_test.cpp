@@ -14,7 +14,7 @@
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "support/HeadlessSession.h"
-#include "support/PlayDriver.h"
+#include "resource/Pad.h"
 
 namespace
 {
@@ -38,7 +38,7 @@ class PlayerRun
     {
         session.beginFrame();
         testsupport::sampleInput();
-        player->update(collision);
+        player->update(collision, Pad::getInstance().state());
     }
 
     testsupport::HeadlessSession session;

@@ -17,6 +17,7 @@
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
 #include "object/Collision.h"
+#include "resource/PadState.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "support/HeadlessSession.h"
@@ -254,11 +255,11 @@ TEST_F(DanmakuStepTest, ClearsTheDanmakuOnceInTheFrameAfterThePlayerIsHit)
     danmakuStep();
     player->state = Player::kHit;
     player->frameCount = 0;
-    player->update(collision);
+    player->update(collision, PadState{});
     danmakuStep();
     EXPECT_EQ(live(), 0);
     EXPECT_EQ(bossShot().count, 0);
-    player->update(collision);
+    player->update(collision, PadState{});
     danmakuStep();
     EXPECT_EQ(live(), 200) << "the pattern starts over and is not cleared again";
 }

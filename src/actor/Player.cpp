@@ -67,15 +67,14 @@ Player::Player()
     initCollision(kStartX, kStartY, hitImage->size->radius);
 }
 
-bool Player::update(Collision& collision)
+bool Player::update(Collision& collision, const PadState& pad)
 {
-    const Pad& pad = Pad::getInstance();
     const int left = pad.get(PadButton::left);
     const int up = pad.get(PadButton::up);
     const int right = pad.get(PadButton::right);
     const int down = pad.get(PadButton::down);
     if (state != kHit)
-        steer(left, up, right, down);
+        steer(left, up, right, down, pad.get(PadButton::slow));
     if (state == kHit)
         comeBack(left + up + right + down);
     if (invincibleCount > 0 && ++invincibleCount > kInvincibleFrames)
@@ -85,7 +84,7 @@ bool Player::update(Collision& collision)
     return true;
 }
 
-void Player::steer(int left, int up, int right, int down)
+void Player::steer(int left, int up, int right, int down, int slow)
 {
     float dx = 0.0f;
     float dy = 0.0f;
@@ -103,7 +102,7 @@ void Player::steer(int left, int up, int right, int down)
         dx /= kSqrt2;
         dy /= kSqrt2;
     }
-    if (Pad::getInstance().get(PadButton::slow) > 0) {
+    if (slow > 0) {
         dx /= kSlowDivisor;
         dy /= kSlowDivisor;
     }

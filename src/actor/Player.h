@@ -6,6 +6,7 @@
 #include "object/Object.h"
 
 class Collision;
+struct PadState;
 struct ImageBulletElementEx;
 
 // The player's character: steered inside the play area, hit only at its very centre (the small-bullet
@@ -23,9 +24,10 @@ class Player : public Object, public Mover
     // At (640, 768) with 4 lives, registered for collisions with the small-bullet hit shape.
     Player();
 
-    // One frame of movement, animation, the loss sequence and invincibility; re-enters the enemies' grid.
-    bool update(Collision& collision);
-    // The body (blinking while invincible) and the turning hit mark.
+    // One frame of movement, animation, the loss sequence and invincibility, steered by the held counts of
+    // the direction buttons and slow; re-enters the enemies' grid.
+    bool update(Collision& collision, const PadState& pad);
+    // The body (blinking while invincible) and the turning hit mark (solid while slow is held now).
     void draw();
     // True in the first play frame after the collision handler put the player into its hit state: the
     // handler sets frameCount 0, and the player's own update of the next frame has just raised it to 1.
@@ -52,8 +54,8 @@ class Player : public Object, public Mover
     std::shared_ptr<ImageBulletElementEx> hitImage;
 
   private:
-    // Moves by the held directions, then animates the body.
-    void steer(int left, int up, int right, int down);
+    // Moves by the held directions (a third as far while slow is held), then animates the body.
+    void steer(int left, int up, int right, int down, int slow);
     // Chooses the body image from the held direction counts.
     void animate(int left, int up, int right, int down);
     // The loss: below the screen, a wait, then a slow rise until control returns.

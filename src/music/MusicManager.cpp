@@ -14,7 +14,7 @@ MusicManager::MusicManager(int musicNumber) : playCount(0), musicNumber(musicNum
 
 MusicManager::~MusicManager() = default;
 
-bool MusicManager::update(const EnemyManager& enemy)
+bool MusicManager::update(const EnemyManager& enemy, long long songPosition)
 {
     if (!enemy.getBoss()->isAttacking())
         return true;
@@ -23,7 +23,7 @@ bool MusicManager::update(const EnemyManager& enemy)
         platform::PlaySoundMem(NewMusic::getInstance().soundHandle, platform::DX_PLAYTYPE_LOOP, true);
         ++playCount;
     }
-    soundWave->update();
+    soundWave->analyseAt(songPosition);
     return true;
 }
 

@@ -17,8 +17,9 @@ class MusicManager : public Task
     ~MusicManager() override;
 
     using Task::update;
-    // One play frame; always true.
-    bool update(const EnemyManager& enemy);
+    // One play frame, analysing the song at songPosition (its play position in samples, read before the
+    // frame began: the song only starts from its top within the frame); always true.
+    bool update(const EnemyManager& enemy, long long songPosition);
     // Forwards to the analysis, which draws nothing.
     void draw() override;
 

@@ -17,12 +17,15 @@ SoundWave::SoundWave()
 
 bool SoundWave::update()
 {
-    const NewMusic& music = NewMusic::getInstance();
-    const long long position = platform::GetCurrentPositionSoundMem(music.soundHandle);
-    platform::GetFFTVibrationSoftSound(music.softSoundHandle, -1, position, kBinCount, spectrum.data(),
-                                       kBinCount);
-    analyseSpectrum();
+    analyseAt(platform::GetCurrentPositionSoundMem(NewMusic::getInstance().soundHandle));
     return true;
+}
+
+void SoundWave::analyseAt(long long position)
+{
+    platform::GetFFTVibrationSoftSound(NewMusic::getInstance().softSoundHandle, -1, position, kBinCount,
+                                       spectrum.data(), kBinCount);
+    analyseSpectrum();
 }
 
 void SoundWave::analyseSpectrum()

@@ -15,8 +15,10 @@ class SoundWave : public Task
 
     SoundWave();
 
-    // One analysis step: the spectrum at the song's play position, then the rise and capture passes.
+    // One analysis step at the song's current play position.
     bool update() override;
+    // One analysis step: the spectrum at this play position (in samples), then the rise and capture passes.
+    void analyseAt(long long position);
     // The rise pass and then the capture pass over the spectrum already in `spectrum`.
     void analyseSpectrum();
 

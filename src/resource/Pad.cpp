@@ -43,3 +43,11 @@ int Pad::get(PadButton button) const
 {
     return padFrames[buttonBit[static_cast<int>(button)]];
 }
+
+PadState Pad::state() const
+{
+    PadState pad;
+    for (int button = 0; button < kPadButtonCount; ++button)
+        pad.counts[static_cast<std::size_t>(button)] = get(static_cast<PadButton>(button));
+    return pad;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resource/PadButton.h"
+#include "resource/PadState.h"
 #include "resource/Singleton.h"
 
 #include <array>
@@ -15,6 +16,8 @@ class Pad : public Singleton<Pad>
     void mergeKeyboard();
     // The count of a logical button.
     int get(PadButton button) const;
+    // The counts of every logical button as they stand now.
+    PadState state() const;
 
   private:
     friend class Singleton<Pad>;

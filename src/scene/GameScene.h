@@ -5,20 +5,13 @@
 #include <memory>
 
 class Parameter;
-class Player;
-class EnemyManager;
-class BulletManager;
-class MusicManager;
-class Collision;
-class EffectManager;
-class CutIn;
 class BackGroundManager;
-class Board;
-class Result;
+class Play;
 
 // One play: builds its subsystems one per frame behind a loading display, cross-fades the background into
-// the play movie, runs play frames in a fixed order until the player is out of lives or the boss's last
-// phase is won, shows the result and, on confirmation, returns to a new title.
+// the play movie, runs play frames until the player is out of lives or the boss's last phase is won, shows
+// the result and, on confirmation, returns to a new title. The play itself, with its frame order, is the
+// Play; the scene samples each frame's input for it.
 class GameScene : public AbstractScene
 {
   public:
@@ -33,21 +26,12 @@ class GameScene : public AbstractScene
     int stage;
     int musicNum;
     int loadStep = 0;
-    std::shared_ptr<Player> player;
-    std::shared_ptr<EnemyManager> enemyManager;
-    std::shared_ptr<BulletManager> bulletManager;
-    std::shared_ptr<MusicManager> musicManager;
-    std::shared_ptr<Collision> collision;
-    std::shared_ptr<EffectManager> effectManager;
-    std::shared_ptr<CutIn> cutIn;
     std::shared_ptr<BackGroundManager> backGroundManager;
-    std::shared_ptr<Board> board;
-    std::shared_ptr<Result> result;
+    // The play's objects, built by the loading steps.
+    std::unique_ptr<Play> play;
 
   private:
     void loadNextTask();
-    void playFrame();
-    void fire();
     void leave();
     void drawLoading();
 };

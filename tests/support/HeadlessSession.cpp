@@ -2,6 +2,8 @@
 
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
+#include "resource/Keyboard.h"
+#include "resource/Pad.h"
 
 namespace testsupport
 {
@@ -25,6 +27,13 @@ void HeadlessSession::beginFrame()
     platform::ProcessMessage();
     platform::ScreenFlip();
     platform::ClearDrawScreen();
+}
+
+void sampleInput()
+{
+    Keyboard::getInstance().update();
+    Pad::getInstance().update();
+    Pad::getInstance().mergeKeyboard();
 }
 
 } // namespace testsupport

@@ -23,4 +23,7 @@ class HeadlessSession
     int initResult = -1;
 };
 
+// Samples the keyboard and the joypad into the held-frame counters, as the frame loop does first.
+void sampleInput();
+
 } // namespace testsupport

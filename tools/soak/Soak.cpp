@@ -25,6 +25,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "platform/video/Graphics.h"
+#include "play/Play.h"
 #include "scene/GameScene.h"
 
 namespace
@@ -129,14 +130,14 @@ std::vector<PlayRecord> soak(int frames, int* ran)
         *ran = frame;
         looper.loop();
         auto* game = dynamic_cast<GameScene*>(looper.topScene());
-        if (game && game->collision) {
+        if (game && game->play->collision) {
             if (!grids) {
-                grids = game->collision;
+                grids = game->play->collision;
                 play = PlayRecord{};
             }
             ++play.frames;
-            play.phase = game->enemyManager->getBoss()->phase;
-            play.lives = game->player->lives;
+            play.phase = game->play->enemyManager->getBoss()->phase;
+            play.lives = game->play->player->lives;
         } else if (grids && !game) {
             play.registeredBodies = registeredIn(grids->enemyGrid) + registeredIn(grids->shotGrid);
             grids.reset();

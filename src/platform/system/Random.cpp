@@ -14,11 +14,18 @@ std::mt19937& generator()
     return instance;
 }
 
+RandState& standing()
+{
+    static RandState instance{1, 0};
+    return instance;
+}
+
 } // namespace
 
 void internal::seedRandom(std::uint32_t seed)
 {
     generator().seed(seed);
+    standing() = RandState{seed, 0};
 }
 
 // Rejection sampling on the raw 32-bit output keeps the draw uniform and identical on every standard
@@ -30,10 +37,16 @@ int GetRand(int max)
     const std::uint64_t range = static_cast<std::uint64_t>(max) + 1;
     const std::uint64_t limit = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 32) % range;
     std::uint64_t value;
-    do
+    do {
         value = generator()();
-    while (value >= limit);
+        ++standing().draws;
+    } while (value >= limit);
     return static_cast<int>(value % range);
+}
+
+RandState GetRandState()
+{
+    return standing();
 }
 
 void SRand(unsigned int seed)

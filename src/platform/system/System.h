@@ -12,6 +12,14 @@ int Sleep(int milliseconds);
 int GetRand(int max);
 void SRand(unsigned int seed);
 
+// Where the generator behind GetRand stands: the seed it last took and the raw draws made since. Two
+// generators with the same seed and the same number of draws give the same numbers from then on.
+struct RandState {
+    unsigned int seed = 0;
+    unsigned long long draws = 0;
+};
+RandState GetRandState();
+
 unsigned int GetColor(int red, int green, int blue);
 
 } // namespace platform
