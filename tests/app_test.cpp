@@ -3,6 +3,9 @@
 #include "app/Looper.h"
 #include "app/Parameter.h"
 #include "platform/system/Launcher.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "platform/video/DrawRecord.h"
 #include "scene/TitleScene.h"
 #include "support/GameProcess.h"
 #include "support/HeadlessSession.h"
@@ -348,6 +351,34 @@ TEST_F(SceneStack, ShowsNoRateBeforeTheMeasurementAtFrame120)
     EXPECT_EQ(shown(looper.shownFps()), "60.0fps");
 }
 
+TEST_F(SceneStack, DrawsTheFirstRateInWhiteAtTheTopLeftInFrame121)
+{
+    Looper looper;
+    platform::StartDrawRecording();
+    std::vector<platform::DrawCall> calls;
+    for (int frame = 1; frame <= 121; ++frame) {
+        platform::ClearRecordedDrawCalls();
+        session.beginFrame();
+        looper.loop();
+        calls = platform::RecordedDrawCalls();
+        if (frame == 120) {
+            for (const platform::DrawCall& call : calls)
+                EXPECT_EQ(call.text.find("fps"), std::string::npos) << call.text;
+        }
+    }
+    platform::StopDrawRecording();
+    ASSERT_FALSE(calls.empty());
+    // Drawn last, over the title, at size 16 in the edged type the title left in force.
+    const platform::DrawCall& rate = calls.back();
+    EXPECT_EQ(rate.operation, "DrawFormatString");
+    EXPECT_EQ(rate.text, "60.0fps");
+    EXPECT_EQ(rate.args, (std::vector<double>{0, 0}));
+    EXPECT_EQ(rate.handle, -1);
+    EXPECT_EQ(rate.colour, platform::GetColor(255, 255, 255));
+    EXPECT_EQ(rate.fontSize, 16);
+    EXPECT_EQ(rate.fontType, platform::DX_FONTTYPE_EDGE);
+}
+
 // --- The real program ---
 
 TEST(Program, RunsHeadlessToTheFrameLimitAndEndsNormally)
@@ -433,6 +464,15 @@ TEST(Program, MakesTheScreenshotFolderAndFailsWhenAScreenshotCannotBeWritten)
                            folder.path(""));
     EXPECT_EQ(blocked.exitCode, 1) << blocked.output;
     EXPECT_NE(blocked.output.find("screenshot"), std::string::npos) << blocked.output;
+}
+
+TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
+{
+    auto run = runGame({"--headless", "--frames", "30", "--request-scene", "3"});
+    EXPECT_EQ(run.exitCode, 99) << run.output;
+    EXPECT_NE(run.output.find("異常が発生しました。\nあるはずのないシーンが呼ばれました\nLooper::onSceneChanged(82)\n"),
+              std::string::npos)
+        << run.output;
 }
 
 TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)

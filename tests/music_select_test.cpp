@@ -7,6 +7,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/movie/Movie.h"
+#include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
@@ -426,6 +427,31 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     Placement middle = onWheel(0.4375 + 4 * 0.00625);
     EXPECT_EQ(turning[8].args[0], middle.x);
     EXPECT_EQ(turning[8].args[1], middle.y);
+}
+
+TEST(MusicSelect, PlateLabelsAreWhiteWithTheNumberAt24AndTheNameInTheLargestFit)
+{
+    for (int songs : {3, 0}) {
+        SCOPED_TRACE(std::to_string(songs) + " songs");
+        SelectRun run(songs, "");
+        run.runTo(1);
+        platform::StartDrawRecording();
+        platform::ClearRecordedDrawCalls();
+        run.scene->draw();
+        std::vector<platform::DrawCall> labels;
+        for (const auto& call : platform::RecordedDrawCalls()) {
+            if (!call.text.empty())
+                labels.push_back(call);
+        }
+        platform::StopDrawRecording();
+        ASSERT_EQ(labels.size(), 10u);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i].text);
+            EXPECT_EQ(labels[i].colour, platform::GetColor(255, 255, 255));
+            // Number, then name, on each plate; short names fit the ladder's size 40.
+            EXPECT_EQ(labels[i].fontSize, i % 2 == 0 ? 24 : 40);
+        }
+    }
 }
 
 // The whole flow through the frame loop: Z on the title opens the wheel; Z still held there chooses

@@ -430,6 +430,53 @@ TEST_F(PlatformTextTest, TextDrawsAreRecordedWithTheirPlaceTextAndFont)
     }
 }
 
+TEST_F(PlatformTextTest, TextDrawsAreRecordedWithTheirColoursAndTheFontInForce)
+{
+    const int edged = CreateFontToHandle("", 24, 0, DX_FONTTYPE_ANTIALIASING_EDGE_4X4);
+    const int plain = CreateFontToHandle("", 40, 0, DX_FONTTYPE_ANTIALIASING_4X4);
+    const unsigned int red = platform::GetColor(255, 0, 0);
+    const unsigned int green = platform::GetColor(0, 255, 0);
+    const unsigned int blue = platform::GetColor(0, 0, 255);
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    platform::DrawStringToHandle(0, 0, "a", red, edged, green);
+    platform::DrawFormatStringToHandle(0, 0, blue, plain, "%d", 1);
+    platform::DrawExtendStringFToHandle(0, 0, 2.0, 2.0, "b", green, plain, red);
+    // The default font as it stands at each call.
+    platform::SetFontSize(32);
+    platform::ChangeFontType(DX_FONTTYPE_EDGE);
+    platform::DrawString(0, 0, "c", blue, red);
+    platform::SetFontSize(16);
+    platform::DrawFormatString(0, 0, white, "%s", "d");
+    platform::ChangeFontType(DX_FONTTYPE_NORMAL);
+    platform::DrawString(0, 0, "e", red);
+    const std::vector<platform::DrawCall> calls = platform::RecordedDrawCalls();
+    platform::StopDrawRecording();
+
+    struct Expected {
+        unsigned int colour;
+        unsigned int edgeColour;
+        int fontSize;
+        int fontType;
+    };
+    const Expected expected[] = {
+        {red, green, 24, DX_FONTTYPE_ANTIALIASING_EDGE_4X4},
+        {blue, 0, 40, DX_FONTTYPE_ANTIALIASING_4X4},
+        {green, red, 40, DX_FONTTYPE_ANTIALIASING_4X4},
+        {blue, red, 32, DX_FONTTYPE_EDGE},
+        {white, 0, 16, DX_FONTTYPE_EDGE},
+        {red, 0, 16, DX_FONTTYPE_NORMAL},
+    };
+    ASSERT_EQ(calls.size(), std::size(expected));
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        SCOPED_TRACE(calls[i].operation + " " + calls[i].text);
+        EXPECT_EQ(calls[i].colour, expected[i].colour);
+        EXPECT_EQ(calls[i].edgeColour, expected[i].edgeColour);
+        EXPECT_EQ(calls[i].fontSize, expected[i].fontSize);
+        EXPECT_EQ(calls[i].fontType, expected[i].fontType);
+    }
+}
+
 TEST_F(PlatformTextTest, CallsOnFontsThatAreNotThereDoNothing)
 {
     const int deleted = CreateFontToHandle("", 24, 0, DX_FONTTYPE_NORMAL);

@@ -1,4 +1,5 @@
 #include "app/IOnSceneChangedListener.h"
+#include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
@@ -135,6 +136,29 @@ TEST(TitleScene, DrawsThePictureThenTheCentredPromptAtItsPulsingOpacity)
     platform::DrawBox(0, 0, 1, 1, 0, true);
     EXPECT_EQ(platform::RecordedDrawCalls().back().blendMode, platform::DX_BLENDMODE_NOBLEND);
     platform::StopDrawRecording();
+}
+
+TEST(TitleScene, DrawsThePromptAtSize32EdgedInBlackLettersWithAWhiteEdge)
+{
+    HeadlessSession session;
+    RecordingListener listener;
+    TitleScene title(&listener);
+    // Whatever was in force before, the title sets its own size and type.
+    platform::SetFontSize(64);
+    platform::ChangeFontType(platform::DX_FONTTYPE_ANTIALIASING_4X4);
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    title.draw();
+    const std::vector<platform::DrawCall> calls = platform::RecordedDrawCalls();
+    platform::StopDrawRecording();
+    ASSERT_EQ(calls.size(), 2u);
+    const platform::DrawCall& prompt = calls[1];
+    EXPECT_EQ(prompt.text, TitleScene::kPrompt);
+    EXPECT_EQ(prompt.handle, -1);
+    EXPECT_EQ(prompt.fontSize, 32);
+    EXPECT_EQ(prompt.fontType, platform::DX_FONTTYPE_EDGE);
+    EXPECT_EQ(prompt.colour, platform::GetColor(0, 0, 0));
+    EXPECT_EQ(prompt.edgeColour, platform::GetColor(255, 255, 255));
 }
 
 TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)

@@ -179,7 +179,8 @@ int drawWithDefault(const char* operation, int x, int y, std::string_view view, 
     FontInstance* font = defaultFont();
     if (!font)
         return -1;
-    internal::recordDraw(operation, {static_cast<double>(x), static_cast<double>(y)}, -1, view);
+    internal::recordDraw(operation, {static_cast<double>(x), static_cast<double>(y)}, -1, view,
+                         {colour, edgeColour, text->defaultSize, text->defaultType});
     drawRendered(terminatedWhole(view), *font, text->defaultType,
                  {static_cast<float>(x), static_cast<float>(y)}, colour, edgeColour);
     return 0;
@@ -191,7 +192,7 @@ int drawWithHandle(const char* operation, const Placement& at, std::initializer_
     const FontHandleEntry* entry = entryOf(font);
     if (!entry)
         return -1;
-    internal::recordDraw(operation, recordedArgs, font, view);
+    internal::recordDraw(operation, recordedArgs, font, view, {colour, edgeColour, entry->size, entry->type});
     drawRendered(terminatedWhole(view), *entry->font, entry->type, at, colour, edgeColour);
     return 0;
 }

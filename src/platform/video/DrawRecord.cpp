@@ -27,7 +27,7 @@ Recorder& recorder()
 } // namespace
 
 void internal::recordDraw(const char* operation, std::initializer_list<double> args, int handle,
-                          std::string_view text)
+                          std::string_view text, const TextLook& look)
 {
     Recorder& state = recorder();
     if (!state.recording || state.paused)
@@ -42,6 +42,10 @@ void internal::recordDraw(const char* operation, std::initializer_list<double> a
     call.blendParam = renderer.blendParam();
     call.drawMode = renderer.drawMode();
     call.masked = renderer.maskScreen() != nullptr;
+    call.colour = look.colour;
+    call.edgeColour = look.edgeColour;
+    call.fontSize = look.fontSize;
+    call.fontType = look.fontType;
     state.calls.push_back(std::move(call));
 }
 

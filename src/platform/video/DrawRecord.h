@@ -16,6 +16,12 @@ struct DrawCall {
     int blendParam = 0;
     int drawMode = 0;
     bool masked = false;     // a mask screen was in use
+    // Text calls only: the colours passed and the font drawn with (for calls on the default font, its size
+    // and type as set then; for calls with a handle, the handle's).
+    unsigned int colour = 0;
+    unsigned int edgeColour = 0;
+    int fontSize = 0;        // 0 for calls that draw no text
+    int fontType = -1;       // a DX_FONTTYPE_ value; -1 for calls that draw no text
 };
 
 void StartDrawRecording();

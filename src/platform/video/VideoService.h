@@ -14,9 +14,16 @@ SDL_Renderer* renderer();
 // center relative to dst (null = the middle of dst).
 void drawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination, double angleDegrees,
                  const SDL_FPoint* center, SDL_RendererFlip flip, bool transFlag);
+// The colours and font of a text call, as recorded with it.
+struct TextLook {
+    unsigned int colour = 0;
+    unsigned int edgeColour = 0;
+    int fontSize = 0;
+    int fontType = -1;
+};
 // Records a draw call when the recorder is on (see DrawRecord.h).
 void recordDraw(const char* operation, std::initializer_list<double> args, int handle = -1,
-                std::string_view text = {});
+                std::string_view text = {}, const TextLook& look = {});
 // While set, draw calls are not recorded (the platform's own overlay).
 void pauseDrawRecording(bool paused);
 
