@@ -95,7 +95,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         }
         auto takesValue = option == "--scale" || option == "--size" || option == "--seed" ||
                           option == "--frames" || option == "--input" || option == "--screenshot" ||
-                          option == "--screenshot-dir" || option == "--request-scene";
+                          option == "--screenshot-dir" || option == "--request-scene" ||
+                          option == "--record" || option == "--verify-replay";
         if (takesValue && !value) {
             if (i + 1 >= argc)
                 return fail("option " + std::string(option) + " needs a value");
@@ -150,6 +151,10 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             if (!scene)
                 return fail("--request-scene must be a whole number, not \"" + shown + "\"");
             commandLine.requestScene = *scene;
+        } else if (option == "--record" || option == "--verify-replay") {
+            if (shown.empty())
+                return fail(std::string(option) + " needs a file");
+            (option == "--record" ? commandLine.recordPath : commandLine.verifyReplay) = shown;
         } else {
             return fail("unknown option \"" + std::string(argument) + "\"");
         }
@@ -174,5 +179,9 @@ std::string usageText()
            "                           PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT; '#' comments\n"
            "  --screenshot N[,N...]    write the pictures of these frames as PNG files\n"
            "  --screenshot-dir DIR     folder of the PNG files (default: the current folder)\n"
+           "  --record FILE            write the replay of the run's first play to FILE (not to the\n"
+           "                           replay folder)\n"
+           "  --verify-replay FILE     play the replay FILE headless and check its state hashes; exit\n"
+           "                           0 all match, 1 desync, 2 song missing or different, 3 invalid file\n"
            "  --help                   show this help\n";
 }

@@ -11,6 +11,9 @@ struct CommandLine {
     bool help = false;
     // A scene requested in the first frame, whatever its number (for tests of the fatal error path).
     std::optional<int> requestScene;
+    // --record FILE: the first play's replay goes to FILE; --verify-replay FILE: check FILE and exit.
+    std::string recordPath;
+    std::string verifyReplay;
 };
 
 // Parses the arguments after the program name; nullopt for a bad option, with the reason in *error.

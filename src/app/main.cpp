@@ -3,6 +3,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Runtime.h"
+#include "replay/Recorder.h"
 
 #include <cstdio>
 
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
         std::fputs(usageText().c_str(), stdout);
         return 0;
     }
+
+    if (!commandLine->verifyReplay.empty())
+        return replay::verifyReplayFile(commandLine->verifyReplay);
+    replay::setRecordPath(commandLine->recordPath);
 
     platform::Configure(commandLine->run);
     auto scale = chooseWindowScale(commandLine->run);

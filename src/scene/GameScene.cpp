@@ -8,6 +8,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
+#include "replay/Recorder.h"
 #include "resource/Font.h"
 #include "resource/Pad.h"
 #include "scene/Result.h"
@@ -33,11 +34,15 @@ GameScene::GameScene(IOnSceneChangedListener* listener, const Parameter& paramet
 {
     backGroundManager = std::make_shared<BackGroundManager>();
     play = std::make_unique<Play>(stage, musicNum);
+    recorder = std::make_unique<replay::Recorder>(stage, musicNum);
 }
 
 // The result and the board go first, then the background, then the rest of the play with its grids last.
 GameScene::~GameScene()
 {
+    // A --record run that stops inside its first play still writes the play so far.
+    if (recorder && !recorder->empty() && state == 2 && replay::recordPathPending())
+        saveReplay(false);
     play->result.reset();
     play->board.reset();
     backGroundManager.reset();
@@ -54,8 +59,10 @@ void GameScene::update()
         backGroundManager->update(state);
         break;
     case 2:
-        if (play->frame(PlayInput::sample()))
+        if (recorder->run(*play, PlayInput::sample())) {
             state = 3;
+            saveReplay(true);
+        }
         break;
     case 3:
         if (Pad::getInstance().get(PadButton::decide) == 1)
@@ -78,6 +85,12 @@ void GameScene::loadNextTask()
     else if (loadStep < Play::kLoadSteps && !play->load(loadStep))
         return;
     ++loadStep;
+}
+
+void GameScene::saveReplay(bool finished)
+{
+    replay::save(recorder->finish(*play, finished));
+    recorder.reset();
 }
 
 void GameScene::leave()

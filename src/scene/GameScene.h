@@ -7,6 +7,10 @@
 class Parameter;
 class BackGroundManager;
 class Play;
+namespace replay
+{
+class Recorder;
+}
 
 // One play: builds its subsystems one per frame behind a loading display, cross-fades the background into
 // the play movie, runs play frames until the player is out of lives or the boss's last phase is won, shows
@@ -29,9 +33,12 @@ class GameScene : public AbstractScene
     std::shared_ptr<BackGroundManager> backGroundManager;
     // The play's objects, built by the loading steps.
     std::unique_ptr<Play> play;
+    // Records the play's inputs and hashes; saved as a replay when the play reaches the result panel.
+    std::unique_ptr<replay::Recorder> recorder;
 
   private:
     void loadNextTask();
+    void saveReplay(bool finished);
     void leave();
     void drawLoading();
 };

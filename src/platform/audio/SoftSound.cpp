@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdint>
 #include <future>
 #include <string>
 #include <unordered_map>
@@ -79,6 +80,20 @@ long long GetSoftSoundSampleNum(int softSound)
 {
     const auto* buffer = findSoftSound(softSound);
     return buffer ? (*buffer)->frames() : -1;
+}
+
+unsigned long long GetSoftSoundSampleHash(int softSound)
+{
+    const auto* buffer = findSoftSound(softSound);
+    if (!buffer)
+        return 0;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::int16_t sample : (*buffer)->samples) {
+        const auto bits = static_cast<std::uint16_t>(sample);
+        hash = (hash ^ (bits & 0xffu)) * 1099511628211ull;
+        hash = (hash ^ (bits >> 8)) * 1099511628211ull;
+    }
+    return hash;
 }
 
 int GetSoftSoundFormat(int softSound, int* channels, int* bitsPerSample, int* samplesPerSec)

@@ -50,6 +50,9 @@ long long GetCurrentPositionSoundMem(int sound);
 // Sample frames in a soft sound, and its rate; -1 for a bad handle.
 long long GetSoftSoundSampleNum(int softSound);
 int GetSoftSoundFormat(int softSound, int* channels, int* bitsPerSample, int* samplesPerSec);
+// 64-bit FNV-1a of the soft sound's decoded samples (16-bit little-endian, interleaved), so that two
+// decodes can be told apart; 0 for a bad handle.
+unsigned long long GetSoftSoundSampleHash(int softSound);
 
 // Amplitude spectrum of sampleNum samples from samplePosition. channel -1 averages both channels.
 // Samples scaled to -1..1 go through a radix-2 FFT without a window; |X(k)| / (N/2) for k < N/2 is

@@ -1,0 +1,220 @@
+#include "replay/Recorder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "music/NewMusic.h"
+#include "platform/audio/Sound.h"
+#include "platform/system/Files.h"
+#include "platform/system/System.h"
+#include "play/Play.h"
+#include "play/PlayState.h"
+
+namespace replay
+{
+
+namespace
+{
+
+constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
+constexpr std::uint64_t kPrime = 1099511628211ull;
+
+std::uint64_t foldWord(std::uint64_t hash, std::uint64_t word)
+{
+    for (int i = 0; i < 8; ++i) {
+        hash ^= (word >> (8 * i)) & 0xffu;
+        hash *= kPrime;
+    }
+    return hash;
+}
+
+std::string& recordPath()
+{
+    static std::string path;
+    return path;
+}
+
+bool& recordPathUsed()
+{
+    static bool used = false;
+    return used;
+}
+
+} // namespace
+
+const std::vector<std::string>& fieldGroups()
+{
+    static const std::vector<std::string> groups{"random", "player", "boss",    "bullets", "playerShot", "bossShot",
+                                                 "music",  "analysis", "effects", "cutIn",   "panels",     "other"};
+    return groups;
+}
+
+Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame)
+{
+    PlayState state(true);
+    play.record(state);
+    const auto& groups = fieldGroups();
+    std::vector<std::uint64_t> hashes(groups.size(), kOffsetBasis);
+    for (const auto& [name, hash] : state.fields()) {
+        const std::string_view group = std::string_view(name).substr(0, name.find_first_of(".["));
+        std::size_t index = groups.size() - 1;
+        for (std::size_t i = 0; i + 1 < groups.size(); ++i)
+            if (groups[i] == group)
+                index = i;
+        hashes[index] = foldWord(hashes[index], hash);
+    }
+    Checkpoint checkpoint;
+    checkpoint.frame = frame;
+    checkpoint.hash = state.hash();
+    for (std::uint64_t hash : hashes)
+        checkpoint.groupHashes.push_back(static_cast<std::uint32_t>(hash));
+    return checkpoint;
+}
+
+SongIdentity loadedSongIdentity(int musicNum)
+{
+    SongIdentity song;
+    const NewMusic& music = NewMusic::getInstance();
+    if (musicNum >= 0 && musicNum < music.songCount) {
+        const auto data = music.getMusicData(musicNum);
+        song.name = data->name;
+        const std::int64_t size = platform::FileRead_size(data->path());
+        song.fileSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    }
+    int rate = 0;
+    if (platform::GetSoftSoundFormat(music.softSoundHandle, nullptr, nullptr, &rate) == 0) {
+        song.sampleRate = static_cast<std::uint32_t>(rate);
+        song.sampleCount = static_cast<std::uint64_t>(platform::GetSoftSoundSampleNum(music.softSoundHandle));
+        song.sampleHash = platform::GetSoftSoundSampleHash(music.softSoundHandle);
+    }
+    return song;
+}
+
+Recorder::Recorder(int stage, int musicNum) : musicNum(musicNum)
+{
+    const platform::RandState random = platform::GetRandState();
+    replay.seed = random.seed;
+    replay.randomDraws = random.draws;
+    replay.stage = stage;
+    replay.groups = fieldGroups();
+}
+
+bool Recorder::run(Play& play, const PlayInput& input)
+{
+    if (replay.inputs.empty() && replay.checkpoints.empty())
+        replay.checkpoints.push_back(takeCheckpoint(play, 0));
+    const bool ended = play.frame(input);
+    replay.inputs.push_back(input);
+    const auto frame = static_cast<std::uint32_t>(replay.inputs.size());
+    if (frame % kCheckpointInterval == 0)
+        replay.checkpoints.push_back(takeCheckpoint(play, frame));
+    return ended;
+}
+
+Replay Recorder::finish(const Play& play, bool finished)
+{
+    Replay done = replay;
+    done.finished = finished;
+    const auto frame = static_cast<std::uint32_t>(done.inputs.size());
+    if (done.checkpoints.empty() || done.checkpoints.back().frame != frame)
+        done.checkpoints.push_back(takeCheckpoint(play, frame));
+    done.song = loadedSongIdentity(musicNum);
+    done.songStep = done.song.sampleRate > 0 ? (done.song.sampleRate + 30) / 60 : 735;
+    return done;
+}
+
+void setRecordPath(const std::string& path)
+{
+    recordPath() = path;
+    recordPathUsed() = false;
+}
+
+bool recordPathPending()
+{
+    return !recordPath().empty() && !recordPathUsed();
+}
+
+std::string replayFolder()
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path base;
+    if (data && *data && std::filesystem::path(data).is_absolute()) {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    return (base / "ferionda" / "replays").string();
+}
+
+std::string safeFileNamePart(const std::string& name)
+{
+    std::string safe;
+    for (unsigned char c : name) {
+        const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                          c == '-' || c == '_' || c == '.' || c >= 0x80;
+        safe += kept ? static_cast<char>(c) : '_';
+    }
+    // At most 80 bytes, cut before a UTF-8 continuation byte.
+    if (safe.size() > 80) {
+        std::size_t cut = 80;
+        while (cut > 0 && (static_cast<unsigned char>(safe[cut]) & 0xc0) == 0x80)
+            --cut;
+        safe.resize(cut);
+    }
+    while (!safe.empty() && safe.front() == '.')
+        safe.front() = '_';
+    return safe.empty() ? "song" : safe;
+}
+
+std::string replayFileName(const std::string& songName, std::int64_t unixTime)
+{
+    const std::time_t time = static_cast<std::time_t>(unixTime);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+    return std::string(stamp) + "_" + safeFileNamePart(songName) + ".fdr";
+}
+
+std::optional<std::string> nextReplayPath(const std::string& songName, std::string* error)
+{
+    if (recordPathPending())
+        return recordPath();
+    const std::filesystem::path folder = replayFolder();
+    std::error_code fault;
+    std::filesystem::create_directories(folder, fault);
+    if (fault) {
+        if (error)
+            *error = "cannot create the replay folder " + folder.string() + ": " + fault.message();
+        return std::nullopt;
+    }
+    const std::string name = replayFileName(songName, static_cast<std::int64_t>(std::time(nullptr)));
+    std::filesystem::path path = folder / name;
+    // Two plays in the same second keep both files.
+    for (int n = 2; std::filesystem::exists(path, fault) && n < 1000; ++n)
+        path = folder / (name.substr(0, name.size() - 4) + "_" + std::to_string(n) + ".fdr");
+    return path.string();
+}
+
+bool save(const Replay& replay)
+{
+    std::string error;
+    const bool toRecordPath = recordPathPending();
+    auto path = nextReplayPath(replay.song.name, &error);
+    if (path && writeFile(*path, replay, &error)) {
+        if (toRecordPath)
+            recordPathUsed() = true;
+        return true;
+    }
+    if (toRecordPath)
+        recordPathUsed() = true;
+    std::fprintf(stderr, "ferionda: the replay was not saved: %s\n", error.c_str());
+    return false;
+}
+
+} // namespace replay

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "play/PlayInput.h"
+#include "replay/Replay.h"
+
+class Play;
+
+namespace replay
+{
+
+// The fixed groups the play's state fields are hashed in for the checkpoints: a field belongs to the group
+// named by its scope up to the first '.' or '[' ("bossShot[3].x" is in "bossShot"); others are in "other".
+const std::vector<std::string>& fieldGroups();
+// The play's state hash and its group hashes after `frame` frames.
+Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame);
+
+// The identity of song number musicNum of the song library, with the samples of the song loaded for play.
+SongIdentity loadedSongIdentity(int musicNum);
+
+// Records one play as the game scene runs it: where the random generator stood when the play was made,
+// each frame's input, and the checkpoints.
+class Recorder
+{
+  public:
+    // Takes the random generator's state: call when the play is made, before its loading steps.
+    Recorder(int stage, int musicNum);
+
+    // Runs one play frame with this input and records it; answers what Play::frame answers. The first
+    // call takes the checkpoint before the first frame.
+    bool run(Play& play, const PlayInput& input);
+    bool empty() const { return replay.inputs.empty(); }
+
+    // The replay so far, with its last checkpoint and the song's identity. finished: the play reached the
+    // result panel.
+    Replay finish(const Play& play, bool finished);
+
+  private:
+    Replay replay;
+    int musicNum;
+};
+
+// --record FILE: the first play of the run is written there instead of the replay folder.
+void setRecordPath(const std::string& path);
+// The path the next replay goes to: the --record file for the first play, otherwise a new name in the
+// replay folder (created if needed). nullopt with the reason in *error.
+std::optional<std::string> nextReplayPath(const std::string& songName, std::string* error);
+// Whether a --record file is still waiting for its play.
+bool recordPathPending();
+// Writes the replay to nextReplayPath; on failure one line on standard error. True when written.
+bool save(const Replay& replay);
+
+// The replay folder: $XDG_DATA_HOME/ferionda/replays, or ~/.local/share/ferionda/replays when
+// XDG_DATA_HOME is unset or not absolute.
+std::string replayFolder();
+// "2026-12-13_23-59-07_<song made safe>.fdr" for the local time now.
+std::string replayFileName(const std::string& songName, std::int64_t unixTime);
+// The song name as a file name part: letters, digits, '-', '_', '.' and non-ASCII UTF-8 kept, the rest '_'.
+std::string safeFileNamePart(const std::string& name);
+
+// --verify-replay FILE: plays the replay headless without drawing, prints one line with the verdict and
+// answers the exit code: 0 every hash matches, 1 a desync, 2 the song is missing or decodes to other
+// samples, 3 the file is not a valid replay.
+int verifyReplayFile(const std::string& path);
+
+} // namespace replay

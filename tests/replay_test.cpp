@@ -1,0 +1,448 @@
+// Replays: the file format (a round trip of a real recorded play, the size of a long play, a table of hostile
+// files the reader must reject), where replays are saved, and the real program's --record and
+// --verify-replay with each of its exit codes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "play/Play.h"
+#include "replay/Recorder.h"
+#include "replay/Replay.h"
+#include "support/GameProcess.h"
+#include "support/PlayRun.h"
+
+namespace
+{
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    TempFolder()
+    {
+        path = fs::temp_directory_path() / ("replay_test_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() { fs::remove_all(path); }
+    fs::path path;
+    static inline int next = 0;
+};
+
+std::vector<std::uint8_t> readBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool sameInputs(const std::vector<PlayInput>& a, const std::vector<PlayInput>& b, std::string* where)
+{
+    if (a.size() != b.size()) {
+        *where = "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].pad.counts != b[i].pad.counts || a[i].songPosition != b[i].songPosition) {
+            *where = "frame " + std::to_string(i + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+// A small synthetic replay with known string lengths, so that the table can find each field's offset.
+replay::Replay smallReplay()
+{
+    replay::Replay made;
+    made.gameVersion = "v1";
+    made.seed = 7;
+    made.song = {"song", 1234, 44100, 441000, 0x1234567890abcdefull};
+    made.groups = {"player", "boss"};
+    long long position = 0;
+    for (int frame = 0; frame < 130; ++frame) {
+        PlayInput input;
+        input.pad.set(PadButton::decide, frame + 1);
+        input.pad.set(PadButton::left, frame >= 50 && frame < 60 ? frame - 49 : 0);
+        position += frame >= 10 ? 735 : 0;
+        input.songPosition = position;
+        made.inputs.push_back(input);
+    }
+    made.checkpoints = {{0, 1, {1, 2}}, {60, 2, {3, 4}}, {120, 3, {5, 6}}, {130, 4, {7, 8}}};
+    return made;
+}
+
+// Offsets in smallReplay()'s bytes.
+constexpr std::size_t kVersionAt = 8;
+constexpr std::size_t kFlagsAt = 10;
+constexpr std::size_t kGameVersionAt = 12;
+constexpr std::size_t kSongNameAt = kGameVersionAt + 2 + 2 + 4 + 8;
+constexpr std::size_t kFrameCountAt = kSongNameAt + 2 + 4 + 8 + 4 + 8 + 8 + 4 + 4;
+constexpr std::size_t kStreamSizeAt = kFrameCountAt + 4;
+constexpr std::size_t kStreamAt = kStreamSizeAt + 4;
+
+void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint32_t get32(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(bytes[at + static_cast<std::size_t>(i)]) << (8 * i);
+    return value;
+}
+
+TEST(ReplayFormat, ASmallReplayRoundTripsAndItsOffsetsAreWhereTheTableExpects)
+{
+    const replay::Replay made = smallReplay();
+    const auto bytes = replay::encode(made);
+    ASSERT_EQ(get32(bytes, kFrameCountAt), 130u);
+    std::string error;
+    const auto back = replay::decode(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(back) << error;
+    std::string where;
+    EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
+    EXPECT_EQ(back->checkpoints, made.checkpoints);
+    EXPECT_EQ(back->song, made.song);
+    EXPECT_EQ(back->groups, made.groups);
+    EXPECT_EQ(back->seed, 7u);
+    EXPECT_EQ(back->gameVersion, "v1");
+}
+
+struct Hostile {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* message;
+};
+
+std::vector<Hostile> hostileFiles()
+{
+    const auto good = replay::encode(smallReplay());
+    std::vector<Hostile> table;
+    auto with = [&](const char* name, auto change, const char* message) {
+        auto bytes = good;
+        change(bytes);
+        table.push_back({name, std::move(bytes), message});
+    };
+    table.push_back({"empty", {}, "truncated"});
+    table.push_back({"a PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0}, "wrong magic"});
+    table.push_back({"the magic cut short", {good.begin(), good.begin() + 5}, "truncated"});
+    table.push_back({"the magic alone", {good.begin(), good.begin() + 8}, "truncated"});
+    with("format version 2", [](auto& b) { b[kVersionAt] = 2; }, "wrong version");
+    with("format version 0", [](auto& b) { b[kVersionAt] = 0; }, "wrong version");
+    with("unknown flags", [](auto& b) { b[kFlagsAt] = 0x80; }, "unknown flags");
+    with("a game version of 65535 bytes", [](auto& b) { b[kGameVersionAt] = b[kGameVersionAt + 1] = 0xff; },
+         "impossible length");
+    with("a song name longer than the file", [](auto& b) { b[kSongNameAt] = 0xf0; b[kSongNameAt + 1] = 0x03; },
+         "truncated");
+    with("4 294 967 295 frames", [](auto& b) { put32(b, kFrameCountAt, 0xffffffffu); }, "impossible length");
+    with("more frames than the stream can hold",
+         [](auto& b) { put32(b, kFrameCountAt, 600000u); }, "impossible length");
+    with("fewer frames than the stream holds", [](auto& b) { put32(b, kFrameCountAt, 20u); }, "more frames");
+    with("a frame stream beyond the file", [](auto& b) { put32(b, kStreamSizeAt, 0xfffffff0u); },
+         "impossible length");
+    with("an unknown frame tag", [](auto& b) { b[kStreamAt] = 0x40; }, "unknown tag");
+    with("a held mask of ten buttons", [](auto& b) { b[kStreamAt] = 0x01; b[kStreamAt + 1] = 0x7f;
+                                                     b[kStreamAt + 2] = 0x7f; }, "impossible held mask");
+    // Four checkpoints of 4 + 8 + 2 x 4 bytes end the file; their count is just before them.
+    with("4 294 967 295 checkpoints", [&](auto& b) { put32(b, good.size() - 4 * 20 - 4, 0xffffffffu); },
+         "impossible length");
+    with("a byte after the end", [](auto& b) { b.push_back(0); }, "after the end");
+    with("the last checkpoint cut off", [](auto& b) { b.resize(b.size() - 3); }, "truncated");
+    return table;
+}
+
+TEST(ReplayFormat, TheReaderRejectsEachHostileFileWithAClearMessage)
+{
+    for (const Hostile& file : hostileFiles()) {
+        std::string error;
+        const auto replay = replay::decode(file.bytes.data(), file.bytes.size(), &error);
+        EXPECT_FALSE(replay) << file.name;
+        EXPECT_NE(error.find(file.message), std::string::npos) << file.name << ": \"" << error << "\"";
+    }
+}
+
+TEST(ReplayFormat, EveryCutOfAValidFileIsRejectedAndRandomDamageNeverCrashes)
+{
+    const auto good = replay::encode(smallReplay());
+    for (std::size_t size = 0; size < good.size(); ++size) {
+        std::string error;
+        EXPECT_FALSE(replay::decode(good.data(), size, &error)) << "cut at " << size;
+        EXPECT_FALSE(error.empty());
+    }
+    std::uint32_t random = 1;
+    for (int mutant = 0; mutant < 5000; ++mutant) {
+        auto bytes = good;
+        for (int flips = 0; flips < 1 + mutant % 4; ++flips) {
+            random = random * 1664525u + 1013904223u;
+            bytes[(random >> 8) % bytes.size()] ^= static_cast<std::uint8_t>(1u << ((random >> 4) % 8));
+        }
+        std::string error;
+        const auto replay = replay::decode(bytes.data(), bytes.size(), &error);
+        if (replay)
+            EXPECT_LE(replay->inputs.size(), replay::kMaxFrames);
+        else
+            EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ReplayFormat, AFiveMinutePlayOfVariedInputStaysUnder100KB)
+{
+    replay::Replay made = smallReplay();
+    made.inputs.clear();
+    made.checkpoints.clear();
+    made.groups = replay::fieldGroups();
+    std::uint32_t random = 99;
+    auto next = [&random] { return (random = random * 1664525u + 1013904223u) >> 8; };
+    PadState pad;
+    std::uint16_t mask = 0;
+    int hold = 0;
+    long long position = 0;
+    for (int frame = 0; frame < 18000; ++frame) {
+        if (hold-- <= 0) {
+            mask = static_cast<std::uint16_t>(next() % 128);
+            hold = static_cast<int>(next() % 20);
+        }
+        for (int b = 0; b < kPadButtonCount; ++b)
+            pad.counts[static_cast<std::size_t>(b)] = (mask >> b) & 1 ? pad.counts[static_cast<std::size_t>(b)] + 1 : 0;
+        // A real audio device moves the song in uneven steps now and then.
+        position += 735 + (next() % 10 == 0 ? static_cast<long long>(next() % 600) - 300 : 0);
+        made.inputs.push_back({pad, position});
+    }
+    for (std::uint32_t frame = 0; frame <= 18000; frame += 60)
+        made.checkpoints.push_back({frame, next(), std::vector<std::uint32_t>(made.groups.size(), next())});
+    const auto bytes = replay::encode(made);
+    EXPECT_LT(bytes.size(), 100u * 1024u);
+    std::string error;
+    const auto back = replay::decode(bytes.data(), bytes.size(), &error);
+    ASSERT_TRUE(back) << error;
+    std::string where;
+    EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
+    RecordProperty("bytes", static_cast<int>(bytes.size()));
+    std::printf("an 18000-frame replay of varied input: %zu bytes\n", bytes.size());
+}
+
+TEST(ReplayFormat, ARecordedPlayRoundTripsThroughItsFile)
+{
+    testsupport::PlayRun run("1-40 Z RIGHT\n41-90 LEFT UP LSHIFT Z\n91-150 DOWN\n");
+    replay::Recorder recorder(0, 0);
+    for (int frame = 0; frame < 150; ++frame) {
+        run.beginFrame();
+        recorder.run(*run.play, PlayInput::sample());
+    }
+    const replay::Replay made = recorder.finish(*run.play, false);
+    ASSERT_EQ(made.inputs.size(), 150u);
+    ASSERT_EQ(made.checkpoints.size(), 4u); // 0, 60, 120, 150
+    EXPECT_EQ(made.checkpoints.back().hash, run.play->stateHash());
+    EXPECT_FALSE(made.song.name.empty());
+    EXPECT_GT(made.song.sampleCount, 0u);
+    EXPECT_GT(made.song.fileSize, 0u);
+
+    TempFolder folder;
+    const std::string path = (folder.path / "play.fdr").string();
+    std::string error;
+    ASSERT_TRUE(replay::writeFile(path, made, &error)) << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator{}), 1)
+        << "no temporary file is left behind";
+    const auto back = replay::readFile(path, &error);
+    ASSERT_TRUE(back) << error;
+    std::string where;
+    EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
+    EXPECT_EQ(back->checkpoints, made.checkpoints);
+    EXPECT_EQ(back->song, made.song);
+    EXPECT_EQ(back->randomDraws, made.randomDraws);
+}
+
+// --- Where replays are saved ---
+
+struct Environment {
+    explicit Environment(const char* value)
+    {
+        if (const char* old = std::getenv("XDG_DATA_HOME"))
+            saved = old;
+        if (value)
+            setenv("XDG_DATA_HOME", value, 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    ~Environment()
+    {
+        if (saved)
+            setenv("XDG_DATA_HOME", saved->c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    std::optional<std::string> saved;
+};
+
+TEST(ReplaySaving, TheFolderFollowsXdgDataHomeWhenAbsoluteAndTheNamesSortByDate)
+{
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
+    {
+        Environment data("/tmp/some data");
+        EXPECT_EQ(replay::replayFolder(), "/tmp/some data/ferionda/replays");
+    }
+    {
+        Environment data("relative/data");
+        EXPECT_EQ(replay::replayFolder(), home + "/.local/share/ferionda/replays");
+    }
+    {
+        Environment data(nullptr);
+        EXPECT_EQ(replay::replayFolder(), home + "/.local/share/ferionda/replays");
+    }
+    const std::string name = replay::replayFileName("Demo / Song: \"A\"", 1800000000);
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(20\d\d-\d\d-\d\d_\d\d-\d\d-\d\d_Demo___Song___A_\.fdr)"))) << name;
+    EXPECT_EQ(replay::safeFileNamePart("../x"), "_._x");
+    EXPECT_EQ(replay::safeFileNamePart(""), "song");
+    EXPECT_EQ(replay::safeFileNamePart("曲"), "曲");
+    EXPECT_LT(replay::replayFileName("a", 1800000000), replay::replayFileName("a", 1800000001));
+}
+
+TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
+{
+    TempFolder folder;
+    Environment data(folder.path.c_str());
+    replay::setRecordPath("");
+    replay::Replay made = smallReplay();
+    ASSERT_TRUE(replay::save(made));
+    ASSERT_TRUE(replay::save(made));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path / "ferionda" / "replays"))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 2u) << "two plays in the same second keep both files";
+    for (const auto& name : names)
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_song(_2)?\.fdr)"))) << name;
+
+    // A file where the folder should be: nothing is saved and the call comes back.
+    TempFolder blocked;
+    std::ofstream(blocked.path / "ferionda") << "a file";
+    Environment blockedData(blocked.path.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(replay::save(made));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("the replay was not saved"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// --- The real program ---
+
+// The demo song's play from the title: Z on frame 5 opens the music select, Z on frame 20 chooses the
+// song, the first play frame is 215; the run stops at frame 400 inside the play, which is written.
+constexpr const char* kScript = "5 Z\n20 Z\n215-260 Z RIGHT\n261-300 LEFT UP\n301-340 Z LSHIFT DOWN\n341-400 Z\n";
+
+class ReplayProgram : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        folder = new TempFolder;
+        std::ofstream(folder->path / "play.input") << kScript;
+        recorded = (folder->path / "play.fdr").string();
+        const auto run = testsupport::runGame({"--headless", "--frames", "400", "--input",
+                                               (folder->path / "play.input").string(), "--record", recorded});
+        recordRun = run;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder;
+        folder = nullptr;
+    }
+    static testsupport::GameRun verify(const std::string& path, const std::string& workingFolder = {})
+    {
+        return testsupport::runGame({"--verify-replay", path}, workingFolder);
+    }
+    static int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+    static inline TempFolder* folder = nullptr;
+    static inline std::string recorded;
+    static inline testsupport::GameRun recordRun;
+};
+
+TEST_F(ReplayProgram, ARecordedPlayVerifiesWithExitCode0)
+{
+    ASSERT_EQ(recordRun.exitCode, 0) << recordRun.output;
+    std::string error;
+    const auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(made->inputs.size(), 400u - 214u);
+    EXPECT_FALSE(made->finished);
+    const auto run = verify(recorded);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(lines(run.output), 1) << run.output;
+    EXPECT_NE(run.output.find(": OK: 186 frames"), std::string::npos) << run.output;
+}
+
+TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameOrALaterOne)
+{
+    std::string error;
+    auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    constexpr int kChanged = 70;
+    PadState& pad = made->inputs[kChanged - 1].pad;
+    pad.set(PadButton::left, pad.get(PadButton::left) > 0 ? 0 : 1);
+    pad.set(PadButton::up, pad.get(PadButton::up) > 0 ? 0 : 1);
+    const std::string changed = (folder->path / "changed.fdr").string();
+    ASSERT_TRUE(replay::writeFile(changed, *made, &error)) << error;
+    const auto run = verify(changed);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    std::smatch frame;
+    ASSERT_TRUE(std::regex_search(run.output, frame, std::regex(R"(DESYNC: first differing hash after frame (\d+))")))
+        << run.output;
+    EXPECT_GE(std::stoi(frame[1]), kChanged);
+    EXPECT_LE(std::stoi(frame[1]), kChanged + replay::kCheckpointInterval);
+    EXPECT_NE(run.output.find("player"), std::string::npos) << "the moved player's fields differ: " << run.output;
+    EXPECT_EQ(lines(run.output), 1) << run.output;
+}
+
+TEST_F(ReplayProgram, WithoutTheSongInTheLibraryTheExitCodeIs2)
+{
+    TempFolder elsewhere;
+    fs::create_directories(elsewhere.path / "PlayList");
+    auto run = verify(recorded, elsewhere.path.string());
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("is not in the song library"), std::string::npos) << run.output;
+
+    // A song of the same name and size that decodes to other samples.
+    std::string error;
+    auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    made->song.sampleHash ^= 1;
+    const std::string other = (folder->path / "other-samples.fdr").string();
+    ASSERT_TRUE(replay::writeFile(other, *made, &error)) << error;
+    run = verify(other);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("decodes to other samples"), std::string::npos) << run.output;
+}
+
+TEST_F(ReplayProgram, ATruncatedOrForeignFileHasExitCode3AndAClearMessage)
+{
+    auto bytes = readBytes(recorded);
+    ASSERT_GT(bytes.size(), 100u);
+    bytes.resize(100);
+    const fs::path truncated = folder->path / "truncated.fdr";
+    writeBytes(truncated, bytes);
+    auto run = verify(truncated.string());
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("INVALID: not a valid replay: "), std::string::npos) << run.output;
+    EXPECT_EQ(lines(run.output), 1) << run.output;
+
+    run = verify("dat/../ferionda");
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("wrong magic"), std::string::npos) << run.output;
+    run = verify((folder->path / "missing.fdr").string());
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+}
+
+} // namespace
