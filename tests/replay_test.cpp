@@ -154,8 +154,8 @@ std::vector<Hostile> hostileFiles()
     with("a frame stream beyond the file", [](auto& b) { put32(b, kStreamSizeAt, 0xfffffff0u); },
          "impossible length");
     with("an unknown frame tag", [](auto& b) { b[kStreamAt] = 0x40; }, "unknown tag");
-    with("a held mask of ten buttons", [](auto& b) { b[kStreamAt] = 0x01; b[kStreamAt + 1] = 0x7f;
-                                                     b[kStreamAt + 2] = 0x7f; }, "impossible held mask");
+    with("a held mask of ten buttons", [](auto& b) { b[kStreamAt] = 0x01; b[kStreamAt + 1] = 0x80;
+                                                     b[kStreamAt + 2] = 0x04; }, "impossible held mask");
     // Four checkpoints of 4 + 8 + 2 x 4 bytes end the file; their count is just before them.
     with("4 294 967 295 checkpoints", [&](auto& b) { put32(b, good.size() - 4 * 20 - 4, 0xffffffffu); },
          "impossible length");

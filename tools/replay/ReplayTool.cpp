@@ -13,6 +13,7 @@
 //   Prints the replay's header: frames, checkpoints, song, seed.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -62,6 +63,11 @@ std::string inputScript(int frames)
 
 int record(const std::string& scriptPath, const std::string& out, int frames)
 {
+    // Outside a game folder the assets would be looked for beside this tool, where there are none.
+    if (!std::filesystem::is_directory("dat") || !std::filesystem::is_directory("PlayList")) {
+        std::fprintf(stderr, "replay_tool: run record in a game folder (with dat/ and PlayList/)\n");
+        return 1;
+    }
     std::ifstream file(scriptPath);
     std::stringstream script;
     script << file.rdbuf();
