@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "actor/BossDataList.h"
+#include "danmaku/DanmakuDataList.h"
 #include "music/MusicData.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
@@ -12,8 +14,6 @@
 #include "platform/system/System.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
-#include "actor/BossDataList.h"
-#include "danmaku/DanmakuDataList.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"

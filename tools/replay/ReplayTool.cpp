@@ -11,8 +11,10 @@
 //   buttons toggled.
 // replay_tool info FILE
 //   Prints the replay's header: frames, checkpoints, song, seed.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
