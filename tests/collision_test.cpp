@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
@@ -12,6 +13,7 @@
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
 #include "object/Collision.h"
+#include "platform/audio/AudioMonitor.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "resource/Sound.h"
@@ -339,16 +341,27 @@ TEST_F(PlayHits, AHitOnTheBossPlaysTheHitSound)
     platform::StopSoundMem(hitSound);
 }
 
-TEST_F(PlayHits, EveryHitRestartsTheHitSoundEvenWhileItPlays)
+TEST_F(PlayHits, EveryHitStopsTheHitSoundAndPlaysItAgainFromItsStart)
 {
     enemies->boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
     const int hitSound = Sound::getInstance().getFiringSound(5);
     ASSERT_NE(hitSound, -1);
-    platform::StopSoundMem(hitSound);
     const auto advance = [](int frames) {
         for (int i = 0; i < frames; ++i)
             platform::ScreenFlip();
     };
+    const auto mixed = [] {
+        return std::vector<float>(platform::LastMixedSamples().begin(), platform::LastMixedSamples().end());
+    };
+    platform::StopSoundMem(hitSound);
+    advance(2);
+
+    // The third frame of a play started on silence.
+    collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
+    advance(3);
+    const std::vector<float> fresh = mixed();
+    platform::StopSoundMem(hitSound);
+    advance(2);
 
     // The fixture's hit sound is one second at 44.1 kHz: 735 samples a frame.
     collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
@@ -358,6 +371,8 @@ TEST_F(PlayHits, EveryHitRestartsTheHitSoundEvenWhileItPlays)
     collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
     advance(1);
     EXPECT_EQ(platform::GetCurrentPositionSoundMem(hitSound), 735) << "the play went back to its start";
+    advance(2);
+    EXPECT_TRUE(mixed() == fresh) << "the earlier play was stopped, not left sounding beside the new one";
     platform::StopSoundMem(hitSound);
     advance(2);
 }
