@@ -1,6 +1,7 @@
 // Bullets: firing, flight, death off screen, the pools and the player's volleys, and drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -12,9 +13,13 @@
 #include "bullet/ObjectOrder.h"
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
+#include "platform/audio/AudioMonitor.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/Frame.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "resource/ImageBullet.h"
+#include "resource/Sound.h"
 #include "support/AudioFixtures.h"
 #include "support/HeadlessPlatform.h"
 #include "support/PngFixtures.h"
@@ -22,6 +27,12 @@
 namespace {
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+
+void advanceFrames(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        platform::ScreenFlip();
+}
 
 TEST(BulletSet, FiringTakesTheSheetAndLeavesOrdersAndScaleAlone)
 {
@@ -74,6 +85,33 @@ TEST(BulletFlight, MovesAlongItsAngleAndEntersTheGrid)
     bullet->update(grid);
     EXPECT_NEAR(bullet->x, 100.0f + 3.0f * std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(bullet->y, 103.0f + 3.0f * std::sqrt(0.5f), 1e-4f);
+}
+
+TEST(BulletFlight, AHundredUpdatesFollowSinglePrecisionArithmeticExactly)
+{
+    struct Case {
+        double angle;
+        float speed;
+    };
+    // Kept in double precision, these flights drift 1e-3 pixels or more from the single-precision ones.
+    const Case cases[] = {{0.1234, 3.7f}, {0.9, 5.0f}, {-0.3, 2.9f}, {0.625, 1.3f}};
+    for (const Case& c : cases) {
+        CellList grid;
+        auto bullet = std::make_shared<Bullet>();
+        bullet->set(0, 0, 0, -1, c.angle, 640.3f, 480.6f, c.speed);
+        float x = 640.3f;
+        float y = 480.6f;
+        const float theta = static_cast<float>(c.angle * static_cast<double>(6.2831855f));
+        const float cosine = static_cast<float>(std::cos(static_cast<double>(theta)));
+        const float sine = static_cast<float>(std::sin(static_cast<double>(theta)));
+        for (int update = 0; update < 100; ++update) {
+            x = x + cosine * c.speed;
+            y = y + sine * c.speed;
+            ASSERT_TRUE(bullet->update(grid));
+        }
+        EXPECT_EQ(bullet->x, x) << "angle " << c.angle;
+        EXPECT_EQ(bullet->y, y) << "angle " << c.angle;
+    }
 }
 
 TEST(BulletFlight, OffScreenDeathWaitsForSixtyFramesAndHalfTheImage)
@@ -169,6 +207,51 @@ TEST(ShotPool, FiringTakesTheFirstFreeSlotAndResetFreesEverything)
     EXPECT_EQ(shot.threshold, (std::array<int, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(shot.hitCount, (std::array<int, 5>{-1, -1, -1, -1, -1}));
     EXPECT_EQ(shot.count, 0);
+}
+
+// Brings every effect of the registry to silence, its fade-out included.
+void silenceEffects()
+{
+    const Sound& sound = Sound::getInstance();
+    for (int handle : sound.firingSounds)
+        platform::StopSoundMem(handle);
+    platform::StopSoundMem(sound.shotSound);
+    platform::StopSoundMem(sound.deathSound);
+    advanceFrames(2);
+}
+
+TEST(BulletSound, ABandsDrumStartsOnceAndIsNotRestartedWhilePlaying)
+{
+    const int drum = Sound::getInstance().getFiringSound(2);
+    ASSERT_NE(drum, -1);
+    silenceEffects();
+    Shot shot;
+
+    // What one band-2 bullet sounds like in the frame after it is fired.
+    shot.fire(0.0, 100.0f, 100.0f, 0.0f, 0, 2, 0, 2);
+    advanceFrames(1);
+    const std::vector<float> once(platform::LastMixedSamples().begin(), platform::LastMixedSamples().end());
+    ASSERT_GT(*std::max_element(once.begin(), once.end()), 0.0f) << "the drum is heard";
+    shot.reset();
+    silenceEffects();
+
+    // Two in one frame: the second finds the drum playing and leaves it.
+    shot.fire(0.0, 100.0f, 100.0f, 0.0f, 0, 2, 0, 2);
+    shot.fire(0.0, 120.0f, 100.0f, 0.0f, 0, 2, 0, 2);
+    advanceFrames(1);
+    EXPECT_TRUE(std::vector<float>(platform::LastMixedSamples().begin(), platform::LastMixedSamples().end()) ==
+                once)
+        << "the drum sounds as for one bullet";
+
+    // A third, some frames later while the drum still sounds: the play runs on from where it was.
+    advanceFrames(4);
+    ASSERT_EQ(platform::CheckSoundMem(drum), 1);
+    const long long before = platform::GetCurrentPositionSoundMem(drum);
+    shot.fire(0.0, 140.0f, 100.0f, 0.0f, 0, 2, 0, 2);
+    advanceFrames(1);
+    EXPECT_GT(platform::GetCurrentPositionSoundMem(drum), before);
+    shot.reset();
+    silenceEffects();
 }
 
 struct Position {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
@@ -12,7 +13,9 @@
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
 #include "object/Collision.h"
+#include "platform/audio/AudioMonitor.h"
 #include "platform/audio/Sound.h"
+#include "platform/frame/Frame.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
 #include "support/HeadlessPlatform.h"
@@ -195,6 +198,34 @@ TEST(HitTest, LookAheadRunsTheOutlineTestAtTheCurrentPositions)
     }
 }
 
+TEST(HitTest, LookAheadSamplesFollowTheFirstOneARadiusApart)
+{
+    // A bullet at 30 pixels per frame flies straight at the player from the right. With the radii summing
+    // to about 12.73, it is sampled three times: a frame's flight ahead, then one and two player radii
+    // (11.31) further on. Its run of 142 pixels reaches the player from every distance below, so whether a
+    // sample falls inside the player's radius decides the hit.
+    struct Case {
+        const char* what;
+        float distance;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"second sample 3.7 pixels from the player", 45.0f, true},
+        {"third sample 2.4 pixels from the player", 55.0f, true},
+        {"all three short; a fourth would be 2.1 pixels away", 66.0f, false},
+    };
+    for (const Case& c : cases) {
+        ProbeBody player(500.0f, 500.0f, makeFilledShape(16, 16));
+        ProbeBody bullet(500.0f + c.distance, 500.0f, makeShape(2, 2, {{-70, 1, 71, 1}}));
+        bullet.speed = 30.0f;
+        bullet.angle = 0.5;
+        const float sumR = player.radius + bullet.radius;
+        ASSERT_GT(30.0f / sumR, 2.0f);
+        ASSERT_LT(30.0f / sumR, 3.0f);
+        EXPECT_EQ(player.hitTest(&bullet) == &bullet, c.hit) << c.what;
+    }
+}
+
 // One play's bodies, as the game scene holds them.
 class PlayHits : public ::testing::Test {
 protected:
@@ -308,6 +339,81 @@ TEST_F(PlayHits, AHitOnTheBossPlaysTheHitSound)
     collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
     EXPECT_EQ(platform::CheckSoundMem(hitSound), 1);
     platform::StopSoundMem(hitSound);
+}
+
+TEST_F(PlayHits, EveryHitStopsTheHitSoundAndPlaysItAgainFromItsStart)
+{
+    enemies->boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
+    const int hitSound = Sound::getInstance().getFiringSound(5);
+    ASSERT_NE(hitSound, -1);
+    const auto advance = [](int frames) {
+        for (int i = 0; i < frames; ++i)
+            platform::ScreenFlip();
+    };
+    const auto mixed = [] {
+        return std::vector<float>(platform::LastMixedSamples().begin(), platform::LastMixedSamples().end());
+    };
+    platform::StopSoundMem(hitSound);
+    advance(2);
+
+    // The third frame of a play started on silence.
+    collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
+    advance(3);
+    const std::vector<float> fresh = mixed();
+    platform::StopSoundMem(hitSound);
+    advance(2);
+
+    // The fixture's hit sound is one second at 44.1 kHz: 735 samples a frame.
+    collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
+    advance(10);
+    ASSERT_EQ(platform::CheckSoundMem(hitSound), 1);
+    EXPECT_EQ(platform::GetCurrentPositionSoundMem(hitSound), 7350);
+    collision->hitBoss(*bullets, *enemies, firePlayerShot(640.0f, 200.0f));
+    advance(1);
+    EXPECT_EQ(platform::GetCurrentPositionSoundMem(hitSound), 735) << "the play went back to its start";
+    advance(2);
+    EXPECT_TRUE(mixed() == fresh) << "the earlier play was stopped, not left sounding beside the new one";
+    platform::StopSoundMem(hitSound);
+    advance(2);
+}
+
+TEST_F(PlayHits, ShotsAbsorbedDuringTheIntroPushHitPointsBelowZeroUntilTheAttackStarts)
+{
+    enemies->boss = std::make_shared<Boss>(640.0f, -100.0f, 0);
+    Boss& boss = *enemies->boss;
+    // Past the glide, so the shots on the boss are inside the grid's area.
+    for (int update = 0; update < 70; ++update)
+        boss.update(*collision);
+    ASSERT_EQ(boss.state, Boss::kIntro);
+    ASSERT_EQ(boss.hp, 0);
+    boss.image = std::make_shared<ImageElementEx>("", Size(300, 300));
+    boss.image->segments.push_back(std::make_shared<LineSegment>(LineSegment{0, 150, 299, 150}));
+
+    // Three shots on the boss in one frame, as the game scene's loop takes them.
+    const int y = static_cast<int>(boss.y);
+    for (float x : {600.0f, 640.0f, 680.0f})
+        firePlayerShot(x, static_cast<float>(y));
+    int passes = 0;
+    while (Mover* hit = boss.findHit(collision->shotGrid)) {
+        collision->hitBoss(*bullets, *enemies, hit);
+        ASSERT_LE(++passes, 3);
+    }
+    EXPECT_EQ(passes, 3) << "every shot is absorbed";
+    EXPECT_EQ(boss.hp, -6);
+
+    // Below zero the intro runs on: the phase is not over, and the attack starts with a full 2000.
+    while (boss.state == Boss::kIntro) {
+        boss.update(*collision);
+        ASSERT_EQ(boss.phase, 0);
+        if (boss.state == Boss::kIntro) {
+            ASSERT_EQ(boss.hp, -6) << "phase timer " << boss.phaseTimer;
+        }
+    }
+    EXPECT_EQ(boss.state, Boss::kAttack);
+    EXPECT_EQ(boss.hp, 2000);
+    boss.update(*collision);
+    EXPECT_EQ(boss.phase, 0) << "the absorbed shots cost the attack nothing";
+    EXPECT_EQ(boss.state, Boss::kAttack);
 }
 
 bool gridIsEmpty(CellList& grid)

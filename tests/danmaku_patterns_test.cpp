@@ -11,12 +11,15 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "bullet/Bullet.h"
+#include "bullet/BulletManager.h"
 #include "danmaku/Band.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
 #include "object/CellList.h"
+#include "object/Collision.h"
+#include "platform/system/System.h"
 #include "support/PlayFolder.h"
 
 namespace
@@ -199,6 +202,26 @@ INSTANTIATE_TEST_SUITE_P(
                       VolleyCase{3, 4, 3, 0.5f, 2.5f, 10}, VolleyCase{4, 0, 5, 0.0f, 6.0f, 1},
                       VolleyCase{4, 1, 5, 0.0f, 5.0f, 1}, VolleyCase{4, 2, 5, 0.0f, 4.0f, 1},
                       VolleyCase{4, 3, 5, 0.0f, 3.0f, 1}, VolleyCase{4, 4, 5, 0.0f, 2.0f, 1}));
+
+TEST_F(DanmakuPatternsTest, SplashAnglesAreTheAimPlusEachDrawInDrawOrder)
+{
+    constexpr unsigned kSeed = 20240611;
+    platform::SRand(kSeed);
+    std::vector<float> draws;
+    for (int i = 0; i < 10; ++i)
+        draws.push_back(static_cast<float>(platform::GetRand(1000000)) / 1000000.0f);
+
+    platform::SRand(kSeed);
+    triggerBands({1, 3});
+    runPattern(4);
+    const std::vector<Bullet*> fired = live();
+    ASSERT_EQ(fired.size(), 10u);
+    const float a = aim();
+    for (std::size_t i = 0; i < fired.size(); ++i) {
+        EXPECT_EQ(fired[i]->band, i < 5 ? 1 : 3) << "five draws per band, in band order";
+        EXPECT_EQ(fired[i]->angle, static_cast<double>(a + (draws[i] - 0.5f) * 0.5f)) << "bullet " << i;
+    }
+}
 
 TEST_F(DanmakuPatternsTest, HalfCircleEOWithBandsZeroAndThreeFiresSixteenSmallThenFourLarge)
 {
@@ -461,6 +484,41 @@ TEST_F(DanmakuPatternsTest, TwinSpheresRestAndFireRingsForTheirBands)
             EXPECT_NEAR(bullet.angle, aimFromSphere - 10.0 / 21.0 + i / 21.0, 1e-5);
         }
     }
+}
+
+TEST_F(DanmakuPatternsTest, ADestroyedRightSphereLeavesBandZeroSilentUntilTheNextReset)
+{
+    constexpr int kTwinSphere = 7;
+    for (int update = 1; update <= 152; ++update)
+        step(kTwinSphere);
+    ASSERT_EQ(live(1).size(), 1u);
+    ASSERT_EQ(live(1)[0]->speed, 0.0f);
+
+    // The right sphere touches the player while it cannot be hit: the sphere goes, the pattern runs on.
+    Collision collision;
+    BulletManager bullets;
+    bullets.bossShot = shot;
+    player->invincibleCount = 40;
+    collision.hitPlayer(bullets, *player, live(1)[0]);
+    ASSERT_TRUE(live(1).empty());
+    ASSERT_EQ(player->state, 0);
+
+    for (int update = 0; update < 100; ++update) {
+        triggerBands({0});
+        step(kTwinSphere);
+        ASSERT_TRUE(live(1).empty()) << "no new right sphere, update " << update;
+        ASSERT_TRUE(live(0).empty()) << "band 0 fires nothing, update " << update;
+    }
+    triggerBands({0, 2});
+    runPattern(kTwinSphere);
+    const std::vector<Bullet*> ring = live(0);
+    ASSERT_EQ(ring.size(), 21u) << "the left sphere still answers its own bands";
+    for (const Bullet* bullet : ring)
+        EXPECT_EQ(bullet->band, 2);
+
+    shot->reset();
+    step(kTwinSphere);
+    EXPECT_EQ(live(1).size(), 1u) << "a reset brings both spheres back";
 }
 
 } // namespace

@@ -38,7 +38,9 @@ INSTANTIATE_TEST_SUITE_P(Malformed, InputScriptFaults,
                                          ScriptFault{"a-b Z", "bad frame range"},
                                          ScriptFault{"4- Z", "bad frame range"},
                                          ScriptFault{"# held\n\n2 Z SPACE", "line 3: unknown key \"SPACE\""},
-                                         ScriptFault{"2 z", "unknown key \"z\""}));
+                                         ScriptFault{"2 z", "unknown key \"z\""},
+                                         ScriptFault{"1 PAD_BIT16", "unknown key \"PAD_BIT16\""},
+                                         ScriptFault{"1 PAD_BIT", "unknown key \"PAD_BIT\""}));
 
 TEST(InputScript, HoldsTheUnionOfOverlappingLinesAndIgnoresComments)
 {
@@ -161,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"EscapeFromBack", "1 PAD_BACK", PadButton::escape, {1, 0}},
         MergeCase{"CFromLeftCtrlThenC", "1-2 LCTRL\n2-4 C", PadButton::c, {1, 2, 2, 3, 0}},
         MergeCase{"DownFromDpad", "1-2 PAD_DOWN", PadButton::down, {1, 2, 0}},
+        MergeCase{"LeftFromDpad", "1-2 PAD_LEFT", PadButton::left, {1, 2, 0}},
+        MergeCase{"UpFromDpad", "1-3 PAD_UP", PadButton::up, {1, 2, 3, 0}},
+        // No controller button sets bit 8, but the word's bit drives c all the same.
+        MergeCase{"CFromJoypadBit8", "1-2 PAD_BIT8", PadButton::c, {1, 2, 0}},
         MergeCase{"UpFromArrow", "1 UP", PadButton::up, {1, 0}},
         MergeCase{"RightFromDpadAndArrow", "1-3 PAD_RIGHT\n2-3 RIGHT", PadButton::right, {1, 2, 3, 0}}),
     [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });

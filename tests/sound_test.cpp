@@ -394,13 +394,15 @@ TEST_F(HeadlessAudio, NewMusicReplacesTheOldAndStopFadesOut)
 struct FreshSound : ::Sound {
 };
 
-TEST_F(HeadlessAudio, RegistryLoadsEachEffectWithItsOwnHandle)
+TEST_F(HeadlessAudio, RegistryLoadsEachEffectFromItsOwnFileWithItsOwnHandle)
 {
+    // Every file sounds different (three constant levels and a tone), so a member holding another
+    // member's file is heard at the wrong level.
     std::filesystem::create_directories(folder / "dat/sound");
-    const auto blip = fixtures::tone(4800, 2, 44100, 880.0, 0.3);
-    for (const char* name : {"cshot.wav", "cdeath.wav", "hit.wav"})
-        fixtures::writeWav(folder / "dat/sound" / name, blip);
-    fixtures::writeMp3(folder / "dat/sound/taikofuti.mp3", blip);
+    fixtures::writeWav(folder / "dat/sound/cshot.wav", constant(kDeviceRate, 0.1));
+    fixtures::writeWav(folder / "dat/sound/cdeath.wav", constant(kDeviceRate, 0.2));
+    fixtures::writeWav(folder / "dat/sound/hit.wav", constant(kDeviceRate, 0.3));
+    fixtures::writeMp3(folder / "dat/sound/taikofuti.mp3", fixtures::tone(44100, 2, 44100, 440.0, 0.6));
     fixtures::WorkingDirectory inside(folder.path());
     const FreshSound sound;
     std::set<int> handles{sound.shotSound, sound.deathSound};
@@ -411,6 +413,28 @@ TEST_F(HeadlessAudio, RegistryLoadsEachEffectWithItsOwnHandle)
         EXPECT_EQ(sound.getFiringSound(index), sound.firingSounds[static_cast<std::size_t>(index)]);
     for (int index : {-1, 6, 100})
         EXPECT_EQ(sound.getFiringSound(index), -1);
+
+    struct Member {
+        const char* name;
+        int handle;
+        float level;
+        float tolerance;
+    };
+    const Member members[] = {
+        {"shotSound", sound.shotSound, 0.1f, 1e-4f},
+        {"deathSound", sound.deathSound, 0.2f, 1e-4f},
+        {"drum of band 0", sound.firingSounds[0], 0.6f, 0.06f},
+        {"drum of band 4", sound.firingSounds[4], 0.6f, 0.06f},
+        {"hit sound", sound.firingSounds[5], 0.3f, 1e-4f},
+    };
+    for (const Member& member : members) {
+        PlaySoundMem(member.handle, DX_PLAYTYPE_BACK, true);
+        advance(2);
+        EXPECT_NEAR(peak(), member.level, member.tolerance) << member.name;
+        StopSoundMem(member.handle);
+        advance(2);
+    }
+
     // The five drums are separate loads: playing one leaves the others free.
     PlaySoundMem(sound.getFiringSound(0), DX_PLAYTYPE_BACK, true);
     EXPECT_EQ(CheckSoundMem(sound.getFiringSound(0)), 1);

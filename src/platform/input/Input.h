@@ -8,7 +8,8 @@
 //
 // Headless input script: one line per frame range, "FIRST[-LAST] KEY KEY ...", frames numbered from 1 as
 // the loop iterations; keys by name (Z X C ENTER ESC LSHIFT LCTRL UP DOWN LEFT RIGHT, PAD_A PAD_B PAD_X PAD_Y
-// PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT); '#' starts a comment.
+// PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, and PAD_BIT0 to PAD_BIT15 for any bit of
+// the joypad word); '#' starts a comment.
 namespace platform {
 
 constexpr int KEY_INPUT_ESCAPE = 0x01;

@@ -212,6 +212,22 @@ std::optional<ScriptInput> scriptInputNamed(std::string_view name)
         if (named.name == name)
             return named.input;
     }
+    // Any bit of the joypad word by number, including those no controller button sets (bit 8, the c
+    // button's, among them).
+    constexpr std::string_view kBitPrefix = "PAD_BIT";
+    if (name.starts_with(kBitPrefix)) {
+        std::string_view digits = name.substr(kBitPrefix.size());
+        if (digits.empty() || digits.size() > 2 || (digits.size() == 2 && digits[0] == '0'))
+            return std::nullopt;
+        int bit = 0;
+        for (char digit : digits) {
+            if (digit < '0' || digit > '9')
+                return std::nullopt;
+            bit = bit * 10 + (digit - '0');
+        }
+        if (bit < 16)
+            return ScriptInput{true, bit};
+    }
     return std::nullopt;
 }
 
