@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <mpg123.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
 #include <set>
+#include <span>
 
 #include "platform/audio/AudioMonitor.h"
+#include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
@@ -225,6 +229,75 @@ TEST_F(HeadlessAudio, Mp3DecodesWholeToSixteenBitStereoAtTheFileRate)
         DeleteSoftSound(soft);
     }
 }
+
+#if defined(__x86_64__)
+// Every sample of `path` as libmpg123's SSE synthesis, which every x86-64 processor runs, decodes it to
+// 16-bit stereo; empty if that synthesis is missing.
+std::vector<std::int16_t> decodeWithSse(const std::string& path)
+{
+    mpg123_init();
+    int error = MPG123_OK;
+    mpg123_handle* handle = mpg123_new("x86-64", &error);
+    if (!handle)
+        return {};
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    mpg123_format_none(handle);
+    mpg123_format(handle, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    std::vector<std::int16_t> samples;
+    if (mpg123_open(handle, path.c_str()) == MPG123_OK) {
+        std::int16_t piece[4096];
+        for (;;) {
+            std::size_t done = 0;
+            const int result = mpg123_read(handle, reinterpret_cast<unsigned char*>(piece), sizeof piece, &done);
+            samples.insert(samples.end(), piece, piece + done / sizeof(std::int16_t));
+            if (result == MPG123_NEW_FORMAT)
+                continue;
+            if (result != MPG123_OK || done == 0)
+                break;
+        }
+    }
+    mpg123_delete(handle);
+    return samples;
+}
+
+// Samples where two decodes differ, and where the first difference is (-1 if none).
+std::pair<int, long> differences(std::span<const std::int16_t> a, std::span<const std::int16_t> b)
+{
+    int count = 0;
+    long first = -1;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i] && count++ == 0)
+            first = static_cast<long>(i);
+    }
+    return {count, first};
+}
+
+// Left to itself libmpg123 picks its fastest synthesis, and the AVX one rounds some samples of music
+// differently from the SSE one; the song, whole for play or streamed as music, must decode to the same
+// samples on any processor.
+TEST_F(HeadlessAudio, Mp3DecodesToTheSameSamplesOnEveryX86Processor)
+{
+    const std::string path = (folder / "chords.mp3").string();
+    fixtures::writeMp3(path, fixtures::chords(4));
+    const std::vector<std::int16_t> expected = decodeWithSse(path);
+    ASSERT_FALSE(expected.empty()) << "this libmpg123 has no SSE synthesis";
+
+    const auto whole = decodeMp3File(path);
+    ASSERT_TRUE(whole);
+    ASSERT_EQ(whole->samples.size(), expected.size());
+    const auto [wholeDiffering, wholeFirst] = differences(whole->samples, expected);
+    EXPECT_EQ(wholeDiffering, 0) << "the whole decode, first at sample " << wholeFirst;
+
+    auto stream = Mp3Stream::open(path);
+    ASSERT_TRUE(stream);
+    std::vector<std::int16_t> streamed(expected.size() + 2048);
+    const int frames = stream->read(streamed.data(), static_cast<int>(streamed.size() / 2));
+    streamed.resize(static_cast<std::size_t>(frames) * 2);
+    ASSERT_EQ(streamed.size(), expected.size());
+    const auto [streamDiffering, streamFirst] = differences(streamed, expected);
+    EXPECT_EQ(streamDiffering, 0) << "the streamed decode, first at sample " << streamFirst;
+}
+#endif
 
 TEST_F(HeadlessAudio, CorruptEmptyOrMissingFilesGiveMinusOne)
 {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <bit>
 #include <complex>
+#include <cstdint>
 #include <numbers>
 #include <random>
 #include <vector>
 
+#include "platform/audio/Fft.h"
 #include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
 
@@ -171,6 +174,69 @@ TEST_F(Spectrum, EveryWindowSizeMatchesADirectTransform)
         for (int k = 0; k < c.n / 2; ++k)
             ASSERT_NEAR(out[static_cast<std::size_t>(k)], expected[static_cast<std::size_t>(k)], 1e-5)
                 << "window " << c.n << " channel " << c.channel << " bin " << k;
+    }
+}
+
+// The AVX2 build of the transform and the generic one must agree to the bit, or a play's spectrum, and
+// so its hash, would depend on the processor that ran it. Windows of music (chords with their noise
+// floor, where and between the chord changes), of noise with channels of their own, of full-scale
+// square waves and of silence go through both, at every size whose path through the stages differs,
+// on each channel and on the two averaged.
+TEST(SpectrumKernels, Avx2AndGenericBuildsGiveTheSameBits)
+{
+#if defined(__x86_64__)
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2"))
+        GTEST_SKIP() << "this processor has no AVX2, so only the generic build of the transform runs here";
+#else
+    GTEST_SKIP() << "the transform has a single build off x86-64";
+#endif
+    EXPECT_EQ(RealFft::chosenKernel(), FftKernel::Avx2) << "a processor with AVX2 should use its build";
+
+    constexpr int kLongest = 16384;
+    struct Window {
+        const char* name;
+        std::vector<std::int16_t> samples;
+    };
+    const fixtures::Pcm music = fixtures::chords(2);
+    // From the start, across the first chord change (at half a second) and inside the third chord.
+    std::vector<Window> windows;
+    for (long long at : {0LL, 22050LL - kLongest / 2, 50000LL}) {
+        const auto from = music.samples.begin() + at * 2;
+        windows.push_back({"chords", std::vector<std::int16_t>(from, from + kLongest * 2)});
+    }
+    windows.push_back({"noise", noise(kLongest).samples});
+    std::vector<std::int16_t> square(kLongest * 2);
+    for (int i = 0; i < kLongest; ++i) {
+        square[2 * i] = (i / 37) % 2 ? 32767 : -32768;
+        square[2 * i + 1] = (i / 5) % 2 ? -32768 : 32767;
+    }
+    windows.push_back({"square", square});
+    windows.push_back({"silence", std::vector<std::int16_t>(kLongest * 2, 0)});
+
+    for (int n : {16, 32, 64, 512, 4096, 16384}) {
+        RealFft fft(n);
+        for (const Window& window : windows) {
+            for (int channel : {-1, 0, 1}) {
+                const float* avx2 = fft.magnitudes(window.samples.data(), channel, FftKernel::Avx2);
+                const std::vector<float> fromAvx2(avx2, avx2 + n / 2);
+                const float* generic = fft.magnitudes(window.samples.data(), channel, FftKernel::Generic);
+                int differing = 0;
+                int first = -1;
+                for (int k = 0; k < n / 2; ++k) {
+                    if (std::bit_cast<std::uint32_t>(fromAvx2[static_cast<std::size_t>(k)]) !=
+                        std::bit_cast<std::uint32_t>(generic[k])) {
+                        ++differing;
+                        if (first < 0)
+                            first = k;
+                    }
+                }
+                EXPECT_EQ(differing, 0) << window.name << " window of " << n << ", channel " << channel
+                                        << ": first at bin " << first << ", AVX2 "
+                                        << (first < 0 ? 0.0f : fromAvx2[static_cast<std::size_t>(first)])
+                                        << " against " << (first < 0 ? 0.0f : generic[first]);
+            }
+        }
     }
 }
 

@@ -12,13 +12,13 @@
 #include <xmmintrin.h>
 #endif
 
-// The kernels below are built twice, for AVX2 with FMA and for any x86-64, and the loader picks the
-// one the processor runs; elsewhere they are built once.
-#if defined(__x86_64__)
-#define FFT_KERNEL __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define FFT_KERNEL
-#endif
+// The transform is written once and built twice on x86-64: for AVX2 and for any x86-64 processor
+// (see transformAvx2 and transformGeneric). Every piece of it is forced inline into those two, so each
+// build holds its own copy for its instruction set; a helper left out of line would run generic code
+// inside the AVX2 build. Neither build may fuse a multiply and an add: the AVX2 one is built without
+// FMA and the file with -ffp-contract=off, so both round every product and sum alike and give the
+// same bits on every machine.
+#define FFT_INLINE [[gnu::always_inline]] inline
 
 namespace platform {
 
@@ -43,7 +43,7 @@ struct Complex8 {
     Lanes im;
 };
 
-Complex8 load(const float* re, const float* im, int at)
+FFT_INLINE Complex8 load(const float* re, const float* im, int at)
 {
     Complex8 z;
     std::memcpy(&z.re, re + at, sizeof z.re);
@@ -51,33 +51,33 @@ Complex8 load(const float* re, const float* im, int at)
     return z;
 }
 
-void store(float* re, float* im, int at, const Complex8& z)
+FFT_INLINE void store(float* re, float* im, int at, const Complex8& z)
 {
     std::memcpy(re + at, &z.re, sizeof z.re);
     std::memcpy(im + at, &z.im, sizeof z.im);
 }
 
-Complex8 operator+(const Complex8& a, const Complex8& b)
+FFT_INLINE Complex8 operator+(const Complex8& a, const Complex8& b)
 {
     return {a.re + b.re, a.im + b.im};
 }
 
-Complex8 operator-(const Complex8& a, const Complex8& b)
+FFT_INLINE Complex8 operator-(const Complex8& a, const Complex8& b)
 {
     return {a.re - b.re, a.im - b.im};
 }
 
-Complex8 operator*(const Complex8& a, const Complex8& b)
+FFT_INLINE Complex8 operator*(const Complex8& a, const Complex8& b)
 {
     return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
 
-Complex8 timesMinusI(const Complex8& a)
+FFT_INLINE Complex8 timesMinusI(const Complex8& a)
 {
     return {a.im, -a.re};
 }
 
-Complex8 reversed(const Complex8& a)
+FFT_INLINE Complex8 reversed(const Complex8& a)
 {
     return {__builtin_shufflevector(a.re, a.re, 7, 6, 5, 4, 3, 2, 1, 0),
             __builtin_shufflevector(a.im, a.im, 7, 6, 5, 4, 3, 2, 1, 0)};
@@ -88,7 +88,7 @@ Complex8 reversed(const Complex8& a)
 // word with the left sample in its low half (the byte order of x86-64 and ARM), so the channels come
 // apart by shifts inside the lanes; their sum is exact before it turns into a float.
 template <int Channel>
-Complex8 loadFrames(const std::int16_t* frames)
+FFT_INLINE Complex8 loadFrames(const std::int16_t* frames)
 {
     Lanes mono[2];
     for (int i = 0; i < 2; ++i) {
@@ -107,7 +107,7 @@ Complex8 loadFrames(const std::int16_t* frames)
             __builtin_shufflevector(mono[0], mono[1], 1, 3, 5, 7, 9, 11, 13, 15)};
 }
 
-FFT_KERNEL
+FFT_INLINE
 void loadSamples(const std::int16_t* frames, int channel, float* re, float* im, int half)
 {
     for (int m = 0; m < half; m += kLanes) {
@@ -121,7 +121,7 @@ void loadSamples(const std::int16_t* frames, int channel, float* re, float* im, 
 
 // A radix-2 decimation-in-frequency stage over the whole array: a = z[j], b = z[j + span] become
 // a + b and (a - b) W^j, W = e^(-2 pi i / (2 span)).
-FFT_KERNEL
+FFT_INLINE
 void radix2Stage(float* re, float* im, int span, const float* twiddles)
 {
     for (int j = 0; j < span; j += kLanes) {
@@ -136,7 +136,7 @@ void radix2Stage(float* re, float* im, int span, const float* twiddles)
 // its outputs keep the radix-2 order. With W = e^(-2 pi i / (4 span)), the quarter values a, b, c, d
 // at offset j become a + b + c + d, (a - b + c - d) W^2j, (a - c - i(b - d)) W^j and
 // (a - c + i(b - d)) W^3j.
-FFT_KERNEL
+FFT_INLINE
 void radix4Stage(float* re, float* im, int half, int span, const float* twiddles)
 {
     const float* w1 = twiddles;
@@ -165,7 +165,7 @@ void radix4Stage(float* re, float* im, int half, int span, const float* twiddles
 // One radix-2 butterfly inside groups of eight lanes: lane l pairs with lane l ^ Span, the lower one
 // taking the sum and the upper one the difference.
 template <int Span>
-Complex8 laneButterfly(const Complex8& z)
+FFT_INLINE Complex8 laneButterfly(const Complex8& z)
 {
     constexpr Lanes sign = {1, (1 & Span) ? -1.0f : 1, (2 & Span) ? -1.0f : 1, (3 & Span) ? -1.0f : 1,
                             (4 & Span) ? -1.0f : 1, (5 & Span) ? -1.0f : 1, (6 & Span) ? -1.0f : 1,
@@ -179,7 +179,7 @@ Complex8 laneButterfly(const Complex8& z)
 }
 
 // The last three radix-2 stages (spans 4, 2 and 1) over every group of eight.
-FFT_KERNEL
+FFT_INLINE
 void eightPointStages(float* re, float* im, int half)
 {
     constexpr float r = static_cast<float>(std::numbers::sqrt2 / 2);
@@ -196,7 +196,7 @@ void eightPointStages(float* re, float* im, int half)
 // bits of the length from the top: a radix-2 stage if their count past the last three is odd, then
 // radix-4 stages down to groups of eight. Each stage splits its blocks into independent quarters, so
 // once a block fits the first-level cache it runs all its remaining stages before the next one.
-void transformInPlace(float* re, float* im, int half, const float* twiddles)
+FFT_INLINE void transformInPlace(float* re, float* im, int half, const float* twiddles)
 {
     int bits = 0;
     while ((8 << bits) < half)
@@ -225,7 +225,7 @@ void transformInPlace(float* re, float* im, int half, const float* twiddles)
 // X(k) = E(k) + W^k O(k), with E and O the transforms of the even and odd samples:
 // E = (Z(k) + conj Z(M-k)) / 2 and O = (Z(k) - conj Z(M-k)) / 2i, M = N/2, Z(M) = Z(0). `z` holds Z(k),
 // `mirror` Z(M-k) and `twiddle` W^k.
-Complex8 split(const Complex8& z, const Complex8& mirror, const Complex8& twiddle)
+FFT_INLINE Complex8 split(const Complex8& z, const Complex8& mirror, const Complex8& twiddle)
 {
     const Lanes half = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
     const Complex8 even = {half * (z.re + mirror.re), half * (z.im - mirror.im)};
@@ -234,7 +234,7 @@ Complex8 split(const Complex8& z, const Complex8& mirror, const Complex8& twiddl
 }
 
 // Writes |X| of eight positions to their frequencies.
-void storeAmplitudes(const Complex8& x, const int* frequencies, float* out)
+FFT_INLINE void storeAmplitudes(const Complex8& x, const int* frequencies, float* out)
 {
     const Lanes power = x.re * x.re + x.im * x.im;
     float amplitude[kLanes];
@@ -254,7 +254,7 @@ void storeAmplitudes(const Complex8& x, const int* frequencies, float* out)
 // The split over the bit-reversed transform. Position p holds Z(k) for k = rev(p); Z(M-k) sits at
 // 3T - 1 - p, T the highest bit of p, so each block of positions [T, 2T) pairs with itself reversed
 // and eight positions at p meet their mirrors as the eight lanes ending at 3T - 1 - p.
-FFT_KERNEL
+FFT_INLINE
 void splitIntoAmplitudes(const float* re, const float* im, int half, const float* cosines, const float* sines,
                          const int* frequencyAt, float* out)
 {
@@ -272,6 +272,40 @@ void splitIntoAmplitudes(const float* re, const float* im, int half, const float
         }
     }
 }
+
+// What one transform reads and writes: the samples and the plan's buffers and tables.
+struct Work {
+    const std::int16_t* frames;
+    int channel;
+    float* re;
+    float* im;
+    int half;
+    const float* stageTwiddles;
+    const float* splitCos;
+    const float* splitSin;
+    const int* frequencyAt;
+    float* amplitudes;
+};
+
+FFT_INLINE void transformToAmplitudes(const Work& work)
+{
+    loadSamples(work.frames, work.channel, work.re, work.im, work.half);
+    transformInPlace(work.re, work.im, work.half, work.stageTwiddles);
+    splitIntoAmplitudes(work.re, work.im, work.half, work.splitCos, work.splitSin, work.frequencyAt,
+                        work.amplitudes);
+}
+
+void transformGeneric(const Work& work)
+{
+    transformToAmplitudes(work);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void transformAvx2(const Work& work)
+{
+    transformToAmplitudes(work);
+}
+#endif
 
 int log2Of(int powerOfTwo)
 {
@@ -298,7 +332,7 @@ RealFft::RealFft(int size)
     : size_(size), half_(size / 2), amplitudes_(static_cast<std::size_t>(half_)),
       re_(static_cast<std::size_t>(half_)), im_(static_cast<std::size_t>(half_)),
       frequencyAt_(static_cast<std::size_t>(half_)), splitCos_(static_cast<std::size_t>(half_)),
-      splitSin_(static_cast<std::size_t>(half_))
+      splitSin_(static_cast<std::size_t>(half_)), kernel_(chosenKernel())
 {
     assert(size >= 8 && (size & (size - 1)) == 0);
     if (half_ < kLanes)
@@ -336,16 +370,45 @@ RealFft& RealFft::forSize(int size)
     return *plan;
 }
 
+bool RealFft::runs(FftKernel kernel)
+{
+#if defined(__x86_64__)
+    if (kernel == FftKernel::Avx2) {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+    }
+#endif
+    return kernel == FftKernel::Generic;
+}
+
+FftKernel RealFft::chosenKernel()
+{
+    static const FftKernel chosen = runs(FftKernel::Avx2) ? FftKernel::Avx2 : FftKernel::Generic;
+    return chosen;
+}
+
 const float* RealFft::magnitudes(const std::int16_t* stereoFrames, int channel)
 {
+    return magnitudes(stereoFrames, channel, kernel_);
+}
+
+const float* RealFft::magnitudes(const std::int16_t* stereoFrames, int channel, FftKernel kernel)
+{
+    assert(runs(kernel));
     if (half_ < kLanes) {
         transformDirectly(stereoFrames, channel);
         return amplitudes_.data();
     }
-    loadSamples(stereoFrames, channel, re_.data(), im_.data(), half_);
-    transformInPlace(re_.data(), im_.data(), half_, stageTwiddles_.data());
-    splitIntoAmplitudes(re_.data(), im_.data(), half_, splitCos_.data(), splitSin_.data(),
-                        frequencyAt_.data(), amplitudes_.data());
+    const Work work{stereoFrames,       channel,          re_.data(),          im_.data(),
+                    half_,              stageTwiddles_.data(), splitCos_.data(), splitSin_.data(),
+                    frequencyAt_.data(), amplitudes_.data()};
+#if defined(__x86_64__)
+    if (kernel == FftKernel::Avx2) {
+        transformAvx2(work);
+        return amplitudes_.data();
+    }
+#endif
+    transformGeneric(work);
     return amplitudes_.data();
 }
 

@@ -5,6 +5,10 @@
 
 namespace platform {
 
+// The builds of the transform: one for any processor and, on x86-64, one for processors with AVX2.
+// They give the same bits for the same samples.
+enum class FftKernel { Generic, Avx2 };
+
 // Amplitudes |X(k)|, k < N/2, of N real samples (N a power of two, at least 8), by a complex FFT of
 // length N/2 over the even/odd sample pairs followed by the split that recovers the real transform.
 // The complex FFT runs by decimation in frequency (radix-4 stages, a radix-2 one where the count of
@@ -22,6 +26,13 @@ class RealFft {
     // Transforms N frames of interleaved 16-bit stereo, scaled to -1..1: one channel (0 or 1) or, for
     // channel -1, the two averaged. Answers the N/2 unscaled amplitudes (valid until the next call).
     const float* magnitudes(const std::int16_t* stereoFrames, int channel);
+    // The same through a chosen build of the transform, one this processor runs.
+    const float* magnitudes(const std::int16_t* stereoFrames, int channel, FftKernel kernel);
+
+    // Whether this processor runs `kernel`.
+    static bool runs(FftKernel kernel);
+    // The fastest kernel this processor runs, which magnitudes uses; chosen once.
+    static FftKernel chosenKernel();
 
   private:
     void transformDirectly(const std::int16_t* stereoFrames, int channel);
@@ -38,6 +49,7 @@ class RealFft {
     std::vector<int> frequencyAt_;
     std::vector<float> splitCos_;
     std::vector<float> splitSin_;
+    FftKernel kernel_;
 };
 
 } // namespace platform

@@ -17,6 +17,19 @@ void initialiseLibrary()
     std::call_once(once, [] { mpg123_init(); });
 }
 
+// The library's synthesis for every x86-64 processor (SSE). Left to itself the library picks the fastest
+// one the processor has, and its AVX synthesis rounds a few samples in every thousand differently, so a
+// song, and a play driven by its spectrum, would not be the same on every machine. Elsewhere the
+// library's own choice stands.
+const char* pinnedDecoder()
+{
+#if defined(__x86_64__)
+    return "x86-64";
+#else
+    return nullptr;
+#endif
+}
+
 // Only 16-bit stereo at any of the library's rates, so the file keeps its rate and mono is duplicated.
 bool restrictOutputFormat(mpg123_handle* handle)
 {
@@ -39,7 +52,10 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
         return nullptr;
     initialiseLibrary();
     int error = MPG123_OK;
-    mpg123_handle* handle = mpg123_new(nullptr, &error);
+    mpg123_handle* handle = mpg123_new(pinnedDecoder(), &error);
+    // A build of the library without that synthesis still plays, with its own choice.
+    if (!handle)
+        handle = mpg123_new(nullptr, &error);
     if (!handle)
         return nullptr;
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS, 0.0);
