@@ -109,6 +109,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             commandLine.help = true;
         } else if (option == "--headless") {
             commandLine.run.headless = true;
+        } else if (option == "--draw-all") {
+            commandLine.run.drawAll = true;
         } else if (option == "--scale" || option == "--size") {
             auto scale = option == "--scale" ? scaleNamed(*value) : scaleOfSize(*value);
             if (!scale)
@@ -174,5 +176,6 @@ std::string usageText()
            "                           PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT; '#' comments\n"
            "  --screenshot N[,N...]    write the pictures of these frames as PNG files\n"
            "  --screenshot-dir DIR     folder of the PNG files (default: the current folder)\n"
+           "  --draw-all               headless: draw every frame, not only the screenshots\n"
            "  --help                   show this help\n";
 }
