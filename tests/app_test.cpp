@@ -2,6 +2,7 @@
 #include "app/FramePacing.h"
 #include "app/Looper.h"
 #include "app/Parameter.h"
+#include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
