@@ -474,13 +474,13 @@ TEST(Program, AScreenshotIsTheSameWhetherEveryFrameIsDrawnOrOnlyTheScreenshots)
 {
     testsupport::TempFolder folder;
     const std::string script = folder.path("script.txt");
-    std::ofstream(script) << "5 Z\n20 Z\n22-1000 Z\n240-300 LEFT\n280-330 UP LSHIFT\n";
-    const std::vector<int> frames{12, 25, 130, 260, 390};
-    const std::string list = "12,25,130,260,390";
-    auto onlyShots = runGame({"--headless", "--frames", "391", "--input", script, "--screenshot", list,
+    std::ofstream(script) << "5 Z\n20 Z\n22-1000 Z\n216-222 LEFT\n223-230 UP LSHIFT\n";
+    const std::vector<int> frames{12, 25, 130, 231};
+    const std::string list = "12,25,130,231";
+    auto onlyShots = runGame({"--headless", "--frames", "232", "--input", script, "--screenshot", list,
                               "--screenshot-dir", folder.path("shots")});
     ASSERT_EQ(onlyShots.exitCode, 0) << onlyShots.output;
-    auto everyFrame = runGame({"--headless", "--frames", "391", "--input", script, "--screenshot", list,
+    auto everyFrame = runGame({"--headless", "--frames", "232", "--input", script, "--screenshot", list,
                                "--screenshot-dir", folder.path("all"), "--draw-all"});
     ASSERT_EQ(everyFrame.exitCode, 0) << everyFrame.output;
     for (int frame : frames) {

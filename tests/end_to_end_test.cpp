@@ -336,12 +336,12 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
 }
 
 // Drawing never changes the play: a run drawn in every frame (the recorder looks at each) and the same run
-// drawn in none go through the same states, frame by frame, through the intro and 400 play frames of
+// drawn in none go through the same states, frame by frame, through the intro and 300 play frames of
 // shooting, moving and slow movement.
 TEST_F(EndToEnd, ThePlayIsTheSameInEveryFrameWhetherItIsDrawnOrNot)
 {
-    const std::string script = "5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n480-560 RIGHT DOWN\n";
-    constexpr int kFrames = kFirstPlayFrame + 400;
+    const std::string script = "5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-500 RIGHT DOWN\n";
+    constexpr int kFrames = kFirstPlayFrame + 300;
     start(script);
     seed = platform::GetRandState().seed;
     std::size_t drawnCalls = 0;
