@@ -387,6 +387,7 @@ void fullLoadPlay(benchmark::State& state)
         update.print("update");
         if (updateOnly) {
             whole.print("frame_no_draw");
+            present.print("present_no_draw");
         } else {
             draw.print("draw_submit");
             present.print("draw_render_software");
