@@ -6,7 +6,8 @@
 // spectrum step beside FFTW's real transform of the same window, and the process's peak memory.
 //   cd build/game && ../bench/stress_bench [--frames=N] [--five-minute-song] [--update-only]
 // --five-minute-song plays a five-minute MP3 made for the run instead of the demo song in PlayList;
-// --update-only leaves the drawing out (for profiling the update).
+// --update-only leaves the drawing out as a headless run does with frames nobody looks at (no draw, no
+// clearing), and reports the whole frame so (figure frame_no_draw) beside the update alone.
 // One line per figure, each starting "stress_bench ".
 #include <benchmark/benchmark.h>
 
@@ -59,8 +60,8 @@ namespace {
 
 int measuredFrames = 3000;
 bool fiveMinuteSong = false;
-// Skips the scenes' drawing (the screen is still flipped, which advances the clock and the song): the
-// update alone, for profiling it.
+// Skips the scenes' drawing, and the platform's clearing with it (the screen is still flipped, which
+// advances the clock and the song): the frame as a headless run without screenshots runs it.
 bool updateOnly = false;
 
 // Frames the game may take from the push of the game scene to the boss's first attack frame.
@@ -254,11 +255,15 @@ struct FrameCosts {
     Cost present;
     Cost update;
     Cost draw;
+    // All of it: presenting and clearing, input, update and drawing.
+    Cost frame;
 };
 
 FrameCosts runFrame(Looper& looper)
 {
     FrameCosts costs;
+    const double wallStart = wallSeconds();
+    const double cpuStart = threadCpuSeconds();
     costs.present = timed([] {
         platform::ScreenFlip();
         platform::ClearDrawScreen();
@@ -271,6 +276,7 @@ FrameCosts runFrame(Looper& looper)
     scene = looper.topScene();
     if (!updateOnly)
         costs.draw = timed([scene] { scene->draw(); });
+    costs.frame = {(wallSeconds() - wallStart) * 1e3, (threadCpuSeconds() - cpuStart) * 1e3};
     return costs;
 }
 
@@ -319,6 +325,8 @@ void fullLoadPlay(benchmark::State& state)
     platform::RunOptions options;
     options.headless = true;
     options.inputScript = "1-1000000 Z\n";
+    // Every frame is cleared and drawn unless the drawing is left out.
+    options.drawAll = !updateOnly;
     platform::Configure(options);
     if (platform::Init() != 0) {
         state.SkipWithError("the headless platform does not open");
@@ -353,7 +361,7 @@ void fullLoadPlay(benchmark::State& state)
 
         FullLoad load(*game);
         LoadCount onScreen;
-        Series update, draw, present;
+        Series update, draw, present, whole;
         int frame = 0;
         for (auto _ : state) {
             load.apply(frame++);
@@ -363,6 +371,7 @@ void fullLoadPlay(benchmark::State& state)
                 present.add(costs.present);
             update.add(costs.update);
             draw.add(costs.draw);
+            whole.add(costs.frame);
             state.SetIterationTime((costs.update.wallMs + costs.draw.wallMs) * 1e-3);
             if (looper.topScene() != game || game->state != 2) {
                 state.SkipWithError("the play ended");
@@ -376,7 +385,10 @@ void fullLoadPlay(benchmark::State& state)
                     update.wall.size(), onScreen.bossBullets / frames, onScreen.playerShots / frames,
                     onScreen.effects / frames, onScreen.effectsMax, onScreen.attackFrames, onScreen.cutInFrames);
         update.print("update");
-        if (!updateOnly) {
+        if (updateOnly) {
+            whole.print("frame_no_draw");
+            present.print("present_no_draw");
+        } else {
             draw.print("draw_submit");
             present.print("draw_render_software");
         }

@@ -2,6 +2,7 @@
 #include "app/FramePacing.h"
 #include "app/Looper.h"
 #include "app/Parameter.h"
+#include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -228,10 +230,12 @@ TEST(CommandLine, ReadsEveryOption)
     std::string error;
     auto line =
         parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
-               "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5"},
+               "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5",
+               "--draw-all"},
               &error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->run.headless);
+    EXPECT_TRUE(line->run.drawAll);
     EXPECT_EQ(line->run.seed, 77u);
     EXPECT_EQ(line->run.frameLimit, 300);
     EXPECT_EQ(line->run.inputScript, "1-3 Z\n");
@@ -379,6 +383,38 @@ TEST_F(SceneStack, DrawsTheFirstRateInWhiteAtTheTopLeftInFrame121)
     EXPECT_EQ(rate.fontType, platform::DX_FONTTYPE_EDGE);
 }
 
+// Headless, no frame is looked at here: the title is neither drawn nor its frame cleared, yet it runs and the
+// rate is measured. A scene that draws no text then shows the rate in the edged type the title would have
+// left in force, as if the title had been drawn.
+TEST_F(SceneStack, AFrameNobodyLooksAtIsNotDrawnButRunsAndKeepsTheDrawSettings)
+{
+    ASSERT_FALSE(platform::FrameWillBeShown());
+    Looper looper;
+    for (int frame = 1; frame <= 121; ++frame) {
+        session.beginFrame();
+        looper.loop();
+    }
+    const std::vector<unsigned int> pixels = platform::ReadBackBuffer();
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](unsigned int p) { return (p & 0xFFFFFF) != 0; }), 0)
+        << "nothing was drawn";
+    EXPECT_EQ(shown(looper.shownFps()), "60.0fps");
+
+    looper.onSceneChanged(SceneId::musicSelect, Parameter{}, 0, false);
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    session.beginFrame();
+    EXPECT_TRUE(platform::FrameWillBeShown()) << "the recorder looks at every frame";
+    looper.loop();
+    platform::StopDrawRecording();
+    const std::vector<platform::DrawCall> calls = platform::RecordedDrawCalls();
+    ASSERT_GT(calls.size(), 1u);
+    EXPECT_EQ(calls.front().operation, "DrawGraph") << "the wheel's movie";
+    EXPECT_EQ(calls.back().text, "60.0fps");
+    EXPECT_EQ(calls.back().fontSize, 16);
+    EXPECT_EQ(calls.back().fontType, platform::DX_FONTTYPE_EDGE);
+}
+
 // --- The real program ---
 
 TEST(Program, RunsHeadlessToTheFrameLimitAndEndsNormally)
@@ -429,6 +465,33 @@ TEST(Program, ShowsTheFirstFrameRateInFrame121)
     ASSERT_EQ(frame119.width, 1280);
     EXPECT_EQ(newBrightPixelsInTheCorner(frame119, frame120), 0);
     EXPECT_GT(newBrightPixelsInTheCorner(frame120, frame121), 30);
+}
+
+// Title, music select, loading, intro and play: each screenshot is the same picture whether every frame was
+// drawn or only the screenshots. No title frame is among them, so the rate in frame 130 is drawn in the
+// type the title frames nobody looked at left in force.
+TEST(Program, AScreenshotIsTheSameWhetherEveryFrameIsDrawnOrOnlyTheScreenshots)
+{
+    testsupport::TempFolder folder;
+    const std::string script = folder.path("script.txt");
+    std::ofstream(script) << "5 Z\n20 Z\n22-1000 Z\n216-222 LEFT\n223-230 UP LSHIFT\n";
+    const std::vector<int> frames{12, 25, 130, 231};
+    const std::string list = "12,25,130,231";
+    auto onlyShots = runGame({"--headless", "--frames", "232", "--input", script, "--screenshot", list,
+                              "--screenshot-dir", folder.path("shots")});
+    ASSERT_EQ(onlyShots.exitCode, 0) << onlyShots.output;
+    auto everyFrame = runGame({"--headless", "--frames", "232", "--input", script, "--screenshot", list,
+                               "--screenshot-dir", folder.path("all"), "--draw-all"});
+    ASSERT_EQ(everyFrame.exitCode, 0) << everyFrame.output;
+    for (int frame : frames) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame_%06d.png", frame);
+        const auto shot = testsupport::readPng(folder.path("shots") + name);
+        const auto drawn = testsupport::readPng(folder.path("all") + name);
+        ASSERT_EQ(shot.width, 1280) << frame;
+        ASSERT_EQ(drawn.width, 1280) << frame;
+        EXPECT_TRUE(shot.pixels == drawn.pixels) << "frame " << frame;
+    }
 }
 
 TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)

@@ -3,14 +3,15 @@
 // (the title opens the music select) and on frame 20 (the select pushes the game scene), so loading shows
 // on frames 20 to 29, the intro cross-fade runs on frames 31 to 214 and the first play frame is 215.
 //
-// Each test starts a platform session of its own, as ctest runs every test in a process of its own. The
-// Looper always draws, and a drawn play frame costs tens of milliseconds here, so the long stretches of a
-// play that only need the game to advance (winning phase after phase) run the top scene's update without
-// its drawing, after the same input sampling the Looper does; the frames under test go through the Looper.
+// Each test starts a platform session of its own, as ctest runs every test in a process of its own. Headless,
+// the Looper draws only the frames somebody looks at: the frames under test record their draws, which makes
+// the loop draw them. Long stretches that only need the game to advance (winning phase after phase) run the
+// top scene's update alone, after the same input sampling the Looper does.
 // Phases are won quickly by setting the boss's hit points to 0 in its attack, and lives are lost by putting
 // the player into the state the collision handler gives it on a hit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@
 #include "effect/CutIn.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
+#include "platform/input/Input.h"
+#include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
@@ -147,9 +150,42 @@ class EndToEnd : public ::testing::Test
         return platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font);
     }
 
+    // A new game from the title in the same session, under a new script and with the random generator back
+    // at the session's seed; the song of the play before is released as leaving its result does.
+    void restart(const std::string& script)
+    {
+        looper.reset();
+        NewMusic& music = NewMusic::getInstance();
+        platform::StopSoundMem(music.soundHandle);
+        platform::DeleteSoftSound(music.softSoundHandle);
+        platform::DeleteGraph(music.soundHandle, false);
+        ASSERT_TRUE(platform::RestartInputScript(script));
+        platform::SRand(seed);
+        looper = std::make_unique<Looper>();
+        frameNumber = 0;
+    }
+
+    // Runs frames through the loop, the draw recorder on or off, and keeps the play's state hash after each
+    // (0 until the game scene has loaded its play). *drawCalls counts the calls recorded.
+    std::vector<std::uint64_t> playHashes(int frames, bool recordDraws, std::size_t* drawCalls)
+    {
+        std::vector<std::uint64_t> hashes;
+        if (recordDraws)
+            platform::StartDrawRecording();
+        for (int i = 0; i < frames; ++i) {
+            platform::ClearRecordedDrawCalls();
+            frame();
+            *drawCalls += platform::RecordedDrawCalls().size();
+            hashes.push_back(game() && game()->state >= 1 ? game()->play->stateHash() : 0);
+        }
+        platform::StopDrawRecording();
+        return hashes;
+    }
+
     std::unique_ptr<testsupport::HeadlessSession> session;
     std::unique_ptr<Looper> looper;
     int frameNumber = 0;
+    unsigned int seed = 0;
 };
 
 TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
@@ -297,6 +333,30 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song keeps playing under the result";
+}
+
+// Drawing never changes the play: a run drawn in every frame (the recorder looks at each) and the same run
+// drawn in none go through the same states, frame by frame, through the intro and 300 play frames of
+// shooting, moving and slow movement.
+TEST_F(EndToEnd, ThePlayIsTheSameInEveryFrameWhetherItIsDrawnOrNot)
+{
+    const std::string script = "5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-500 RIGHT DOWN\n";
+    constexpr int kFrames = kFirstPlayFrame + 300;
+    start(script);
+    seed = platform::GetRandState().seed;
+    std::size_t drawnCalls = 0;
+    const std::vector<std::uint64_t> drawn = playHashes(kFrames, true, &drawnCalls);
+    ASSERT_NE(game(), nullptr);
+    restart(script);
+    std::size_t skippedCalls = 0;
+    const std::vector<std::uint64_t> skipped = playHashes(kFrames, false, &skippedCalls);
+
+    EXPECT_GT(drawnCalls, static_cast<std::size_t>(kFrames) * 10) << "the first run was drawn";
+    EXPECT_EQ(skippedCalls, 0u);
+    ASSERT_EQ(drawn.size(), skipped.size());
+    EXPECT_NE(drawn[kFirstPlayFrame], drawn.back());
+    for (std::size_t frame = 0; frame < drawn.size(); ++frame)
+        ASSERT_EQ(drawn[frame], skipped[frame]) << "after frame " << frame + 1;
 }
 
 TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)

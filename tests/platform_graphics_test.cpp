@@ -54,10 +54,17 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kRed{255, 0, 0};
 constexpr Rgb kGreen{0, 255, 0};
 
-// A headless screen opened for each test, with a folder for the pictures the test writes.
+// A headless screen opened for each test, with a folder for the pictures the test writes. The tests draw
+// and read back frames that no screenshot or recorder looks at, so every frame is drawn unless a test
+// opens the screen otherwise.
 class HeadlessScreen : public ::testing::Test {
 protected:
-    void SetUp() override { open(RunOptions{}); }
+    void SetUp() override
+    {
+        RunOptions everyFrame;
+        everyFrame.drawAll = true;
+        open(everyFrame);
+    }
     void TearDown() override { End(); }
 
     void open(RunOptions options)
@@ -507,6 +514,44 @@ TEST_F(HeadlessScreen, TheChosenFrameIsWrittenAsAPngWhenItIsPresented)
     EXPECT_PRED2(near, rgbOf(shot.pixels[50 * kWidth + 50]), kGreen);
     EXPECT_PRED2(near, rgbOf(shot.pixels[50 * kWidth + 150]), kBlack);
     EXPECT_EQ(shot.pixels[0] >> 24, 0xFFu) << "screenshots are opaque";
+}
+
+TEST_F(HeadlessScreen, AFrameIsShownInAWindowAndHeadlessOnlyWhenDrawnAllScreenshotOrRecorded)
+{
+    struct Case {
+        const char* name;
+        bool drawAll;
+        std::vector<int> screenshots;
+        bool recorder;
+        std::vector<bool> shown; // frames 0 to 3
+    };
+    const Case cases[] = {
+        {"plain", false, {}, false, {false, false, false, false}},
+        {"every frame", true, {}, false, {true, true, true, true}},
+        {"screenshots 2 and 3", false, {3, 2}, false, {false, false, true, true}},
+        {"recorder on", false, {}, true, {true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        RunOptions options;
+        options.drawAll = c.drawAll;
+        options.screenshotFrames = c.screenshots;
+        options.screenshotDir = folder.path("");
+        open(options);
+        if (c.recorder)
+            StartDrawRecording();
+        for (std::size_t frame = 0; frame < c.shown.size(); ++frame) {
+            EXPECT_EQ(PresentedFrameCount(), static_cast<int>(frame));
+            EXPECT_EQ(FrameWillBeShown(), c.shown[frame]) << c.name << ", frame " << frame;
+            ASSERT_EQ(ProcessMessage(), 0);
+            ASSERT_EQ(ScreenFlip(), 0);
+        }
+        StopDrawRecording();
+        EXPECT_EQ(FrameWillBeShown(), c.drawAll) << c.name << ": frame 4 is in no list, the recorder is off";
+    }
+    End();
+    RunOptions windowed;
+    Configure(windowed);
+    EXPECT_TRUE(FrameWillBeShown()) << "a window shows every frame";
 }
 
 TEST_F(HeadlessScreen, ClearingBlackensTheWholeScreenButKeepsTheModes)

@@ -42,6 +42,8 @@ protected:
         ASSERT_TRUE(testsupport::writeGreyMovie(moviePath(), kWidth, kHeight, kFramesPerSecond, kLevels));
         platform::RunOptions options;
         options.headless = true;
+        // The tests clear, draw and read back frames that no screenshot looks at.
+        options.drawAll = true;
         platform::Configure(options);
         ASSERT_EQ(platform::Init(), 0);
     }

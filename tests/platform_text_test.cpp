@@ -126,6 +126,8 @@ protected:
     {
         platform::RunOptions options;
         options.headless = true;
+        // The tests clear, draw and read back frames that no screenshot looks at.
+        options.drawAll = true;
         platform::Configure(options);
         ASSERT_EQ(platform::Init(), 0);
     }

@@ -11,6 +11,9 @@ class AbstractScene
 
     virtual void update() = 0;
     virtual void draw() = 0;
+    // Called instead of draw in a frame nobody will look at: sets what draw would have left in force for
+    // later frames' drawing, without drawing anything. Nothing by default.
+    virtual void keepDrawSettings() {}
 
   protected:
     // Where the scene sends its change requests (the Looper); not owned.

@@ -110,6 +110,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             commandLine.help = true;
         } else if (option == "--headless") {
             commandLine.run.headless = true;
+        } else if (option == "--draw-all") {
+            commandLine.run.drawAll = true;
         } else if (option == "--scale" || option == "--size") {
             auto scale = option == "--scale" ? scaleNamed(*value) : scaleOfSize(*value);
             if (!scale)
@@ -183,5 +185,6 @@ std::string usageText()
            "                           replay folder)\n"
            "  --verify-replay FILE     play the replay FILE headless and check its state hashes; exit\n"
            "                           0 all match, 1 desync, 2 song missing or different, 3 invalid file\n"
+           "  --draw-all               headless: draw every frame, not only the screenshots\n"
            "  --help                   show this help\n";
 }

@@ -5,6 +5,7 @@
 #include "app/FramePacing.h"
 #include "danmaku/DanmakuDataList.h"
 #include "music/NewMusic.h"
+#include "platform/frame/Frame.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "resource/Font.h"
@@ -47,11 +48,18 @@ bool Looper::loop()
     // A request may leave the stack empty; then there is nothing to run until a scene is pushed.
     if (AbstractScene* scene = topScene())
         scene->update();
+    // A headless frame nobody looks at is not drawn at all: drawing never changes what a frame does, and
+    // the software renderer would spend most of the frame's time on it.
+    const bool shown = platform::FrameWillBeShown();
     // Looked up again: a scene pushed during the update is drawn before its first update.
-    if (AbstractScene* scene = topScene())
-        scene->draw();
+    if (AbstractScene* scene = topScene()) {
+        if (shown)
+            scene->draw();
+        else
+            scene->keepDrawSettings();
+    }
 
-    if (fps != 0.0f) {
+    if (shown && fps != 0.0f) {
         platform::SetFontSize(16);
         platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps",
                                    static_cast<double>(fps));

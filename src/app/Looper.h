@@ -15,7 +15,8 @@ class Looper : public IOnSceneChangedListener
     Looper();
     ~Looper() override;
 
-    // One frame: input, the top scene's update and draw, the frame rate, pacing. Always true.
+    // One frame: input, the top scene's update and draw, the frame rate, pacing. Always true. A frame that
+    // will not be shown (platform::FrameWillBeShown) skips the draw and the frame rate, nothing else.
     bool loop();
 
     void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) override;

@@ -126,6 +126,12 @@ void GameScene::draw()
     }
 }
 
+void GameScene::keepDrawSettings()
+{
+    if (state <= 3 && !backGroundManager->layers.empty())
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+}
+
 void GameScene::drawLoading()
 {
     int font = loadingFont();

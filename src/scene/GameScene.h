@@ -24,6 +24,8 @@ class GameScene : public AbstractScene
 
     void update() override;
     void draw() override;
+    // The plain blend mode that every drawn background layer leaves in force.
+    void keepDrawSettings() override;
 
     // 0 loading, 1 intro, 2 play, 3 result, 4 leave.
     int state = 0;

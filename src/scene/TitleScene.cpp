@@ -22,10 +22,17 @@ void TitleScene::update()
     ++count;
 }
 
+namespace
+{
+
+constexpr int kPromptFontSize = 32;
+
+} // namespace
+
 void TitleScene::draw()
 {
     platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
-    platform::SetFontSize(32);
+    platform::SetFontSize(kPromptFontSize);
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
@@ -40,4 +47,11 @@ int TitleScene::promptAlpha(int count)
     float angle = static_cast<float>(count) * 0.034906585f;
     float sine = static_cast<float>(std::sin(static_cast<double>(angle)));
     return static_cast<int>(sine * 128.0f + 128.0f);
+}
+
+void TitleScene::keepDrawSettings()
+{
+    platform::SetFontSize(kPromptFontSize);
+    platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }

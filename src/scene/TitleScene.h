@@ -14,6 +14,9 @@ class TitleScene : public AbstractScene
 
     void update() override;
     void draw() override;
+    // The prompt's font settings and the plain blend mode, as draw leaves them: the frame rate drawn later
+    // takes the title's edged type.
+    void keepDrawSettings() override;
 
     // The prompt's opacity after count frames on the title: a sine of period 180 frames from 128.
     static int promptAlpha(int count);

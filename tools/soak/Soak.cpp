@@ -1,10 +1,11 @@
-// soak [--frames N] [--seed S]
+// soak [--frames N] [--seed S] [--plays P]
 //   Run in the game folder (build/game). The real game, headless, driven by random input for N frames
-//   (default 200000): title, music select, a play of the first song, the result, confirmed back to a new
-//   title, and again, play after play. After each play it prints the play's length and outcome, the heap
+//   (default 200000) or until P plays have finished: title, music select, a play of the first song, the
+//   result, confirmed back to a new title, and again, play after play. No frame is drawn: the loop draws
+//   only frames somebody looks at, and nobody looks here. After each play it prints the play's length and outcome, the heap
 //   in use, the resident size, and the bodies still registered in that play's collision grids once its
 //   scene is gone. Exits 1 when a play leaves a body in a grid or the heap keeps growing from one play to
-//   the next, 2 when fewer than three plays fit in the frames (nothing to compare).
+//   the next, 2 when fewer than three plays (or than P) fit in the frames.
 #include <malloc.h>
 
 #include <cstdint>
@@ -99,23 +100,25 @@ long long heapBytes()
     return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
-bool parseArguments(int argc, char** argv, int* frames, std::uint32_t* seed)
+bool parseArguments(int argc, char** argv, int* frames, std::uint32_t* seed, int* playLimit)
 {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string_view option = argv[i];
         if (option == "--frames")
             *frames = std::atoi(argv[i + 1]);
+        else if (option == "--plays")
+            *playLimit = std::atoi(argv[i + 1]);
         else if (option == "--seed")
             *seed = static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10));
         else
             return false;
     }
-    return argc % 2 == 1 && *frames > 0;
+    return argc % 2 == 1 && *frames > 0 && *playLimit >= 0;
 }
 
-// Runs the frames (fewer when the run is stopped, *ran tells how many) and answers one record per finished
-// play.
-std::vector<PlayRecord> soak(int frames, int* ran)
+// Runs the frames (fewer when the run is stopped or playLimit plays have finished, *ran tells how many) and
+// answers one record per finished play.
+std::vector<PlayRecord> soak(int frames, int playLimit, int* ran)
 {
     std::vector<PlayRecord> plays;
     Looper looper;
@@ -149,6 +152,8 @@ std::vector<PlayRecord> soak(int frames, int* ran)
                         plays.size(), frame, play.frames, play.phase, play.lives, play.heapBytes,
                         play.residentKilobytes, play.registeredBodies);
             std::fflush(stdout);
+            if (static_cast<int>(plays.size()) == playLimit)
+                break;
         }
     }
     return plays;
@@ -160,8 +165,9 @@ int main(int argc, char** argv)
 {
     int frames = 200000;
     std::uint32_t seed = 1;
-    if (!parseArguments(argc, argv, &frames, &seed)) {
-        std::fputs("usage: soak [--frames N] [--seed S]   (run in the game folder)\n", stderr);
+    int playLimit = 0;
+    if (!parseArguments(argc, argv, &frames, &seed, &playLimit)) {
+        std::fputs("usage: soak [--frames N] [--seed S] [--plays P]   (run in the game folder)\n", stderr);
         return 2;
     }
     platform::RunOptions options;
@@ -174,11 +180,15 @@ int main(int argc, char** argv)
         return 2;
     platform::SetDrawScreen(platform::DX_SCREEN_BACK);
     int ran = 0;
-    const std::vector<PlayRecord> plays = soak(frames, &ran);
+    const std::vector<PlayRecord> plays = soak(frames, playLimit, &ran);
     platform::End();
 
     if (plays.size() < 3) {
         std::printf("only %zu plays in %d frames: nothing to compare\n", plays.size(), ran);
+        return 2;
+    }
+    if (static_cast<int>(plays.size()) < playLimit) {
+        std::printf("only %zu of %d plays in %d frames\n", plays.size(), playLimit, ran);
         return 2;
     }
     int leftInGrids = 0;

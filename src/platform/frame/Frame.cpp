@@ -39,12 +39,17 @@ bool closed()
            (options.headless && options.frameLimit > 0 && PresentedFrameCount() >= options.frameLimit);
 }
 
+bool screenshotWanted(int frameNumber)
+{
+    const auto& wanted = CurrentRunOptions().screenshotFrames;
+    return std::find(wanted.begin(), wanted.end(), frameNumber) != wanted.end();
+}
+
 void saveScreenshotIfWanted(int frameNumber)
 {
-    const RunOptions& options = CurrentRunOptions();
-    const auto& wanted = options.screenshotFrames;
-    if (std::find(wanted.begin(), wanted.end(), frameNumber) == wanted.end())
+    if (!screenshotWanted(frameNumber))
         return;
+    const RunOptions& options = CurrentRunOptions();
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frameNumber);
     const std::filesystem::path folder(options.screenshotDir);
@@ -204,8 +209,12 @@ int ScreenFlip()
 {
     if (!frame.initialised || closed())
         return -1;
-    internal::drawDebugLog();
-    saveScreenshotIfWanted(PresentedFrameCount());
+    // A frame nobody looks at was not drawn: nothing goes over it and nothing is written. Presenting the
+    // empty queue costs nothing and keeps draws made outside the game's frame from piling up in it.
+    if (FrameWillBeShown()) {
+        internal::drawDebugLog();
+        saveScreenshotIfWanted(PresentedFrameCount());
+    }
     internal::activeRenderer().present();
     internal::countPresentedFrame();
     if (IsHeadless()) {
@@ -220,8 +229,17 @@ int ClearDrawScreen()
 {
     if (!frame.initialised)
         return -1;
-    internal::activeRenderer().clear();
+    // Blackening 1280 x 960 pixels in software costs more than a play frame's update.
+    if (FrameWillBeShown())
+        internal::activeRenderer().clear();
     return 0;
+}
+
+bool FrameWillBeShown()
+{
+    const RunOptions& options = CurrentRunOptions();
+    return !options.headless || options.drawAll || internal::drawRecordingOn() ||
+           screenshotWanted(PresentedFrameCount());
 }
 
 } // namespace platform

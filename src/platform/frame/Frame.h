@@ -28,8 +28,14 @@ int SetDrawScreen(int screen);
 int ProcessMessage();
 // Presents the back buffer; -1 once the window is gone.
 int ScreenFlip();
-// Clears the whole back buffer to black.
+// Clears the whole back buffer to black. Headless, a frame nobody will look at is not cleared.
 int ClearDrawScreen();
+
+// Whether the frame of the current loop iteration (the one the next ScreenFlip presents) will be looked at:
+// always in a window; headless only with drawAll, when the frame is in the screenshot list, or while the
+// draw recorder is on. The game draws a frame only when this holds, and so spends no time on pictures a
+// headless run throws away; nothing else in the frame depends on it.
+bool FrameWillBeShown();
 
 // Screenshots asked for in the run options that could not be written (the folder is made when missing).
 int FailedScreenshotCount();

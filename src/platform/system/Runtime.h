@@ -23,6 +23,9 @@ struct RunOptions {
     std::vector<int> screenshotFrames;
     // Folder the PNG files are written to (as frame_NNNNNN.png).
     std::string screenshotDir = ".";
+    // Headless: draw every frame. Otherwise a headless run draws only the frames somebody looks at (see
+    // FrameWillBeShown in Frame.h).
+    bool drawAll = false;
 };
 
 // Chooses the run mode; call before Init.

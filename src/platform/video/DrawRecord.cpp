@@ -54,6 +54,11 @@ void internal::pauseDrawRecording(bool paused)
     recorder().paused = paused;
 }
 
+bool internal::drawRecordingOn()
+{
+    return recorder().recording;
+}
+
 void StartDrawRecording()
 {
     recorder().recording = true;

@@ -26,6 +26,8 @@ void recordDraw(const char* operation, std::initializer_list<double> args, int h
                 std::string_view text = {}, const TextLook& look = {});
 // While set, draw calls are not recorded (the platform's own overlay).
 void pauseDrawRecording(bool paused);
+// Whether the recorder is on (StartDrawRecording without a StopDrawRecording since).
+bool drawRecordingOn();
 
 // Release every handle of their kind (End).
 void releaseGraphs();
