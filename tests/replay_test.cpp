@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -23,6 +23,20 @@
 
 namespace
 {
+
+// True when text has the shape given: '#' stands for any digit, every other character for itself.
+bool hasShape(const std::string& text, std::string_view shape)
+{
+    if (text.size() != shape.size())
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (shape[i] == '#' ? !digit : text[i] != shape[i])
+            return false;
+    }
+    return true;
+}
+
 
 namespace fs = std::filesystem;
 
@@ -308,7 +322,7 @@ TEST(ReplaySaving, TheFolderFollowsXdgDataHomeWhenAbsoluteAndTheNamesSortByDate)
         EXPECT_EQ(replay::replayFolder(), home + "/.local/share/ferionda/replays");
     }
     const std::string name = replay::replayFileName("Demo / Song: \"A\"", 1800000000);
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(20\d\d-\d\d-\d\d_\d\d-\d\d-\d\d_Demo___Song___A_\.fdr)"))) << name;
+    EXPECT_TRUE(hasShape(name, "20##-##-##_##-##-##_Demo___Song___A_.fdr")) << name;
     EXPECT_EQ(replay::safeFileNamePart("../x"), "_._x");
     EXPECT_EQ(replay::safeFileNamePart(""), "song");
     EXPECT_EQ(replay::safeFileNamePart("曲"), "曲");
@@ -328,7 +342,8 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
         names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 2u) << "two plays in the same second keep both files";
     for (const auto& name : names)
-        EXPECT_TRUE(std::regex_match(name, std::regex(R"(\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_song(_2)?\.fdr)"))) << name;
+        EXPECT_TRUE(hasShape(name, "####-##-##_##-##-##_song.fdr") || hasShape(name, "####-##-##_##-##-##_song_2.fdr"))
+            << name;
 
     // A file where the folder should be: nothing is saved and the call comes back.
     TempFolder blocked;
@@ -402,11 +417,12 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
     ASSERT_TRUE(replay::writeFile(changed, *made, &error)) << error;
     const auto run = verify(changed);
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    std::smatch frame;
-    ASSERT_TRUE(std::regex_search(run.output, frame, std::regex(R"(DESYNC: first differing hash after frame (\d+))")))
-        << run.output;
-    EXPECT_GE(std::stoi(frame[1]), kChanged);
-    EXPECT_LE(std::stoi(frame[1]), kChanged + replay::kCheckpointInterval);
+    constexpr std::string_view kDesync = "DESYNC: first differing hash after frame ";
+    const std::size_t at = run.output.find(kDesync);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const int frame = std::atoi(run.output.c_str() + at + kDesync.size());
+    EXPECT_GE(frame, kChanged);
+    EXPECT_LE(frame, kChanged + replay::kCheckpointInterval);
     EXPECT_NE(run.output.find("player"), std::string::npos) << "the moved player's fields differ: " << run.output;
     EXPECT_EQ(lines(run.output), 1) << run.output;
 }
