@@ -331,7 +331,8 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     if (size > kMaxFileBytes)
         return fail("impossible length: " + std::to_string(size) + " bytes, more than any replay");
     if (size < sizeof kMagic || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
-        return fail(size < sizeof kMagic && std::memcmp(bytes, kMagic, size) == 0
+        // An empty file has no bytes to compare (and may come as a null pointer).
+        return fail(size < sizeof kMagic && (size == 0 || std::memcmp(bytes, kMagic, size) == 0)
                         ? "truncated: the file ends inside the magic number"
                         : "wrong magic number: not a Ferionda replay");
     Reader in(bytes + sizeof kMagic, size - sizeof kMagic);
