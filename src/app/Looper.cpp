@@ -1,19 +1,13 @@
 #include "app/Looper.h"
 
-#include "actor/BossDataList.h"
 #include "app/FatalError.h"
 #include "app/FramePacing.h"
-#include "danmaku/DanmakuDataList.h"
-#include "music/NewMusic.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
-#include "resource/Font.h"
-#include "resource/Image.h"
-#include "resource/ImageBullet.h"
+#include "play/Registries.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
-#include "resource/Sound.h"
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
 #include "scene/TitleScene.h"
@@ -21,13 +15,7 @@
 Looper::Looper()
 {
     // Every registry loads its files now, so no frame stalls on a first use.
-    Sound::getInstance();
-    Font::getInstance();
-    Image::getInstance();
-    ImageBullet::getInstance();
-    BossDataList::getInstance();
-    DanmakuDataList::getInstance();
-    NewMusic::getInstance();
+    loadRegistries();
     sceneStack.push(std::make_shared<TitleScene>(this));
 }
 

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <memory>
 
-#include "actor/BossDataList.h"
-#include "danmaku/DanmakuDataList.h"
 #include "music/MusicData.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
@@ -14,10 +12,7 @@
 #include "platform/system/System.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
-#include "resource/Font.h"
-#include "resource/Image.h"
-#include "resource/ImageBullet.h"
-#include "resource/Sound.h"
+#include "play/Registries.h"
 #include "replay/Recorder.h"
 
 namespace replay
@@ -78,14 +73,9 @@ void releaseSong()
 
 int verifyLoaded(const std::string& path, const Replay& replay)
 {
-    // The registries load in the order the game's frame loop loads them, so that every picture has the
-    // handle number it had in the recorded play (the state hash includes some of them).
-    Sound::getInstance();
-    Font::getInstance();
-    Image::getInstance();
-    ImageBullet::getInstance();
-    BossDataList::getInstance();
-    DanmakuDataList::getInstance();
+    // As the game loads them, so that every picture has the handle number it had in the recorded play
+    // (the state hash includes some of them).
+    loadRegistries();
     // The song: by its shown name and file size in the library, then by its decoded samples.
     const NewMusic& music = NewMusic::getInstance();
     int musicNum = -1;
