@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What reading a song file once tells about it: kept in the song cache between runs, shown on its plate
+// and used to play it at an even loudness.
+struct SongFacts {
+    // False when the file cannot be decoded; such a song stays listed but is never started.
+    bool readable = false;
+    // Why it cannot be read, short enough for one line under the wheel (UTF-8); empty when readable.
+    std::string unreadableReason;
+    // The container and codec as shown to the player: "MP3", "FLAC", "Ogg Vorbis", "Opus" or "WAV".
+    std::string format;
+    // Length in sample frames at sampleRate, after decoding (gapless for MP3).
+    std::int64_t frames = 0;
+    int sampleRate = 0;
+    // Channels in the file (the game plays every song as stereo).
+    int channels = 0;
+    // Integrated loudness in LUFS over the whole song.
+    double loudnessLufs = 0.0;
+    // The largest absolute sample value, full scale 1.0.
+    double peak = 0.0;
+    // How busy the song's rising spectrum bands are over its length, from start to end, 0 to 255 a step.
+    std::vector<std::uint8_t> bandActivity;
+};
