@@ -96,7 +96,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         auto takesValue = option == "--scale" || option == "--size" || option == "--seed" ||
                           option == "--frames" || option == "--input" || option == "--screenshot" ||
                           option == "--screenshot-dir" || option == "--request-scene" ||
-                          option == "--record" || option == "--verify-replay";
+                          option == "--record" || option == "--verify-replay" || option == "--write-audio";
         if (takesValue && !value) {
             if (i + 1 >= argc)
                 return fail("option " + std::string(option) + " needs a value");
@@ -157,10 +157,17 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             if (shown.empty())
                 return fail(std::string(option) + " needs a file");
             (option == "--record" ? commandLine.recordPath : commandLine.verifyReplay) = shown;
+        } else if (option == "--write-audio") {
+            if (shown.empty())
+                return fail("--write-audio needs a file");
+            commandLine.run.audioOutputPath = shown;
         } else {
             return fail("unknown option \"" + std::string(argument) + "\"");
         }
     }
+    // A window's sound goes to the device as it is played; only a headless run mixes every sample itself.
+    if (!commandLine.run.audioOutputPath.empty() && !commandLine.run.headless)
+        return fail("--write-audio needs --headless");
     return commandLine;
 }
 
@@ -186,5 +193,7 @@ std::string usageText()
            "  --verify-replay FILE     play the replay FILE headless and check its state hashes; exit\n"
            "                           0 all match, 1 desync, 2 song missing or different, 3 invalid file\n"
            "  --draw-all               headless: draw every frame, not only the screenshots\n"
+           "  --write-audio FILE       headless: write the sound of the whole run to FILE as a 16-bit\n"
+           "                           stereo 48 kHz WAV file\n"
            "  --help                   show this help\n";
 }

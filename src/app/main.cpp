@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
+#include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Runtime.h"
@@ -11,8 +12,8 @@ namespace
 {
 
 constexpr int kBadOptionExitCode = 2;
-// A run whose screenshots could not all be written did not do what it was asked.
-constexpr int kScreenshotFailedExitCode = 1;
+// A run whose screenshots or sound file could not all be written did not do what it was asked.
+constexpr int kOutputFailedExitCode = 1;
 
 // The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
 // dialog (nullopt when the player cancels it).
@@ -26,13 +27,15 @@ std::optional<double> chooseWindowScale(const platform::RunOptions& run)
 }
 
 // Runs frames until the window is closed; a scene asked for on the command line is requested in the first.
-void runFrames(Looper& looper, std::optional<int> requestScene)
+void runFrames(Looper& looper, const std::optional<int>& requestScene)
 {
+    // g++ -O1 takes a std::optional copied in here for maybe uninitialized (-Wmaybe-uninitialized).
+    bool requestPending = requestScene.has_value();
     while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
            platform::ClearDrawScreen() == 0) {
-        if (requestScene) {
-            looper.onSceneChanged(static_cast<SceneId>(*requestScene), Parameter{}, 0, false);
-            requestScene.reset();
+        if (requestPending) {
+            looper.onSceneChanged(static_cast<SceneId>(requestScene.value_or(0)), Parameter{}, 0, false);
+            requestPending = false;
         }
         if (!looper.loop())
             break;
@@ -80,5 +83,6 @@ int main(int argc, char** argv)
         runFrames(looper, commandLine->requestScene);
     }
     const int ended = platform::End();
-    return platform::FailedScreenshotCount() > 0 ? kScreenshotFailedExitCode : ended;
+    const bool outputFailed = platform::FailedScreenshotCount() > 0 || platform::AudioOutputFailed();
+    return outputFailed ? kOutputFailedExitCode : ended;
 }

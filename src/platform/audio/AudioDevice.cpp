@@ -8,6 +8,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/audio/internal/AudioHandles.h"
 #include "platform/audio/internal/Mixer.h"
+#include "platform/audio/internal/WavRecorder.h"
 #include "platform/system/HandleRelease.h"
 
 namespace platform::internal {
@@ -26,6 +27,8 @@ struct AudioState {
     // Headless: sample frames owed to the frame clock, in sixtieths, so 60 frames mix exactly one second.
     int frameRemainder = 0;
     std::vector<float> scratch;
+    WavRecorder recorder;
+    bool outputFailed = false;
 };
 
 AudioState state;
@@ -56,15 +59,19 @@ SDL_AudioDeviceID openDevice(SDL_AudioSpec& obtained)
 
 } // namespace
 
-bool audioInit(bool headless)
+bool audioInit(const RunOptions& options)
 {
     registerHandleRelease(HandleKind::sound, &DeleteSoundMem);
-    state.headless = headless;
+    state.headless = options.headless;
     state.frameRemainder = 0;
-    if (headless) {
+    state.outputFailed = false;
+    if (options.headless) {
+        const std::size_t framesPerAdvance = kPreferredRate / kFramesPerSecond + 1;
         Mixer::instance().setDeviceRate(kPreferredRate);
         state.scratch.clear();
-        state.scratch.reserve(static_cast<std::size_t>(kPreferredRate / kFramesPerSecond + 1) * 2);
+        state.scratch.reserve(framesPerAdvance * 2);
+        if (!options.audioOutputPath.empty())
+            state.outputFailed = !state.recorder.start(options.audioOutputPath, kPreferredRate, framesPerAdvance);
         return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -86,6 +93,8 @@ bool audioInit(bool headless)
 void audioShutdown()
 {
     Mixer::instance().stopMusic();
+    if (state.recorder.recording() && !state.recorder.finish())
+        state.outputFailed = true;
     if (state.device != 0) {
         SDL_CloseAudioDevice(state.device);
         state.device = 0;
@@ -107,6 +116,8 @@ void audioAdvanceFrame()
     state.frameRemainder %= kFramesPerSecond;
     state.scratch.resize(static_cast<std::size_t>(frames) * 2);
     Mixer::instance().mix(state.scratch.data(), frames, true);
+    if (state.recorder.recording())
+        state.recorder.append(state.scratch);
 }
 
 } // namespace platform::internal
@@ -116,6 +127,22 @@ namespace platform {
 std::span<const float> LastMixedSamples()
 {
     return internal::state.scratch;
+}
+
+int SetOutputLimiterFlag(bool flag)
+{
+    Mixer::instance().setLimiterEnabled(flag);
+    return 0;
+}
+
+int GetOutputDelayFrames()
+{
+    return Mixer::instance().outputDelayFrames();
+}
+
+bool AudioOutputFailed()
+{
+    return internal::state.outputFailed;
 }
 
 } // namespace platform

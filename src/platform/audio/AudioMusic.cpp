@@ -20,6 +20,14 @@ int StopMusic()
     return 0;
 }
 
+int SetLoudnessGainMusic(float gain)
+{
+    if (!(gain >= 0.0f))
+        return -1;
+    Mixer::instance().setMusicGain(gain);
+    return 0;
+}
+
 // Every storage type behaves alike here: the music channel always streams and decodes as it plays,
 // and sounds are always held decoded (they are short, and positions must be sample-exact). So the call
 // only checks that the type is one of the three.

@@ -63,6 +63,15 @@ int ChangeVolumeSoundMem(int volume, int sound)
     return 0;
 }
 
+int SetLoudnessGainSoundMem(float gain, int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found || !(gain >= 0.0f))
+        return -1;
+    Mixer::instance().setLoudnessGain(*found, gain);
+    return 0;
+}
+
 int DeleteSoundMem(int sound)
 {
     return releaseSound(sound) ? 0 : -1;

@@ -64,6 +64,11 @@ bool renderVoice(const MixerSound& sound, MixerVoice& voice, float* out, int fra
     return voice.loop || voice.cursor.frame < total;
 }
 
+float voiceTarget(const MixerSound& sound)
+{
+    return sound.volume * sound.loudnessGain;
+}
+
 } // namespace
 
 Mixer& Mixer::instance()
@@ -90,6 +95,7 @@ void Mixer::setDeviceRate(int rate)
             voice.gain.configure(rampFrames_);
     }
     music_.setDeviceRate(rate, rampFrames_);
+    limiter_.configure(rate);
 }
 
 void Mixer::addSound(MixerSound& sound)
@@ -142,7 +148,7 @@ void Mixer::play(MixerSound& sound, bool loop, bool fromStart)
     voice.loop = loop;
     voice.playing = true;
     voice.gain.jumpTo(0.0f);
-    voice.gain.setTarget(sound.volume);
+    voice.gain.setTarget(voiceTarget(sound));
     voice.startSerial = ++serial_;
     sound.newestSerial = voice.startSerial;
     sound.lastPosition = voice.cursor.frame;
@@ -167,9 +173,21 @@ void Mixer::setVolume(MixerSound& sound, float gain)
 {
     std::lock_guard lock(mutex_);
     sound.volume = gain;
+    retarget(sound);
+}
+
+void Mixer::setLoudnessGain(MixerSound& sound, float gain)
+{
+    std::lock_guard lock(mutex_);
+    sound.loudnessGain = gain;
+    retarget(sound);
+}
+
+void Mixer::retarget(MixerSound& sound)
+{
     for (MixerVoice& voice : sound.voices)
         if (voice.playing)
-            voice.gain.setTarget(gain);
+            voice.gain.setTarget(voiceTarget(sound));
 }
 
 std::int64_t Mixer::position(MixerSound& sound)
@@ -211,6 +229,24 @@ bool Mixer::musicPlaying()
     return music_.playing();
 }
 
+void Mixer::setMusicGain(float gain)
+{
+    std::lock_guard lock(mutex_);
+    music_.setGain(gain);
+}
+
+void Mixer::setLimiterEnabled(bool enabled)
+{
+    std::lock_guard lock(mutex_);
+    limiterEnabled_ = enabled;
+}
+
+int Mixer::outputDelayFrames()
+{
+    std::lock_guard lock(mutex_);
+    return limiterEnabled_ ? limiter_.delayFrames() : 0;
+}
+
 void Mixer::mix(float* out, int frames, bool waitForMusic)
 {
     std::lock_guard lock(mutex_);
@@ -236,6 +272,10 @@ void Mixer::mixBlock(float* out, int frames, bool waitForMusic)
         }
     }
     music_.render(out, frames, waitForMusic);
+    if (limiterEnabled_) {
+        limiter_.process(out, frames);
+        return;
+    }
     for (int i = 0; i < frames * 2; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }

@@ -68,9 +68,16 @@ std::unique_ptr<Mp3Stream> MusicChannel::start(std::unique_ptr<Mp3Stream> stream
     stagingBase_ = 0;
     stagingCount_ = 0;
     gain_.jumpTo(0.0f);
-    gain_.setTarget(1.0f);
+    gain_.setTarget(level_);
     active_ = true;
     return previous;
+}
+
+void MusicChannel::setGain(float gain)
+{
+    level_ = gain;
+    if (active_)
+        gain_.setTarget(gain);
 }
 
 std::unique_ptr<Mp3Stream> MusicChannel::stop(float* tail, int tailFrames)

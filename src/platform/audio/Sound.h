@@ -23,6 +23,11 @@ int CheckSoundMem(int sound);
 int StopSoundMem(int sound);
 // 0..255 on a perceptual curve.
 int ChangeVolumeSoundMem(int volume, int sound);
+// A linear gain multiplied into the sound's volume, to bring a song to an even loudness (see
+// LoudnessGain.h); 1 (the default) plays it as it is. A change while it plays ramps over a few
+// milliseconds. Only what is heard changes: positions and the spectrum of the soft sound stay as they are.
+// -1 for a bad handle or a gain that is negative or not a number.
+int SetLoudnessGainSoundMem(float gain, int sound);
 int DeleteSoundMem(int sound);
 
 // The music channel: one song at a time, streamed and decoded as it plays.
@@ -30,6 +35,9 @@ int PlayMusic(std::string_view path, int playType);
 // 1 playing, 0 not.
 int CheckMusic();
 int StopMusic();
+// The music channel's loudness gain, as SetLoudnessGainSoundMem: for the song playing and every song
+// started after, until changed. -1 for a gain that is negative or not a number.
+int SetLoudnessGainMusic(float gain);
 int SetCreateSoundDataType(int soundDataType);
 
 // A whole song decoded into memory (16-bit stereo at the file's rate); -1 when it cannot be decoded.

@@ -153,7 +153,7 @@ int Init()
     // that fail.
     if (!internal::textInit())
         std::fprintf(stderr, "Text drawing is not available.\n");
-    if (!internal::audioInit(options.headless))
+    if (!internal::audioInit(options))
         std::fprintf(stderr, "Sound is not available.\n");
     if (!internal::inputInit(options.headless))
         std::fprintf(stderr, "Input devices are not available.\n");

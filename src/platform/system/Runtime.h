@@ -26,6 +26,9 @@ struct RunOptions {
     // Headless: draw every frame. Otherwise a headless run draws only the frames somebody looks at (see
     // FrameWillBeShown in Frame.h).
     bool drawAll = false;
+    // Headless: write everything the mixer produces over the run to this WAV file (16-bit stereo at the
+    // mixer's rate), which appears when the run ends; empty = none.
+    std::string audioOutputPath;
 };
 
 // Chooses the run mode; call before Init.

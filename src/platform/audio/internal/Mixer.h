@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/internal/MusicChannel.h"
+#include "platform/audio/internal/OutputLimiter.h"
 #include "platform/audio/internal/Resampler.h"
 
 namespace platform {
@@ -29,14 +30,16 @@ struct MixerSound {
     Resampler resampler;
     std::vector<MixerVoice> voices;
     float volume = 1.0f;
+    // The song's loudness correction, multiplied into the volume; 1 leaves the volume as it is.
+    float loudnessGain = 1.0f;
     // Position of the newest play, kept when it stops or ends.
     std::int64_t lastPosition = 0;
     std::uint64_t newestSerial = 0;
 };
 
-// Float mix of every playing voice and the music channel at the device rate, clamped to -1..1. The game
-// thread changes voices while the audio thread (or the headless frame advance) mixes, so both go through
-// one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
+// Float mix of every playing voice and the music channel at the device rate, kept within -1..1 by the
+// output limiter (or, with it off, clamped). The game thread changes voices while the audio thread (or the
+// headless frame advance) mixes, so both go through one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
 // over a few milliseconds into a tail that the next mix plays, so nothing clicks.
 class Mixer {
   public:
@@ -56,6 +59,7 @@ class Mixer {
     bool isPlaying(MixerSound& sound);
     void stop(MixerSound& sound);
     void setVolume(MixerSound& sound, float gain);
+    void setLoudnessGain(MixerSound& sound, float gain);
     // Source sample index of the newest play (where it stopped when it is not playing).
     std::int64_t position(MixerSound& sound);
 
@@ -63,6 +67,13 @@ class Mixer {
     bool playMusic(const std::string& resolvedPath, bool loop);
     void stopMusic();
     bool musicPlaying();
+    // The music channel's loudness correction, for the song playing and those started later.
+    void setMusicGain(float gain);
+
+    // Off, the mix is only clamped at full scale and comes out without the limiter's delay.
+    void setLimiterEnabled(bool enabled);
+    // Frames between mixing a sample and handing it out (the limiter's look-ahead; 0 with it off).
+    int outputDelayFrames();
 
     // Overwrites out with `frames` interleaved stereo frames. waitForMusic: block until the music decoder
     // has delivered the samples needed (headless, so runs are deterministic) instead of skipping them.
@@ -72,6 +83,8 @@ class Mixer {
     Mixer();
 
     void fadeOutIntoTail(MixerSound& sound, MixerVoice& voice);
+    // Points the sound's playing voices at its volume times its loudness gain.
+    void retarget(MixerSound& sound);
     void mixBlock(float* out, int frames, bool waitForMusic);
 
     std::mutex mutex_;
@@ -82,6 +95,8 @@ class Mixer {
     // Fade-outs to add to the next frames mixed, aligned so entry 0 is the next frame.
     std::vector<float> tail_;
     MusicChannel music_;
+    OutputLimiter limiter_;
+    bool limiterEnabled_ = true;
 };
 
 } // namespace platform

@@ -30,6 +30,8 @@ class MusicChannel {
     std::unique_ptr<Mp3Stream> stop(float* tail, int tailFrames);
     // True from start until the last sample of a song that does not loop has been mixed, or stop.
     bool playing() const { return active_; }
+    // A level for this song and the next ones, reached by a ramp when a song is playing.
+    void setGain(float gain);
     // Adds the song's next `frames` frames into out. Without waitForDecoder, samples the worker has not
     // decoded yet are skipped over in silence (the song simply resumes where it was).
     void render(float* out, int frames, bool waitForDecoder);
@@ -64,6 +66,7 @@ class MusicChannel {
     Resampler resampler_;
     SourceCursor cursor_;
     GainRamp gain_;
+    float level_ = 1.0f;
 };
 
 } // namespace platform

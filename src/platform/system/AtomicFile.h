@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// A file that appears under its name only once it is complete: it is written to a temporary file in the
+// same folder and renamed over the name on commit, so nobody ever reads half of it, and a write that fails
+// or is abandoned leaves whatever was there before.
+class AtomicFile {
+  public:
+    AtomicFile() = default;
+    // An uncommitted temporary file is removed.
+    ~AtomicFile();
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file beside path; false with the reason in *error.
+    bool open(const std::string& path, std::string* error);
+    bool isOpen() const { return descriptor_ >= 0; }
+    // Appends; a failure is remembered and reported by commit.
+    void write(const void* bytes, std::size_t size);
+    // Overwrites bytes already written (a header whose sizes are known only at the end).
+    void writeAt(std::uint64_t offset, const void* bytes, std::size_t size);
+    // Flushes the file to the disk and renames it over path; false with the reason in *error.
+    bool commit(std::string* error);
+
+  private:
+    void remember(const char* what);
+    void discard();
+
+    std::string path_;
+    std::string temporary_;
+    int descriptor_ = -1;
+    // The first failure, with its reason; empty while all went well.
+    std::string failure_;
+};
+
+} // namespace platform
