@@ -231,7 +231,7 @@ TEST(CommandLine, ReadsEveryOption)
     auto line =
         parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
                "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5",
-               "--draw-all"},
+               "--draw-all", "--write-audio", "run.wav"},
               &error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->run.headless);
@@ -243,6 +243,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(line->run.screenshotDir, "/tmp/shots");
     EXPECT_EQ(line->run.windowScale, 0.5);
     EXPECT_EQ(line->requestScene, -5);
+    EXPECT_EQ(line->run.audioOutputPath, "run.wav");
     EXPECT_FALSE(line->help);
 }
 
@@ -277,6 +278,8 @@ TEST(CommandLine, RejectsBadOptionsWithAReason)
           Case{{"--screenshot", "3,,4"}, "--screenshot must"},
           Case{{"--input", "/nonexistent/script"}, "cannot read the input script"},
           Case{{"--frames"}, "--frames needs a value"}, Case{{"--headless=yes"}, "takes no value"},
+          Case{{"--write-audio", "run.wav"}, "--write-audio needs --headless"},
+          Case{{"--headless", "--write-audio="}, "--write-audio needs a file"},
           Case{{"--fullscreen"}, "unknown option \"--fullscreen\""}}) {
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
@@ -546,7 +549,7 @@ TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)
     auto help = runGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--scale", "--size", "--headless", "--seed", "--frames", "--input",
-                               "--screenshot", "--screenshot-dir"})
+                               "--screenshot", "--screenshot-dir", "--write-audio"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     EXPECT_EQ(help.output.find("--request-scene"), std::string::npos);
 }

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <span>
 
 #include "platform/audio/AudioMonitor.h"
+#include "platform/audio/LoudnessGain.h"
 #include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
@@ -186,10 +189,10 @@ TEST_F(HeadlessAudio, ResamplingKeepsAToneClean)
     const int sound = LoadSoundMem(write(fixtures::tone(44100, 2, 44100, frequency, 0.5), "tone.wav"), 3);
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
     advance(2);
-    // Output sample n plays source time n / 48000 exactly.
+    // Output sample n plays source time n / 48000 exactly, once the limiter's look-ahead has passed.
     const auto mixed = LastMixedSamples();
     for (int j = 0; j < kFrameSamples; ++j) {
-        const double n = kFrameSamples + j;
+        const double n = kFrameSamples + j - GetOutputDelayFrames();
         const double ideal = 0.5 * std::cos(2.0 * std::numbers::pi * frequency * n / kDeviceRate);
         ASSERT_NEAR(mixed[static_cast<std::size_t>(j) * 2], ideal, 1e-3) << "sample " << j;
     }
@@ -349,6 +352,7 @@ TEST_F(HeadlessAudio, HandlesOfAnotherKindOrDeletedAnswerMinusOne)
         EXPECT_EQ(PlaySoundMem(handle, DX_PLAYTYPE_BACK, true), -1);
         EXPECT_EQ(StopSoundMem(handle), -1);
         EXPECT_EQ(ChangeVolumeSoundMem(100, handle), -1);
+        EXPECT_EQ(SetLoudnessGainSoundMem(1.0f, handle), -1);
         EXPECT_EQ(DeleteSoundMem(handle), -1);
         EXPECT_EQ(GetCurrentPositionSoundMem(handle), -1);
     }
@@ -388,6 +392,179 @@ TEST_F(HeadlessAudio, NewMusicReplacesTheOldAndStopFadesOut)
     EXPECT_LE(largestStep(), 0.1f / 90.0f + 0.05f);
     advance(1);
     EXPECT_EQ(peak(), 0.0f);
+}
+
+// Every frame's mix of a stretch of frames, one after the other.
+std::vector<float> mixedOver(int frames)
+{
+    std::vector<float> all;
+    for (int i = 0; i < frames; ++i) {
+        ScreenFlip();
+        all.insert(all.end(), LastMixedSamples().begin(), LastMixedSamples().end());
+    }
+    return all;
+}
+
+TEST_F(HeadlessAudio, LoudnessGainChangesWhatIsHeardButNotWhatTheAnalysisReads)
+{
+    const int soft = LoadSoftSound(write(fixtures::chords(2), "song.wav"));
+    const int sound = LoadSoundMemFromSoftSound(soft, 3);
+    ASSERT_NE(sound, -1);
+    ChangeVolumeSoundMem(204, sound);
+    struct Heard {
+        long long position;
+        std::vector<float> spectrum;
+        float peak;
+    };
+    const auto play = [&](float gain) {
+        EXPECT_EQ(SetLoudnessGainSoundMem(gain, sound), 0);
+        PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+        advance(30);
+        Heard heard{GetCurrentPositionSoundMem(sound), std::vector<float>(2048), peak()};
+        GetFFTVibrationSoftSound(soft, -1, heard.position, 4096, heard.spectrum.data(), 2048);
+        StopSoundMem(sound);
+        advance(2);
+        return heard;
+    };
+    const Heard full = play(1.0f);
+    const Heard quarter = play(0.25f);
+    EXPECT_EQ(quarter.position, full.position);
+    EXPECT_TRUE(quarter.spectrum == full.spectrum);
+    EXPECT_GT(full.peak, 0.1f);
+    EXPECT_NEAR(quarter.peak, full.peak * 0.25f, 1e-4f);
+
+    // A change while the sound plays ramps instead of stepping.
+    ChangeVolumeSoundMem(255, sound);
+    SetLoudnessGainSoundMem(1.0f, sound);
+    const int steady = LoadSoundMem(write(constant(kDeviceRate * 2, 0.4), "steady.wav"), 1);
+    PlaySoundMem(steady, DX_PLAYTYPE_BACK, true);
+    advance(2);
+    SetLoudnessGainSoundMem(2.0f, steady);
+    advance(1);
+    EXPECT_LE(largestStep(), 0.4f / 90.0f);
+    EXPECT_NEAR(level(), 0.8f, 1e-4f);
+}
+
+TEST_F(HeadlessAudio, MusicGainHoldsForTheSongPlayingAndTheNextUntilChanged)
+{
+    const std::string song = write(fixtures::tone(44100 * 2, 2, 44100, 440.0, 0.6), "song.mp3");
+    EXPECT_EQ(SetLoudnessGainMusic(0.5f), 0);
+    PlayMusic(song, DX_PLAYTYPE_LOOP);
+    advance(10);
+    EXPECT_NEAR(peak(), 0.3f, 0.03f);
+    PlayMusic(song, DX_PLAYTYPE_LOOP);
+    advance(10);
+    EXPECT_NEAR(peak(), 0.3f, 0.03f);
+    SetLoudnessGainMusic(1.0f);
+    advance(2);
+    EXPECT_NEAR(peak(), 0.6f, 0.05f);
+}
+
+TEST_F(HeadlessAudio, GainsBelowZeroOrNotANumberAreRefused)
+{
+    const int sound = LoadSoundMem(write(constant(kDeviceRate, 0.5), "level.wav"), 1);
+    for (float gain : {-0.5f, std::nanf(""), -std::numeric_limits<float>::infinity()}) {
+        EXPECT_EQ(SetLoudnessGainSoundMem(gain, sound), -1) << gain;
+        EXPECT_EQ(SetLoudnessGainMusic(gain), -1) << gain;
+    }
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    advance(2);
+    EXPECT_NEAR(level(), 0.5f, 1e-4f) << "a refused gain leaves the sound as it was";
+}
+
+// Three plays of a loud tone and one of a constant add up to twice full scale. With the limiter off the mix
+// is clamped as it always was; on, it stays under -0.1 dBFS. A mix under the limit comes out the same
+// either way, only later.
+TEST_F(HeadlessAudio, TheLimiterKeepsALoudMixUnderTheCeilingAndLeavesAQuietOneAsItIs)
+{
+    const int tone = LoadSoundMem(write(fixtures::tone(kDeviceRate * 2, 2, kDeviceRate, 220.0, 0.5), "tone.wav"), 3);
+    const int offset = LoadSoundMem(write(constant(kDeviceRate * 2, 0.3), "offset.wav"), 1);
+    const auto run = [&](bool limiter, int plays) {
+        SetOutputLimiterFlag(limiter);
+        PlaySoundMem(offset, DX_PLAYTYPE_BACK, true);
+        for (int i = 0; i < plays; ++i)
+            PlaySoundMem(tone, DX_PLAYTYPE_BACK, true);
+        const std::vector<float> mixed = mixedOver(30);
+        StopSoundMem(tone);
+        StopSoundMem(offset);
+        advance(60);
+        return mixed;
+    };
+    const auto loudestOf = [](const std::vector<float>& samples) {
+        float largest = 0.0f;
+        for (float sample : samples)
+            largest = std::max(largest, std::abs(sample));
+        return largest;
+    };
+    const std::vector<float> clamped = run(false, 3);
+    EXPECT_EQ(loudestOf(clamped), 1.0f);
+    const std::vector<float> limited = run(true, 3);
+    const float ceiling = static_cast<float>(std::pow(10.0, -0.1 / 20.0));
+    EXPECT_LE(loudestOf(limited), ceiling);
+    EXPECT_GT(loudestOf(limited), ceiling * 0.97f);
+
+    const std::vector<float> plain = run(false, 1);
+    const std::vector<float> passed = run(true, 1);
+    const std::size_t delay = static_cast<std::size_t>(GetOutputDelayFrames()) * 2;
+    ASSERT_EQ(delay, 190u);
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end() - static_cast<std::ptrdiff_t>(delay),
+                           passed.begin() + static_cast<std::ptrdiff_t>(delay)));
+}
+
+TEST_F(HeadlessAudio, WriteAudioKeepsTheWholeRunAsAWavFileThatAppearsAtTheEnd)
+{
+    End();
+    RunOptions options;
+    options.headless = true;
+    options.audioOutputPath = (folder / "run.wav").string();
+    Configure(options);
+    ASSERT_EQ(Init(), 0);
+    const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "level.wav"), 1);
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    const std::vector<float> mixed = mixedOver(30);
+    EXPECT_FALSE(std::filesystem::exists(options.audioOutputPath)) << "not before the run ends";
+    End();
+    EXPECT_FALSE(AudioOutputFailed());
+
+    std::ifstream file(options.audioOutputPath, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(bytes.size(), 44u + 30u * kFrameSamples * 4u);
+    const auto field = [&](std::size_t at, std::size_t size) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+        return value;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(field(4, 4), bytes.size() - 8);
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(field(20, 2), 1u);
+    EXPECT_EQ(field(22, 2), 2u);
+    EXPECT_EQ(field(24, 4), static_cast<std::uint32_t>(kDeviceRate));
+    EXPECT_EQ(field(34, 2), 16u);
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(field(40, 4), bytes.size() - 44);
+    for (std::size_t i = 0; i < mixed.size(); ++i) {
+        const auto sample = static_cast<std::int16_t>(field(44 + i * 2, 2));
+        ASSERT_NEAR(sample, mixed[i] * 32767.0f, 0.5f) << "sample " << i;
+    }
+    EXPECT_EQ(static_cast<std::int16_t>(field(bytes.size() - 4, 2)), 16384);
+    // Only the file itself is left in the folder: the temporary file became it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 2);
+}
+
+TEST_F(HeadlessAudio, WriteAudioIntoAFolderThatCannotHoldItFailsTheRun)
+{
+    End();
+    fixtures::writeBytes(folder / "blocked", "a file, not a folder");
+    RunOptions options;
+    options.headless = true;
+    options.audioOutputPath = (folder / "blocked/run.wav").string();
+    Configure(options);
+    ASSERT_EQ(Init(), 0);
+    advance(3);
+    End();
+    EXPECT_TRUE(AudioOutputFailed());
 }
 
 // A Sound registry built afresh in the current folder.
@@ -448,6 +625,43 @@ TEST_F(HeadlessAudio, RegistryWithoutFilesHoldsInvalidHandles)
     EXPECT_EQ(sound.shotSound, -1);
     EXPECT_EQ(sound.getFiringSound(5), -1);
     EXPECT_EQ(CheckSoundMem(sound.getFiringSound(2)), -1);
+}
+
+TEST(LoudnessGain, BringsASongToTheTargetButNeverRaisesItPastItsPeak)
+{
+    struct Case {
+        const char* what;
+        double loudness;
+        double peak;
+        double target;
+        float gain;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"already at the target", -16.0, 0.9, -16.0, 1.0f},
+        {"a loud master is cut by its loudness alone", -10.0, 1.07, -16.0, 0.501187f},
+        {"a quiet song is raised", -22.0, 0.4, -16.0, 1.995262f},
+        {"a quiet song is raised only up to its peak", -30.0, 0.5, -16.0, 2.0f},
+        {"a song at full scale is not raised", -20.0, 1.0, -16.0, 1.0f},
+        {"a clipped quiet song is not raised", -20.0, 1.07, -16.0, 1.0f},
+        {"another target", -16.0, 0.5, -20.0, 0.630957f},
+        {"silence", -inf, 0.0, -16.0, 1.0f},
+        {"not measured", nan, nan, -16.0, 1.0f},
+        {"loudness known, peak unknown: a cut", -10.0, nan, -16.0, 0.501187f},
+        {"loudness known, peak unknown: no raise", -20.0, nan, -16.0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        const float gain = LoudnessGain(c.loudness, c.peak, c.target);
+        EXPECT_NEAR(gain, c.gain, 1e-5f) << c.what;
+        if (gain > 1.0f) {
+            EXPECT_LE(gain * c.peak, 1.0) << c.what;
+        }
+    }
+    EXPECT_EQ(LoudnessGain(-22.0, 0.4), LoudnessGain(-22.0, 0.4, kDefaultLoudnessTargetLufs));
+    // A peak whose reciprocal rounds up in single precision still ends at or under full scale.
+    for (double peak : {0.7, 0.3, 0.9999999, 0.123456789})
+        EXPECT_LE(LoudnessGain(-60.0, peak) * peak, 1.0) << peak;
 }
 
 } // namespace
