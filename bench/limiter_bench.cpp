@@ -168,7 +168,8 @@ Loudness play(const fs::path& folder, int frames, bool limiter)
                     loudness.add(sample, 1.0f);
             looper.loop();
             // The player cannot be hurt, so the play lasts the whole song.
-            if (auto* game = dynamic_cast<GameScene*>(looper.topScene()); game && game->play && game->play->player)
+            auto* game = dynamic_cast<GameScene*>(looper.topScene());
+            if (game && game->play && game->play->player)
                 game->play->player->invincibleCount = 1;
         }
     }

@@ -532,6 +532,24 @@ TEST(Program, MakesTheScreenshotFolderAndFailsWhenAScreenshotCannotBeWritten)
     EXPECT_NE(blocked.output.find("screenshot"), std::string::npos) << blocked.output;
 }
 
+TEST(Program, WritesTheSoundOfTheRunToAWavFileAndFailsWhenItCannot)
+{
+    RunFolder folder;
+    auto written = runGame({"--headless", "--frames", "30", "--write-audio", folder.path("run.wav")},
+                           folder.path(""));
+    EXPECT_EQ(written.exitCode, 0) << written.output;
+    // A 44-byte header, then 800 stereo 16-bit frames for every frame of the run.
+    const auto bytes = std::filesystem::file_size(folder.path("run.wav"));
+    EXPECT_GE(bytes, 44u + 30u * 3200u);
+    EXPECT_EQ((bytes - 44u) % 3200u, 0u);
+
+    std::ofstream(folder.path("blocked")) << "a file";
+    auto blocked = runGame({"--headless", "--frames", "3", "--write-audio", folder.path("blocked/run.wav")},
+                           folder.path(""));
+    EXPECT_EQ(blocked.exitCode, 1) << blocked.output;
+    EXPECT_NE(blocked.output.find("blocked/run.wav"), std::string::npos) << blocked.output;
+}
+
 TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
 {
     auto run = runGame({"--headless", "--frames", "30", "--request-scene", "3"});

@@ -477,7 +477,8 @@ TEST_F(HeadlessAudio, GainsBelowZeroOrNotANumberAreRefused)
 // either way, only later.
 TEST_F(HeadlessAudio, TheLimiterKeepsALoudMixUnderTheCeilingAndLeavesAQuietOneAsItIs)
 {
-    const int tone = LoadSoundMem(write(fixtures::tone(kDeviceRate * 2, 2, kDeviceRate, 220.0, 0.5), "tone.wav"), 3);
+    const int tone =
+        LoadSoundMem(write(fixtures::tone(kDeviceRate * 2, 2, kDeviceRate, 220.0, 0.5), "tone.wav"), 3);
     const int offset = LoadSoundMem(write(constant(kDeviceRate * 2, 0.3), "offset.wav"), 1);
     const auto run = [&](bool limiter, int plays) {
         SetOutputLimiterFlag(limiter);

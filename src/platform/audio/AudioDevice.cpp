@@ -71,7 +71,8 @@ bool audioInit(const RunOptions& options)
         state.scratch.clear();
         state.scratch.reserve(framesPerAdvance * 2);
         if (!options.audioOutputPath.empty())
-            state.outputFailed = !state.recorder.start(options.audioOutputPath, kPreferredRate, framesPerAdvance);
+            state.outputFailed =
+                !state.recorder.start(options.audioOutputPath, kPreferredRate, framesPerAdvance);
         return true;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -39,8 +39,9 @@ struct MixerSound {
 
 // Float mix of every playing voice and the music channel at the device rate, kept within -1..1 by the
 // output limiter (or, with it off, clamped). The game thread changes voices while the audio thread (or the
-// headless frame advance) mixes, so both go through one lock. Anything that stops abruptly (stop, a stolen voice, the music replaced) is first faded out
-// over a few milliseconds into a tail that the next mix plays, so nothing clicks.
+// headless frame advance) mixes, so both go through one lock. Anything that stops abruptly (stop, a stolen
+// voice, the music replaced) is first faded out over a few milliseconds into a tail that the next mix
+// plays, so nothing clicks.
 class Mixer {
   public:
     static Mixer& instance();
