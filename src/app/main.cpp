@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
+#include "library/ListSongs.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Runtime.h"
@@ -26,13 +27,14 @@ std::optional<double> chooseWindowScale(const platform::RunOptions& run)
 }
 
 // Runs frames until the window is closed; a scene asked for on the command line is requested in the first.
-void runFrames(Looper& looper, std::optional<int> requestScene)
+void runFrames(Looper& looper, const std::optional<int>& requestScene)
 {
+    bool requestPending = requestScene.has_value();
     while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
            platform::ClearDrawScreen() == 0) {
-        if (requestScene) {
-            looper.onSceneChanged(static_cast<SceneId>(*requestScene), Parameter{}, 0, false);
-            requestScene.reset();
+        if (requestPending) {
+            looper.onSceneChanged(static_cast<SceneId>(requestScene.value_or(0)), Parameter{}, 0, false);
+            requestPending = false;
         }
         if (!looper.loop())
             break;
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (commandLine->listSongs)
+        return ListSongs::run();
     if (!commandLine->verifyReplay.empty())
         return replay::verifyReplayFile(commandLine->verifyReplay);
     replay::setRecordPath(commandLine->recordPath);
