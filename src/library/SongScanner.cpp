@@ -62,44 +62,66 @@ class Walk
   public:
     explicit Walk(SongScanner::Result& result) : result(result) {}
 
+    // Reads the folder's own tree first and the links found in it after, so that a file or folder reached
+    // both by its own path and through a link is listed under its own path.
     void root(const std::string& folder)
     {
         struct stat info {
         };
         const std::string resolved = canonical(folder);
-        if (resolved.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        if (resolved.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            !folders.insert({info.st_dev, info.st_ino}).second)
             return;
         rootPath = resolved;
-        if (folders.insert({info.st_dev, info.st_ino}).second)
-            read(folder, 0);
+        read(folder, 0);
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const Link link = links[i];
+            if (isInside(canonical(link.path), rootPath))
+                visit(link.path, link.shown, link.depth);
+        }
+        links.clear();
     }
 
   private:
+    struct Link {
+        std::string path;
+        std::string shown;
+        int depth;
+    };
+
     void read(const std::string& folder, int depth)
     {
         result.folders.push_back(folder);
         for (const Entry& entry : entriesOf(folder)) {
             const std::string path = folder + "/" + entry.native;
-            struct stat link {
-            };
             struct stat info {
             };
-            if (lstat(path.c_str(), &link) != 0 || stat(path.c_str(), &info) != 0)
+            if (lstat(path.c_str(), &info) != 0)
                 continue;
-            if (S_ISLNK(link.st_mode) && !isInside(canonical(path), rootPath))
-                continue;
-            if (S_ISDIR(info.st_mode)) {
-                if (depth < SongScanner::kMaxDepth && folders.insert({info.st_dev, info.st_ino}).second)
-                    read(path, depth + 1);
-            } else if (S_ISREG(info.st_mode)) {
-                addFile(entry, path, info);
-            }
+            if (S_ISLNK(info.st_mode))
+                links.push_back({path, entry.shown, depth});
+            else
+                visit(path, entry.shown, depth);
         }
     }
 
-    void addFile(const Entry& entry, const std::string& path, const struct stat& info)
+    void visit(const std::string& path, const std::string& shown, int depth)
     {
-        auto name = SongFileName::parse(entry.shown);
+        struct stat info {
+        };
+        if (stat(path.c_str(), &info) != 0)
+            return;
+        if (S_ISDIR(info.st_mode)) {
+            if (depth < SongScanner::kMaxDepth && folders.insert({info.st_dev, info.st_ino}).second)
+                read(path, depth + 1);
+        } else if (S_ISREG(info.st_mode)) {
+            addFile(shown, path, info);
+        }
+    }
+
+    void addFile(const std::string& shown, const std::string& path, const struct stat& info)
+    {
+        auto name = SongFileName::parse(shown);
         if (!name || !files.insert({info.st_dev, info.st_ino}).second)
             return;
         result.songs.push_back({std::move(name->shownName), std::move(name->format), path,
@@ -112,6 +134,8 @@ class Walk
     std::string rootPath;
     std::set<Identity> folders;
     std::set<Identity> files;
+    // Links met while reading the current folder's tree, followed once it is read.
+    std::vector<Link> links;
 };
 
 } // namespace

@@ -18,11 +18,15 @@ namespace {
 
 // Ladder handle of the "No.n" label (size 24), also used for the length and the unreadable mark.
 constexpr std::size_t kNumberFont = 4;
-// The band strip under the name: one bar per step of the song's band activity, growing upwards from the
-// strip's foot, in the spectrum colours of the select screen.
-constexpr int kStripLeft = -128;
-constexpr int kStripFoot = 58;
-constexpr int kStripHeight = 14;
+// The free band of the plate between its top rim and the name, right of the number's tab: the band strip
+// (one bar per step of the song's band activity, growing upwards from its foot) and, right-aligned after
+// it, the length or the unreadable mark.
+constexpr int kStripLeft = -25;
+constexpr int kStripWidth = 192;
+constexpr int kStripFoot = -14;
+constexpr int kStripHeight = 22;
+constexpr int kFactsRight = 235;
+constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
 
 int ladderHandle(std::size_t index)
@@ -49,13 +53,13 @@ void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
                              std::to_string(seconds % 60);
     const int font = ladderHandle(kNumberFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
-    platform::DrawFormatStringToHandle(x + 160 - width, y - 55, colour, font, "%s", text.c_str());
+    platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s", text.c_str());
 }
 
 void drawStrip(const std::vector<std::uint8_t>& activity, int x, int y)
 {
     const int steps = static_cast<int>(activity.size());
-    const int width = 2 * -kStripLeft;
+    const int width = kStripWidth;
     for (int i = 0; i < steps; ++i) {
         const int height = 1 + activity[static_cast<std::size_t>(i)] * (kStripHeight - 1) / 255;
         const int left = x + kStripLeft + i * width / steps;
@@ -120,7 +124,7 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
     if (!facts.readable) {
         const int font = ladderHandle(kNumberFont);
         const int width = platform::GetDrawStringWidthToHandle(kUnreadableMark, static_cast<int>(std::string_view(kUnreadableMark).size()), font, false);
-        platform::DrawFormatStringToHandle(x + 160 - width, y - 55, platform::GetColor(255, 160, 160), font, "%s",
+        platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, platform::GetColor(255, 160, 160), font, "%s",
                                            kUnreadableMark);
         return;
     }
