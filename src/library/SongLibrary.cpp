@@ -33,6 +33,11 @@ bool SongLibrary::refresh()
     return watcher_.changed() && rescan();
 }
 
+bool SongLibrary::catchUp()
+{
+    return watcher_.watching() ? refresh() : rescan();
+}
+
 const SongFacts* SongLibrary::facts(const std::string& path) const
 {
     const auto known = facts_.find(path);

@@ -22,6 +22,9 @@ class SongLibrary
     // system call that finds nothing when nothing changed, so it can run every frame. True when the list
     // changed.
     bool refresh();
+    // refresh when the watcher is watching; a full rescan when the system gave none, so that changes are
+    // at least seen each time the wheel is shown.
+    bool catchUp();
 
     const std::vector<ScannedSong>& songs() const { return songs_; }
     const std::vector<std::string>& folders() const { return folders_; }

@@ -76,8 +76,10 @@ class Walk
         read(folder, 0);
         for (std::size_t i = 0; i < links.size(); ++i) {
             const Link link = links[i];
-            if (isInside(canonical(link.path), rootPath))
-                visit(link.path, link.shown, link.depth);
+            struct stat target {
+            };
+            if (isInside(canonical(link.path), rootPath) && stat(link.path.c_str(), &target) == 0)
+                visit(link.path, link.shown, link.depth, target);
         }
         links.clear();
     }
@@ -101,16 +103,13 @@ class Walk
             if (S_ISLNK(info.st_mode))
                 links.push_back({path, entry.shown, depth});
             else
-                visit(path, entry.shown, depth);
+                visit(path, entry.shown, depth, info);
         }
     }
 
-    void visit(const std::string& path, const std::string& shown, int depth)
+    // info: what the path leads to, links followed.
+    void visit(const std::string& path, const std::string& shown, int depth, const struct stat& info)
     {
-        struct stat info {
-        };
-        if (stat(path.c_str(), &info) != 0)
-            return;
         if (S_ISDIR(info.st_mode)) {
             if (depth < SongScanner::kMaxDepth && folders.insert({info.st_dev, info.st_ino}).second)
                 read(path, depth + 1);

@@ -73,6 +73,11 @@ bool NewMusic::rescan(int* followed)
     return takeChange(library_.rescan(), followed);
 }
 
+bool NewMusic::catchUp(int* followed)
+{
+    return takeChange(library_.catchUp(), followed);
+}
+
 bool NewMusic::takeChange(bool changed, int* followed)
 {
     if (!changed)

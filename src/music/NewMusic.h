@@ -37,6 +37,8 @@ class NewMusic : public Singleton<NewMusic> {
     bool refresh(int* followed);
     // The same after reading the folders again, whatever the watcher saw.
     bool rescan(int* followed);
+    // refresh, or rescan when the system gave no watcher: for when the wheel is shown.
+    bool catchUp(int* followed);
     // What is known of song number; null until it is learnt.
     const SongFacts* facts(int number) const;
     // True when song number is known not to decode: it is never auditioned into a play or started.

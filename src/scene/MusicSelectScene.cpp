@@ -53,7 +53,7 @@ MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* listener) : Abstract
 {
     // Whatever changed in the song folders while the wheel was not shown is in the list from the start.
     int unused = 0;
-    NewMusic::getInstance().rescan(&unused);
+    NewMusic::getInstance().catchUp(&unused);
     int n = NewMusic::getInstance().songCount;
     for (int k = -2; k <= 2; ++k) {
         double angle = 0.5 - kSlot * k;
