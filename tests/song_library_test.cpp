@@ -1,4 +1,4 @@
-// The song library's parts: the order, the shown names, the folder scan, the settings' folders and the
+// The song library piece by piece: the order, the shown names, the folder scan, the settings' folders and the
 // --list-songs verb.
 #include <gtest/gtest.h>
 
