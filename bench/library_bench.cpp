@@ -30,7 +30,8 @@ template <class Work> double medianMicroseconds(int runs, Work&& work)
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
     return times[static_cast<std::size_t>(runs / 2)];
@@ -43,7 +44,8 @@ int main(int argc, char** argv)
     const int songs = argc > 1 ? std::atoi(argv[1]) : 1000;
     const fs::path root = fs::temp_directory_path() / ("library_bench." + std::to_string(::getpid()));
     for (int i = 0; i < songs; ++i) {
-        const fs::path album = root / ("Artist " + std::to_string(i / 200)) / ("Album " + std::to_string(i / 50));
+        const fs::path album =
+            root / ("Artist " + std::to_string(i / 200)) / ("Album " + std::to_string(i / 50));
         fs::create_directories(album);
         std::ofstream(album / ("Track " + std::to_string(i % 50) + ".mp3"));
     }

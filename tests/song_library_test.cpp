@@ -56,7 +56,8 @@ class ScopedEnvironment
 // The XDG folders of one test, inside a fresh folder: data, config and cache.
 struct PlayerFolders {
     PlayerFolders()
-        : data("XDG_DATA_HOME", (root / "data").string()), config("XDG_CONFIG_HOME", (root / "config").string()),
+        : data("XDG_DATA_HOME", (root / "data").string()),
+          config("XDG_CONFIG_HOME", (root / "config").string()),
           cache("XDG_CACHE_HOME", (root / "cache").string())
     {
     }
@@ -211,8 +212,8 @@ TEST_F(SongScan, ReadsSubfoldersInNaturalOrderEachFileOnce)
     std::vector<std::string> names;
     for (const auto& s : result.songs)
         names.push_back(s.name + " " + s.format);
-    EXPECT_EQ(names, (std::vector<std::string>{"a WAV", "hard FLAC", "Same MP3", "Same MP3", "Track 1 Ogg Vorbis",
-                                               "track 2 MP3", "Track 3 Opus"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a WAV", "hard FLAC", "Same MP3", "Same MP3",
+                                               "Track 1 Ogg Vorbis", "track 2 MP3", "Track 3 Opus"}));
     // Every folder read once, and the same folder given twice is not read again.
     std::set<std::string> folders(result.folders.begin(), result.folders.end());
     EXPECT_EQ(folders.size(), result.folders.size());
@@ -267,9 +268,9 @@ std::map<std::string, std::tuple<unsigned, long long, long long, long long>> lis
         struct stat info {
         };
         if (::lstat(path.c_str(), &info) == 0)
-            entries[path.string()] = {static_cast<unsigned>(info.st_mode), static_cast<long long>(info.st_size),
-                                      static_cast<long long>(info.st_mtim.tv_sec),
-                                      static_cast<long long>(info.st_mtim.tv_nsec)};
+            entries[path.string()] = {
+                static_cast<unsigned>(info.st_mode), static_cast<long long>(info.st_size),
+                static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec)};
     };
     add(folder);
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -286,7 +287,8 @@ class LibraryFolders : public ::testing::Test
     {
         fs::create_directories(game / "PlayList");
         fs::create_directories(music / "Album");
-        fixtures::writeMp3(game / "PlayList/Track 10.mp3", fixtures::tone(44100 * 3, 2, 44100, 440.0, 0.3), 64, 9);
+        fixtures::writeMp3(game / "PlayList/Track 10.mp3", fixtures::tone(44100 * 3, 2, 44100, 440.0, 0.3),
+                           64, 9);
         fixtures::writeMp3(music / "Album/track 2.MP3", fixtures::tone(22050, 2, 44100, 660.0, 0.3), 64, 9);
         fixtures::writeWav(music / "Tone.WAV", fixtures::tone(48000 * 2, 2, 48000, 330.0, 0.3));
         fixtures::writeBytes(music / "Broken.mp3", std::string(3000, 'x'));
@@ -325,7 +327,8 @@ TEST_F(LibraryFolders, TheSettingsListFoldersAndThePlayerFolderIsMadeOnce)
     testing::internal::CaptureStderr();
     const auto list = SongFolders::list();
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(list, (std::vector<std::string>{"PlayList", player.string(), music.string(), (top / "second").string()}));
+    EXPECT_EQ(list, (std::vector<std::string>{"PlayList", player.string(), music.string(),
+                                              (top / "second").string()}));
     EXPECT_NE(told.find("not there"), std::string::npos) << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
 }

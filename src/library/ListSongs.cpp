@@ -36,8 +36,8 @@ std::string ListSongs::line(int number, const ScannedSong& song, const SongFacts
                       facts.sampleRate > 0 ? static_cast<double>(facts.frames) / facts.sampleRate : 0.0);
         length = seconds;
     }
-    std::string text = std::to_string(number) + "\t" + field(song.name) + "\t" + facts.format + "\t" + length +
-                       "\t" + field(song.path);
+    std::string text = std::to_string(number) + "\t" + field(song.name) + "\t" + facts.format + "\t" +
+                       length + "\t" + field(song.path);
     if (!facts.readable)
         text += "\t" + field(facts.unreadableReason);
     return text;

@@ -12,10 +12,9 @@ bool SongLibrary::rescan()
 {
     SongScanner::Result result = SongScanner::scan(folders_);
     watcher_.watch(result.folders);
-    const bool changed = !std::equal(songs_.begin(), songs_.end(), result.songs.begin(), result.songs.end(),
-                                     [](const ScannedSong& a, const ScannedSong& b) {
-                                         return a.path == b.path && a.name == b.name;
-                                     });
+    const bool changed = !std::equal(
+        songs_.begin(), songs_.end(), result.songs.begin(), result.songs.end(),
+        [](const ScannedSong& a, const ScannedSong& b) { return a.path == b.path && a.name == b.name; });
     songs_ = std::move(result.songs);
     // Facts hold only for the file as it was when they were learnt.
     std::unordered_map<std::string, KnownFacts> kept;
@@ -46,7 +45,8 @@ const SongFacts* SongLibrary::facts(const std::string& path) const
 
 void SongLibrary::setFacts(const std::string& path, SongFacts facts)
 {
-    const auto song = std::find_if(songs_.begin(), songs_.end(), [&](const ScannedSong& s) { return s.path == path; });
+    const auto song =
+        std::find_if(songs_.begin(), songs_.end(), [&](const ScannedSong& s) { return s.path == path; });
     if (song != songs_.end())
         facts_[path] = {song->size, song->mtimeNs, std::move(facts)};
 }

@@ -53,7 +53,8 @@ std::vector<Entry> entriesOf(const std::string& folder)
         entries.push_back({data.fileName, data.nativeName});
     } while (platform::FindNextFileA(find, &data));
     platform::FindClose(find);
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.native < b.native; });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.native < b.native; });
     return entries;
 }
 
@@ -123,10 +124,10 @@ class Walk
         auto name = SongFileName::parse(shown);
         if (!name || !files.insert({info.st_dev, info.st_ino}).second)
             return;
-        result.songs.push_back({std::move(name->shownName), std::move(name->format), path,
-                                static_cast<std::int64_t>(info.st_size),
-                                static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 +
-                                    info.st_mtim.tv_nsec});
+        result.songs.push_back(
+            {std::move(name->shownName), std::move(name->format), path,
+             static_cast<std::int64_t>(info.st_size),
+             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
 
     SongScanner::Result& result;
@@ -145,9 +146,10 @@ SongScanner::Result SongScanner::scan(const std::vector<std::string>& folders)
     Walk walk(result);
     for (const std::string& folder : folders)
         walk.root(folder);
-    std::stable_sort(result.songs.begin(), result.songs.end(), [](const ScannedSong& a, const ScannedSong& b) {
-        const int order = naturalOrder::compare(a.name, b.name);
-        return order != 0 ? order < 0 : a.path < b.path;
-    });
+    std::stable_sort(result.songs.begin(), result.songs.end(),
+                     [](const ScannedSong& a, const ScannedSong& b) {
+                         const int order = naturalOrder::compare(a.name, b.name);
+                         return order != 0 ? order < 0 : a.path < b.path;
+                     });
     return result;
 }

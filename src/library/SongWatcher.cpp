@@ -34,8 +34,9 @@ void SongWatcher::watch(const std::vector<std::string>& folders)
         return;
     for (const std::string& folder : folders) {
         if (inotify_add_watch(descriptor_, folder.c_str(), kEvents | IN_ONLYDIR) < 0 && errno == ENOSPC) {
-            std::fprintf(stderr, "ferionda: too many song folders to watch (%zu); changes show when the song wheel "
-                                 "is opened again\n",
+            std::fprintf(stderr,
+                         "ferionda: too many song folders to watch (%zu); changes show when the song wheel "
+                         "is opened again\n",
                          folders.size());
             close(descriptor_);
             descriptor_ = -1;
