@@ -590,34 +590,34 @@ TEST(MusicSelect, AnUnreadableSongIsMarkedSaysWhyAndCannotBeChosen)
     EXPECT_EQ(run.listener.requests[0].musicNum, 1);
 }
 
-// A song not known to be unreadable is chosen; when its decode fails during loading, the play does not
-// start in silence: the wheel comes back with the song marked.
+// A song not known to be unreadable is chosen (it auditioned well, then its file was overwritten with bytes
+// that do not decode); when its decode fails during loading, the play does not start in silence: the wheel
+// comes back, running, with the song marked, and a second decide on it does nothing.
 TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
 {
-    SongLibrary library(1, {"A broken.mp3"});
-    testsupport::HeadlessSession& session = sessionWith("40 Z");
+    SongLibrary library(1);
+    testsupport::HeadlessSession& session = sessionWith("3 Z\n30 Z\n60 Z");
     auto& music = NewMusic::getInstance();
     Looper looper;
-    looper.onSceneChanged(SceneId::musicSelect, Parameter{}, 0, false);
-    Parameter chosen;
-    chosen.set("MusicNum", 0);
-    chosen.set("Stage", 0);
-    looper.onSceneChanged(SceneId::game, chosen, 0, false);
-    ASSERT_FALSE(music.unreadable(0));
-    for (int frame = 1; frame <= 30; ++frame) {
-        session.beginFrame();
-        looper.loop();
-    }
+    const auto runTo = [&](int last) {
+        for (int frame = 1; frame <= last; ++frame) {
+            session.beginFrame();
+            looper.loop();
+        }
+    };
+    runTo(20);
     ASSERT_EQ(looper.sceneCount(), 2u);
+    ASSERT_FALSE(music.unreadable(0));
+    fixtures::writeBytes(library.playList() / "Song 0.mp3", std::string(3000, 'x'));
+    runTo(45 - 20);
+    ASSERT_EQ(looper.sceneCount(), 2u) << "the play was left during its loading";
     auto* select = dynamic_cast<MusicSelectScene*>(looper.topScene());
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->cursor, 0);
     EXPECT_TRUE(music.unreadable(0));
     EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1) << "the wheel runs on";
-    for (int frame = 31; frame <= 45; ++frame) {
-        session.beginFrame();
-        looper.loop();
-    }
+    EXPECT_EQ(music.softSoundHandle, -1);
+    runTo(70 - 45);
     EXPECT_EQ(looper.sceneCount(), 2u) << "Z on the marked song does nothing";
 }
 

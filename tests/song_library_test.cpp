@@ -374,8 +374,15 @@ TEST_F(LibraryFolders, ListSongsPrintsTheLibraryAsTheWheelNumbersIt)
     ASSERT_NE(cut, std::string::npos) << run.output;
     const std::string listed = run.output.substr(0, cut) + run.output.substr(run.output.find('\n', cut) + 1);
     EXPECT_EQ(listed, expected);
+    // The game itself on the same folders: the wheel, auditions as it turns, and a play's loading.
+    const fs::path script = top / "script.txt";
+    fixtures::writeBytes(script, "3 Z\n20 UP\n40 UP\n60 UP\n80 Z\n");
+    const auto game_run =
+        testsupport::runGame({"--headless", "--frames", "140", "--input", script.string()}, game.string());
+    EXPECT_EQ(game_run.exitCode, 0) << game_run.output;
     EXPECT_EQ(listing(music), before) << "nothing is written into a music folder";
     EXPECT_EQ(listing(game / "PlayList"), gameBefore);
+    EXPECT_TRUE(fs::exists(folders.root / "data/ferionda/PlayList/README.txt")) << "made at the first start";
 }
 
 TEST(ListSongs, LinesKeepFiveFieldsForNamesWithTabsAndBreaks)
