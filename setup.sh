@@ -19,6 +19,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libmpg123-dev libtheora-dev libogg-dev libcairo2-dev libmp3lame-dev fonts-comfortaa
+  libinih-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev mpg123
   clang libclang-rt-14-dev
   xvfb xauth

@@ -123,7 +123,7 @@ TEST_F(SongLibrary, PreviewPlaysOnceAndANewPreviewReplacesIt)
     EXPECT_EQ(CheckMusic(), 0);
 }
 
-TEST_F(SongLibrary, NothingToListShowsTheMessageOnlyWhenNothingMatched)
+TEST_F(SongLibrary, NothingToListShowsTheMessageOnlyWhenNoSongIsFound)
 {
     struct Case {
         std::string what;
@@ -134,8 +134,8 @@ TEST_F(SongLibrary, NothingToListShowsTheMessageOnlyWhenNothingMatched)
     const std::vector<Case> cases{
         {"no PlayList folder", {}, {}, true},
         {"an empty PlayList", {}, {"PlayList"}, true},
-        {"only other files", {"PlayList/song.ogg", "PlayList/mp3"}, {}, true},
-        {"only folders that match", {}, {"PlayList/album.mp3", "PlayList/more.MP3"}, false},
+        {"only other files", {"PlayList/song.m4a", "PlayList/mp3", "PlayList/flac"}, {}, true},
+        {"only folders named like songs", {}, {"PlayList/album.mp3", "PlayList/more.MP3"}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,6 +223,31 @@ TEST_F(SongLibrary, AsyncSoftSoundAnswersAtOnceAndAnyCallWaitsForTheDecode)
     EXPECT_EQ(DeleteSoftSound(soft), 0);
     EXPECT_EQ(CheckHandleASyncLoad(soft), -1);
     EXPECT_EQ(CheckHandleASyncLoad(LoadSoftSound("PlayList/long.mp3")), 0) << "the flag is off again";
+}
+
+TEST_F(SongLibrary, ASongPlayingOnGoesOnWhenItsFileIsRemoved)
+{
+    addSong("gone.mp3", 441000);
+    addSong("stays.mp3");
+    std::unique_ptr<ScannedLibrary> library;
+    scanLog(library);
+    fixtures::WorkingDirectory inside(folder.path());
+    ASSERT_EQ(library->getMusicData(0)->name, "gone");
+    library->loadMusic(0);
+    ASSERT_EQ(PlaySoundMem(library->soundHandle, DX_PLAYTYPE_LOOP, true), 0);
+    std::filesystem::remove(folder / "PlayList/gone.mp3");
+    int followed = 0;
+    ASSERT_TRUE(library->refresh(&followed));
+    EXPECT_EQ(followed, -1);
+    EXPECT_EQ(library->songCount, 1);
+    for (int frame = 0; frame < 30; ++frame)
+        ScreenFlip();
+    EXPECT_EQ(CheckSoundMem(library->soundHandle), 1);
+    EXPECT_GT(GetCurrentPositionSoundMem(library->soundHandle), 0);
+    EXPECT_EQ(GetSoftSoundSampleNum(library->softSoundHandle), 441000);
+    StopSoundMem(library->soundHandle);
+    DeleteSoftSound(library->softSoundHandle);
+    DeleteSoundMem(library->soundHandle);
 }
 
 } // namespace

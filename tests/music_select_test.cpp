@@ -2,6 +2,7 @@
 #include "app/IOnSceneChangedListener.h"
 #include "app/Looper.h"
 #include "app/Parameter.h"
+#include "library/SongProbe.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
 #include "platform/audio/Sound.h"
@@ -18,10 +19,14 @@
 #include "support/AudioFixtures.h"
 #include "support/HeadlessPlatform.h"
 #include "support/HeadlessSession.h"
+#include "support/PngFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -35,30 +40,34 @@ namespace
 // A quarter of a second: an audition is over 15 frames after it starts, so a later one is seen starting.
 constexpr std::int64_t kSongFrames = 11025;
 
-// A library of short songs in the PlayList/ of a fresh folder the test runs in. The library is set
-// directly, so each test gets the songs it asks for whatever was scanned earlier in the process.
+// A library of short songs in the PlayList/ of a fresh folder the test runs in, read by the song library as
+// the wheel reads it, so each test gets the songs it asks for whatever was scanned earlier in the process.
+// Songs are named "Song 0" .. "Song n-1", and files in `broken` hold bytes that do not decode.
 class SongLibrary
 {
   public:
-    explicit SongLibrary(int songs)
+    explicit SongLibrary(int songs, const std::vector<std::string>& broken = {})
     {
         // The game's pictures, fonts and sounds stay reachable from the folder the test runs in.
         if (fs::exists("dat"))
             fs::create_directory_symlink(fs::absolute("dat"), folder / "dat");
         fs::create_directory(folder / "PlayList");
-        std::vector<std::string> files;
-        for (int i = 0; i < songs; ++i) {
-            files.push_back("Song " + std::to_string(i) + ".mp3");
-            fixtures::writeMp3(folder / ("PlayList/" + files.back()),
-                               fixtures::tone(kSongFrames, 2, 44100, 440.0 * (i + 1), 0.5), 64, 9);
-        }
-        here = std::make_unique<fixtures::WorkingDirectory>(folder.path());
-        auto& music = NewMusic::getInstance();
-        music.musicList.clear();
         for (int i = 0; i < songs; ++i)
-            music.musicList.push_back(std::make_shared<MusicData>(i, files[i], files[i]));
-        music.songCount = songs;
+            add("Song " + std::to_string(i) + ".mp3", i);
+        for (const std::string& name : broken)
+            fixtures::writeBytes(folder / "PlayList" / name, "");
+        here = std::make_unique<fixtures::WorkingDirectory>(folder.path());
+        int unused = 0;
+        NewMusic::getInstance().rescan(&unused);
     }
+
+    // Writes song file `name`, a tone whose pitch tells `voice` apart.
+    void add(const std::string& name, int voice)
+    {
+        fixtures::writeMp3(folder / "PlayList" / name,
+                           fixtures::tone(kSongFrames, 2, 44100, 440.0 * (voice + 1), 0.5), 64, 9);
+    }
+    fs::path playList() const { return folder / "PlayList"; }
 
   private:
     fixtures::TempFolder folder;
@@ -107,8 +116,9 @@ class RecordingListener : public IOnSceneChangedListener
 class SelectRun
 {
   public:
-    SelectRun(int songs, const std::string& script)
-        : library(songs), session(sessionWith(script)), scene(std::make_unique<MusicSelectScene>(&listener))
+    SelectRun(int songs, const std::string& script, const std::vector<std::string>& broken = {})
+        : library(songs, broken), session(sessionWith(script)),
+          scene(std::make_unique<MusicSelectScene>(&listener))
     {
     }
 
@@ -127,6 +137,14 @@ class SelectRun
     {
         while (frameNumber < lastFrame)
             frame();
+    }
+
+    std::vector<std::string> plateNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& plate : scene->selectPoints)
+            names.push_back(NewMusic::getInstance().getMusicData(plate->songNumber)->name);
+        return names;
     }
 
     std::vector<int> plateSongs() const
@@ -476,6 +494,185 @@ TEST(MusicSelect, TheTitlesZDoesNotChooseASongButAFreshPressStartsTheGame)
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->musicNum, 2);
     EXPECT_EQ(game->stage, 0);
+}
+
+// The text drawing calls of one drawn frame of the scene.
+std::vector<platform::DrawCall> drawnCalls(MusicSelectScene& scene)
+{
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    scene.draw();
+    auto calls = platform::RecordedDrawCalls();
+    platform::StopDrawRecording();
+    return calls;
+}
+
+const platform::DrawCall* callWithText(const std::vector<platform::DrawCall>& calls, const std::string& text)
+{
+    for (const auto& call : calls) {
+        if (call.text == text)
+            return &call;
+    }
+    return nullptr;
+}
+
+TEST(MusicSelect, SongsAddedRemovedOrRenamedShowAtOnceAndTheCentredSongStaysCentred)
+{
+    SelectRun run(3, "2 UP");
+    run.runTo(20);
+    ASSERT_EQ(run.scene->cursor, 1);
+    ASSERT_EQ(run.plateNames(), (std::vector<std::string>{"Song 2", "Song 0", "Song 1", "Song 2", "Song 0"}));
+
+    struct Step {
+        std::string what;
+        std::function<void()> change;
+        int cursor;
+        std::vector<std::string> plates;
+        int auditioned;
+    };
+    const fs::path folder = run.library.playList();
+    const std::vector<Step> steps{
+        {"a song added before the centred one", [&] { run.library.add("A new.mp3", 7); }, 2,
+         {"A new", "Song 0", "Song 1", "Song 2", "A new"}, 0},
+        {"a song removed", [&] { fs::remove(folder / "Song 0.mp3"); }, 1,
+         {"Song 2", "A new", "Song 1", "Song 2", "A new"}, 0},
+        {"a song added in a new subfolder", [&] {
+             fs::create_directory(folder / "more");
+             fixtures::writeBytes(folder / "more" / "B.ogg", "");
+         }, 2, {"A new", "B", "Song 1", "Song 2", "A new"}, 0},
+        // The centred song goes: the one now in its place is centred and auditioned.
+        {"the centred song renamed", [&] { fs::rename(folder / "Song 1.mp3", folder / "Zed.mp3"); }, 2,
+         {"A new", "B", "Song 2", "Zed", "A new"}, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        platform::StopMusic();
+        step.change();
+        run.frame();
+        EXPECT_EQ(run.scene->cursor, step.cursor);
+        EXPECT_EQ(run.plateNames(), step.plates);
+        EXPECT_EQ(platform::CheckMusic(), step.auditioned);
+        EXPECT_EQ(run.scene->state, 0);
+        expectPlatesAtRest(*run.scene);
+    }
+    // Nothing changes without a change: the next turn and rest are as ever.
+    run.runTo(40);
+    EXPECT_EQ(run.scene->cursor, 2);
+    EXPECT_TRUE(run.listener.requests.empty());
+}
+
+TEST(MusicSelect, AnUnreadableSongIsMarkedSaysWhyAndCannotBeChosen)
+{
+    // "A broken" is centred first; its audition fails. Z then does nothing; after Up, Z chooses Song 0.
+    SelectRun run(2, "20 Z\n30 UP\n50 Z", {"A broken.mp3"});
+    auto& music = NewMusic::getInstance();
+    run.runTo(1);
+    ASSERT_EQ(music.getMusicData(0)->name, "A broken");
+    EXPECT_TRUE(music.unreadable(0));
+    EXPECT_EQ(music.facts(0)->unreadableReason, SongProbe::kUndecodable);
+
+    const auto calls = drawnCalls(*run.scene);
+    const platform::DrawCall* mark = callWithText(calls, "読めません");
+    ASSERT_NE(mark, nullptr) << "the centred plate says it cannot be read";
+    EXPECT_EQ(mark->fontSize, 24);
+    const platform::DrawCall* reason = callWithText(calls, SongProbe::kUndecodable);
+    ASSERT_NE(reason, nullptr) << "a line under the wheel says why";
+    EXPECT_EQ(reason->args, (std::vector<double>{40, 870}));
+
+    run.runTo(29);
+    EXPECT_TRUE(run.listener.requests.empty()) << "deciding on it does nothing";
+    EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1);
+    run.runTo(45);
+    EXPECT_EQ(callWithText(drawnCalls(*run.scene), SongProbe::kUndecodable), nullptr)
+        << "the line goes with the song";
+    run.runTo(50);
+    ASSERT_EQ(run.listener.requests.size(), 1u);
+    EXPECT_EQ(run.listener.requests[0].musicNum, 1);
+}
+
+// A song not known to be unreadable is chosen (it auditioned well, then its file was overwritten with bytes
+// that do not decode); when its decode fails during loading, the play does not start in silence: the wheel
+// comes back, running, with the song marked, and a second decide on it does nothing.
+TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
+{
+    SongLibrary library(1);
+    testsupport::HeadlessSession& session = sessionWith("3 Z\n30 Z\n60 Z");
+    auto& music = NewMusic::getInstance();
+    Looper looper;
+    const auto runTo = [&](int last) {
+        for (int frame = 1; frame <= last; ++frame) {
+            session.beginFrame();
+            looper.loop();
+        }
+    };
+    runTo(20);
+    ASSERT_EQ(looper.sceneCount(), 2u);
+    ASSERT_FALSE(music.unreadable(0));
+    fixtures::writeBytes(library.playList() / "Song 0.mp3", std::string(3000, 'x'));
+    runTo(45 - 20);
+    ASSERT_EQ(looper.sceneCount(), 2u) << "the play was left during its loading";
+    auto* select = dynamic_cast<MusicSelectScene*>(looper.topScene());
+    ASSERT_NE(select, nullptr);
+    EXPECT_EQ(select->cursor, 0);
+    EXPECT_TRUE(music.unreadable(0));
+    EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1) << "the wheel runs on";
+    EXPECT_EQ(music.softSoundHandle, -1);
+    runTo(70 - 45);
+    EXPECT_EQ(looper.sceneCount(), 2u) << "Z on the marked song does nothing";
+}
+
+TEST(MusicSelect, PlatesShowTheLengthAndBandStripOnceKnown)
+{
+    SelectRun run(3, "");
+    run.runTo(1);
+    auto& music = NewMusic::getInstance();
+    // Facts as the song analysis leaves them: song 0 read (2:05, a rising strip), song 1 unreadable,
+    // song 2 not read yet.
+    SongFacts known;
+    known.readable = true;
+    known.format = "MP3";
+    known.sampleRate = 44100;
+    known.frames = 44100LL * 125 + 44099;
+    for (int step = 0; step < 128; ++step)
+        known.bandActivity.push_back(static_cast<std::uint8_t>((step * 37) % 256));
+    music.library().setFacts(music.getMusicData(0)->path(), known);
+    SongFacts unreadable;
+    unreadable.unreadableReason = "壊れています";
+    music.library().setFacts(music.getMusicData(1)->path(), unreadable);
+
+    const auto calls = drawnCalls(*run.scene);
+    const platform::DrawCall* length = callWithText(calls, "2:05");
+    ASSERT_NE(length, nullptr);
+    EXPECT_EQ(length->fontSize, 24);
+    // Song 0 rests at the centre: right-aligned in its plate's top band, inside the rim.
+    const Placement at = onWheel(0.5);
+    const int x = static_cast<int>(at.x);
+    const int y = static_cast<int>(at.y);
+    EXPECT_EQ(length->args[1], y - 44);
+    const int lengthWidth = platform::GetDrawStringWidthToHandle("2:05", 4, length->handle);
+    EXPECT_EQ(length->args[0], x + 235 - lengthWidth);
+    std::vector<platform::DrawCall> bars;
+    for (const auto& call : calls) {
+        if (call.operation == "DrawBox")
+            bars.push_back(call);
+    }
+    ASSERT_EQ(bars.size(), 128u) << "one bar a step, on song 0's plate only";
+    EXPECT_EQ(bars.front().args[0], x - 25);
+    EXPECT_EQ(bars.back().args[2], x - 25 + 192);
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        // Every bar stands on the strip's foot; a busier step is taller.
+        EXPECT_EQ(bars[i].args[3], y - 14);
+        EXPECT_EQ(y - 14 - bars[i].args[1], 1 + known.bandActivity[i] * 21 / 255) << "bar " << i;
+    }
+    // Song 1 is on two plates, each marked; the reason line is only for a centred song.
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "読めません"; }), 2);
+    EXPECT_EQ(callWithText(calls, "壊れています"), nullptr);
+
+    if (const char* png = std::getenv("FERIONDA_WHEEL_PNG")) {
+        run.frame();
+        const auto pixels = platform::ReadBackBuffer();
+        testsupport::writePng(png, 1280, 960, [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
+    }
 }
 
 } // namespace

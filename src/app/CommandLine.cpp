@@ -108,6 +108,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
 
         if (option == "--help" || option == "-h") {
             commandLine.help = true;
+        } else if (option == "--list-songs") {
+            commandLine.listSongs = true;
         } else if (option == "--headless") {
             commandLine.run.headless = true;
         } else if (option == "--draw-all") {
@@ -192,6 +194,10 @@ std::string usageText()
            "                           replay folder)\n"
            "  --verify-replay FILE     play the replay FILE headless and check its state hashes; exit\n"
            "                           0 all match, 1 desync, 2 song missing or different, 3 invalid file\n"
+           "  --list-songs             print the songs as the song wheel numbers them and exit, one\n"
+           "                           line each, tab-separated: number, name, format, length in\n"
+           "                           seconds, path; a song that does not decode has \"unreadable\"\n"
+           "                           as its length and the reason as a sixth field\n"
            "  --draw-all               headless: draw every frame, not only the screenshots\n"
            "  --write-audio FILE       headless: write the sound of the whole run to FILE as a 16-bit\n"
            "                           stereo 48 kHz WAV file\n"

@@ -14,6 +14,8 @@ struct CommandLine {
     // --record FILE: the first play's replay goes to FILE; --verify-replay FILE: check FILE and exit.
     std::string recordPath;
     std::string verifyReplay;
+    // --list-songs: print the song library and exit.
+    bool listSongs = false;
 };
 
 // Parses the arguments after the program name; nullopt for a bad option, with the reason in *error.

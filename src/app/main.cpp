@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
+#include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
@@ -29,7 +30,6 @@ std::optional<double> chooseWindowScale(const platform::RunOptions& run)
 // Runs frames until the window is closed; a scene asked for on the command line is requested in the first.
 void runFrames(Looper& looper, const std::optional<int>& requestScene)
 {
-    // g++ -O1 takes a std::optional copied in here for maybe uninitialized (-Wmaybe-uninitialized).
     bool requestPending = requestScene.has_value();
     while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
            platform::ClearDrawScreen() == 0) {
@@ -57,6 +57,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    if (commandLine->listSongs)
+        return ListSongs::run();
     if (!commandLine->verifyReplay.empty())
         return replay::verifyReplayFile(commandLine->verifyReplay);
     replay::setRecordPath(commandLine->recordPath);

@@ -1,24 +1,35 @@
 #include "music/NewMusic.h"
 
+#include <algorithm>
+
+#include "library/SongFolders.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/DebugLog.h"
-#include "platform/system/Files.h"
 
-NewMusic::NewMusic()
+namespace
 {
-    platform::FindData entry;
-    const int find = platform::FindFirstFileA("PlayList\\*.mp3", &entry);
-    if (find == -1) {
+
+std::vector<std::string> foldersMadeReady()
+{
+    SongFolders::makePlayerFolder();
+    return SongFolders::list();
+}
+
+} // namespace
+
+NewMusic::NewMusic() : library_(foldersMadeReady())
+{
+    rebuildList();
+    if (songCount == 0)
         platform::printfDx("音楽が読み込まれていません");
-        return;
-    }
-    do {
-        if (entry.isDirectory)
-            continue;
-        musicList.push_back(std::make_shared<MusicData>(songCount, entry.fileName, entry.nativeName));
-        ++songCount;
-    } while (platform::FindNextFileA(find, &entry));
-    platform::FindClose(find);
+}
+
+void NewMusic::rebuildList()
+{
+    musicList.clear();
+    for (const ScannedSong& song : library_.songs())
+        musicList.push_back(std::make_shared<MusicData>(static_cast<int>(musicList.size()), song.name, song.path));
+    songCount = static_cast<int>(musicList.size());
 }
 
 std::shared_ptr<MusicData> NewMusic::getMusicData(int number) const
@@ -50,4 +61,55 @@ bool NewMusic::prepareMusic(int number)
         preparedNumber = number;
     }
     return platform::CheckHandleASyncLoad(preparedSoftSound) != 1;
+}
+
+bool NewMusic::refresh(int* followed)
+{
+    return takeChange(library_.refresh(), followed);
+}
+
+bool NewMusic::rescan(int* followed)
+{
+    return takeChange(library_.rescan(), followed);
+}
+
+bool NewMusic::catchUp(int* followed)
+{
+    return takeChange(library_.catchUp(), followed);
+}
+
+bool NewMusic::takeChange(bool changed, int* followed)
+{
+    if (!changed)
+        return false;
+    const std::string path = *followed >= 0 && *followed < songCount ? musicList[*followed]->path() : "";
+    rebuildList();
+    const auto found = std::find_if(musicList.begin(), musicList.end(),
+                                    [&](const auto& song) { return song->path() == path; });
+    *followed = found == musicList.end() ? -1 : static_cast<int>(found - musicList.begin());
+    // A decode started ahead belongs to a number that may now name another song.
+    if (preparedSoftSound != -1)
+        platform::DeleteSoftSound(preparedSoftSound);
+    preparedNumber = -1;
+    preparedSoftSound = -1;
+    return true;
+}
+
+const SongFacts* NewMusic::facts(int number) const
+{
+    return number >= 0 && number < songCount ? library_.facts(musicList[number]->path()) : nullptr;
+}
+
+bool NewMusic::unreadable(int number) const
+{
+    const SongFacts* known = facts(number);
+    return known && !known->readable;
+}
+
+void NewMusic::markUnreadable(int number, const std::string& reason)
+{
+    SongFacts known = facts(number) ? *facts(number) : SongFacts{};
+    known.readable = false;
+    known.unreadableReason = reason;
+    library_.setFacts(getMusicData(number)->path(), std::move(known));
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "library/SongLibrary.h"
 #include "music/MusicData.h"
 #include "resource/Singleton.h"
 
-// The song library: the MP3 files found in the PlayList folder at start-up, in the order the folder
-// listed them, and the handles of the one song loaded for play.
+// The song library as the game uses it: the songs of the song folders in the order the wheel numbers
+// them, kept up to date while the wheel is shown, and the handles of the one song loaded for play.
 class NewMusic : public Singleton<NewMusic> {
     friend class Singleton<NewMusic>;
 
@@ -29,12 +31,35 @@ class NewMusic : public Singleton<NewMusic> {
     // decode has finished, so that loadMusic will not wait. The handles are left alone until loadMusic.
     bool prepareMusic(int number);
 
+    // Takes in what changed in the song folders since the last look (cheap when nothing did). When the
+    // list changed, answers true and sets *followed, a song number before the change, to that song's
+    // number now, or -1 when it is gone. The loaded song's handles are left alone: it plays on from memory.
+    bool refresh(int* followed);
+    // The same after reading the folders again, whatever the watcher saw.
+    bool rescan(int* followed);
+    // refresh, or rescan when the system gave no watcher: for when the wheel is shown.
+    bool catchUp(int* followed);
+    // What is known of song number; null until it is learnt.
+    const SongFacts* facts(int number) const;
+    // True when song number is known not to decode: it is never auditioned into a play or started.
+    bool unreadable(int number) const;
+    // Records that song number does not decode, with the reason shown for it.
+    void markUnreadable(int number, const std::string& reason);
+    // The folders read, in order.
+    const std::vector<std::string>& folders() const { return library_.folders(); }
+    SongLibrary& library() { return library_; }
+
   private:
+    // Rebuilds musicList from the library after a change, following *followed as refresh says.
+    bool takeChange(bool changed, int* followed);
+    void rebuildList();
     // The song being decoded ahead by prepareMusic, and its soft sound handle; -1 when none.
     int preparedNumber = -1;
     int preparedSoftSound = -1;
+    SongLibrary library_;
 
   protected:
-    // Scans "PlayList\*.mp3", skipping folders; says so in the on-screen log when nothing matches.
+    // Makes the player's PlayList folder when missing and reads the song folders; says so in the on-screen
+    // log when no song is found.
     NewMusic();
 };

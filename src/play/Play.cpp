@@ -71,7 +71,7 @@ bool Play::load(int step)
     case 2:
         bulletManager = std::make_shared<BulletManager>();
         break;
-    case 3:
+    case kMusicLoadStep:
         if (!NewMusic::getInstance().prepareMusic(musicNum))
             return false;
         musicManager = std::make_shared<MusicManager>(musicNum);

@@ -26,6 +26,8 @@ class Play
     // Loading steps 0 to 8: player, enemy manager with the boss, bullet manager, music manager (which
     // loads the song), collision grids, effects, cut-in, board, result.
     static constexpr int kLoadSteps = 9;
+    // The step that decodes the song.
+    static constexpr int kMusicLoadStep = 3;
 
     // Nothing is built yet; stage chooses the boss, musicNum the song of the song library.
     Play(int stage, int musicNum);

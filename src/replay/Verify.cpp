@@ -76,7 +76,8 @@ int verifyLoaded(const std::string& path, const Replay& replay)
     // As the game loads them, so that every picture has the handle number it had in the recorded play
     // (the state hash includes some of them).
     loadRegistries();
-    // The song: by its shown name and file size in the library, then by its decoded samples.
+    // The song: by its shown name and file size in the library (every song folder), then by its decoded
+    // samples.
     const NewMusic& music = NewMusic::getInstance();
     int musicNum = -1;
     for (int i = 0; i < music.songCount && musicNum < 0; ++i) {
@@ -85,10 +86,14 @@ int verifyLoaded(const std::string& path, const Replay& replay)
             platform::FileRead_size(data->path()) == static_cast<std::int64_t>(replay.song.fileSize))
             musicNum = i;
     }
-    if (musicNum < 0)
+    if (musicNum < 0) {
+        std::string folders;
+        for (const std::string& folder : music.folders())
+            folders += (folders.empty() ? "" : ", ") + folder;
         return verdict(kSongMissing, path,
-                       "the song " + describe(replay.song) + " is not in the song library (PlayList/, " +
-                           std::to_string(music.songCount) + " songs)");
+                       "the song " + describe(replay.song) + " is not in the song library (" +
+                           std::to_string(music.songCount) + " songs in " + folders + ")");
+    }
 
     platform::SRand(replay.seed);
     for (std::uint64_t draw = 0; draw < replay.randomDraws; ++draw)

@@ -2,6 +2,7 @@
 
 #include "app/Parameter.h"
 #include "effect/BackGroundManager.h"
+#include "library/SongProbe.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/System.h"
@@ -84,7 +85,18 @@ void GameScene::loadNextTask()
     // The song decodes on a worker thread; its step (and the loading screen at 30 %) holds until it is done.
     else if (loadStep < Play::kLoadSteps && !play->load(loadStep))
         return;
+    if (loadStep == Play::kMusicLoadStep && NewMusic::getInstance().softSoundHandle == -1) {
+        backToWheel();
+        return;
+    }
     ++loadStep;
+}
+
+void GameScene::backToWheel()
+{
+    NewMusic::getInstance().markUnreadable(musicNum, SongProbe::kUndecodable);
+    // Popping destroys this scene inside the call: nothing may follow it.
+    listener->onSceneChanged(SceneId::none, Parameter{}, 1, false);
 }
 
 void GameScene::saveReplay(bool finished)

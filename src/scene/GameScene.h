@@ -40,6 +40,9 @@ class GameScene : public AbstractScene
 
   private:
     void loadNextTask();
+    // A song that does not decode is never played in silence: it is marked on the wheel, which is shown
+    // again beneath this scene.
+    void backToWheel();
     void saveReplay(bool finished);
     void leave();
     void drawLoading();

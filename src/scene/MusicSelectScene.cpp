@@ -2,12 +2,18 @@
 
 #include "app/Parameter.h"
 #include "bullet/ObjectOrder.h"
+#include "library/SongProbe.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
 #include "platform/video/Graphics.h"
+#include "platform/system/System.h"
+#include "platform/text/Text.h"
+#include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -20,6 +26,11 @@ constexpr double kTopAngle = 0.625;
 constexpr double kBottomAngle = 0.375;
 constexpr double kSlot = 0.0625;
 constexpr int kTurnFrames = 10;
+// The line saying why the centred song cannot be read: left-aligned in the free band above the lower
+// magic line, in the plate's number size.
+constexpr int kReasonX = 40;
+constexpr int kReasonY = 870;
+constexpr std::size_t kReasonFont = 4;
 
 int selectMovie()
 {
@@ -40,6 +51,9 @@ int wrapCursor(int cursor, int songCount)
 
 MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* listener) : AbstractScene(listener)
 {
+    // Whatever changed in the song folders while the wheel was not shown is in the list from the start.
+    int unused = 0;
+    NewMusic::getInstance().catchUp(&unused);
     int n = NewMusic::getInstance().songCount;
     for (int k = -2; k <= 2; ++k) {
         double angle = 0.5 - kSlot * k;
@@ -54,6 +68,14 @@ MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* listener) : Abstract
 void MusicSelectScene::update()
 {
     auto& music = NewMusic::getInstance();
+    if (decided) {
+        // Back from a play that could not start: the song would not decode.
+        decided = false;
+        platform::PlayMovieToGraph(selectMovie(), platform::DX_PLAYTYPE_LOOP, false);
+    }
+    int followed = cursor;
+    if (music.refresh(&followed))
+        followLibrary(followed);
     switch (state) {
     case 0:
         inputStep();
@@ -70,8 +92,8 @@ void MusicSelectScene::update()
         }
         break;
     case 2:
-        if (music.songCount > 0)
-            music.musicList[cursor]->playPreview();
+        if (music.songCount > 0 && !music.musicList[cursor]->playPreview())
+            music.markUnreadable(cursor, SongProbe::kUndecodable);
         state = 0;
         break;
     default:
@@ -85,7 +107,8 @@ void MusicSelectScene::inputStep()
 {
     auto& pad = Pad::getInstance();
     int songCount = NewMusic::getInstance().songCount;
-    if (pad.get(PadButton::decide) == 1 && songCount > 0) {
+    if (pad.get(PadButton::decide) == 1 && songCount > 0 && !NewMusic::getInstance().unreadable(cursor)) {
+        decided = true;
         platform::StopMusic();
         platform::PauseMovieToGraph(selectMovie(), false);
         Parameter parameter;
@@ -105,6 +128,24 @@ void MusicSelectScene::inputStep()
         startTurn(1);
         addPlate(1);
         selectPoints.pop_front();
+    }
+}
+
+void MusicSelectScene::followLibrary(int followed)
+{
+    int n = NewMusic::getInstance().songCount;
+    if (followed >= 0) {
+        cursor = followed;
+    } else {
+        cursor = n > 0 ? std::min(std::max(cursor, 0), n - 1) : 0;
+        // The centred song is gone: the one now in its place is auditioned as after a turn.
+        if (state == 0 && n > 0)
+            state = 2;
+    }
+    // The plates run from two before the cursor to two after it, mid-turn as well.
+    for (int i = 0; i < static_cast<int>(selectPoints.size()); ++i) {
+        selectPoints[static_cast<std::size_t>(i)]->songNumber = n > 0 ? ((cursor + i - 2) % n + n) % n : 0;
+        selectPoints[static_cast<std::size_t>(i)]->hasSong = n > 0;
     }
 }
 
@@ -147,4 +188,16 @@ void MusicSelectScene::draw()
         platform::DrawRotaGraph(1280, 480, 1.0, 0.0, image.magicCircle[i]->handle, true, false);
     platform::DrawGraph(0, -118, image.magicLine->handle, true);
     platform::DrawGraph(0, 907, image.magicLine->handle, true);
+    drawUnreadableReason();
+}
+
+void MusicSelectScene::drawUnreadableReason() const
+{
+    const auto& music = NewMusic::getInstance();
+    if (!music.unreadable(cursor))
+        return;
+    const auto& ladder = Font::getInstance().sizeLadder;
+    const int font = kReasonFont < ladder.size() ? ladder[kReasonFont] : -1;
+    platform::DrawFormatStringToHandle(kReasonX, kReasonY, platform::GetColor(255, 160, 160), font, "%s",
+                                       music.facts(cursor)->unreadableReason.c_str());
 }

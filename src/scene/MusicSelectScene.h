@@ -8,7 +8,8 @@
 #include <memory>
 
 // The song wheel: five plates on an arc, turned by Up and Down, each rest auditioning the highlighted song;
-// decide starts play with it.
+// decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
+// song folders show on the plates at once, the centred song staying centred while it exists.
 class MusicSelectScene : public AbstractScene {
 public:
     explicit MusicSelectScene(IOnSceneChangedListener* listener);
@@ -24,10 +25,18 @@ public:
     // The plates from the top of the arc to the bottom.
     std::deque<std::shared_ptr<SelectPoint>> selectPoints;
     std::shared_ptr<Gear> gear;
+    // True from deciding on a song until this scene runs again, which it does only when the play could
+    // not start.
+    bool decided = false;
 
 private:
     void inputStep();
     // direction 1 turns towards the top (Up), 0 towards the bottom (Down).
     void startTurn(int direction);
     void addPlate(int direction);
+    // Puts the plates back on the songs around the cursor after the song list changed; followed is the
+    // centred song's number in the new list, or -1 when it is gone.
+    void followLibrary(int followed);
+    // The line under the wheel saying why the centred song cannot be read, when it cannot.
+    void drawUnreadableReason() const;
 };

@@ -8,13 +8,26 @@
 #include "resource/Font.h"
 #include "resource/Image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
-// Ladder handle of the "No.n" label (size 24).
+// Ladder handle of the "No.n" label (size 24), also used for the length and the unreadable mark.
 constexpr std::size_t kNumberFont = 4;
+// The free band of the plate between its top rim and the name, right of the number's tab: the band strip
+// (one bar per step of the song's band activity, growing upwards from its foot) and, right-aligned after
+// it, the length or the unreadable mark.
+constexpr int kStripLeft = -25;
+constexpr int kStripWidth = 192;
+constexpr int kStripFoot = -14;
+constexpr int kStripHeight = 22;
+constexpr int kFactsRight = 235;
+constexpr int kFactsTop = -44;
+constexpr const char* kUnreadableMark = "読めません";
 
 int ladderHandle(std::size_t index)
 {
@@ -30,6 +43,32 @@ void drawCentredName(const std::string& name, float x, float y, unsigned int col
     int width = platform::GetDrawStringWidthToHandle(name, static_cast<int>(name.size()), handle, false);
     platform::DrawFormatStringToHandle(static_cast<int>(x - static_cast<float>(width / 2)), static_cast<int>(y),
                                        colour, handle, "%s", name.c_str());
+}
+
+// "m:ss" right-aligned on the number's line.
+void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
+{
+    const std::int64_t seconds = facts.sampleRate > 0 ? facts.frames / facts.sampleRate : 0;
+    const std::string text = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
+                             std::to_string(seconds % 60);
+    const int font = ladderHandle(kNumberFont);
+    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+    platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s", text.c_str());
+}
+
+void drawStrip(const std::vector<std::uint8_t>& activity, int x, int y)
+{
+    const int steps = static_cast<int>(activity.size());
+    const int width = kStripWidth;
+    for (int i = 0; i < steps; ++i) {
+        const int height = 1 + activity[static_cast<std::size_t>(i)] * (kStripHeight - 1) / 255;
+        const int left = x + kStripLeft + i * width / steps;
+        const int right = x + kStripLeft + (i + 1) * width / steps;
+        // Cyan for quiet stretches shading to white for busy ones, as the spectrum bars of the play.
+        const int warmth = activity[static_cast<std::size_t>(i)];
+        platform::DrawBox(left, y + kStripFoot - height, std::max(right, left + 1), y + kStripFoot,
+                          platform::GetColor(120 + warmth * 135 / 255, 220 + warmth * 35 / 255, 255), true);
+    }
 }
 
 } // namespace
@@ -72,8 +111,23 @@ void SelectPoint::draw() const
         std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
         platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.%d", songNumber);
         drawCentredName(name, x, y, white);
+        if (const SongFacts* facts = NewMusic::getInstance().facts(songNumber))
+            drawFacts(*facts, static_cast<int>(x), static_cast<int>(y));
     } else {
         platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.Errer");
         drawCentredName("NoData", x, y, white);
     }
+}
+
+void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
+{
+    if (!facts.readable) {
+        const int font = ladderHandle(kNumberFont);
+        const int width = platform::GetDrawStringWidthToHandle(kUnreadableMark, static_cast<int>(std::string_view(kUnreadableMark).size()), font, false);
+        platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, platform::GetColor(255, 160, 160), font, "%s",
+                                           kUnreadableMark);
+        return;
+    }
+    drawLength(facts, x, y, platform::GetColor(255, 255, 255));
+    drawStrip(facts.bandActivity, x, y);
 }

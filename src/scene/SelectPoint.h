@@ -1,5 +1,7 @@
 #pragma once
 
+struct SongFacts;
+
 // One song plate on the rim of the select wheel. Angles are in turns (0 = +x, 0.25 = down the screen).
 class SelectPoint {
 public:
@@ -7,7 +9,8 @@ public:
 
     // Advances the plate one step of its current move.
     void update();
-    // Draws the plate with its number and the song's name (or the placeholders of an empty library).
+    // Draws the plate with its number and the song's name (or the placeholders of an empty library), and
+    // what is known of the song: its length and band strip, or a mark saying it cannot be read.
     void draw() const;
     // Starts a move of `frames` steps of `step` turns each.
     void startMove(int frames, double step);
@@ -22,4 +25,7 @@ public:
     int moveFrames = 0;
     int moveCounter = 0;
     bool hasSong;
+
+private:
+    void drawFacts(const SongFacts& facts, int x, int y) const;
 };

@@ -187,21 +187,24 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     fs::create_directory(folder / "album.mp3");
     fs::copy_file(folder / "plain.mp3", folder / "album.mp3" / "inside.mp3");
     songs.push_back(unlisted("album.mp3", "a folder named like a song"));
+    // Subfolders are read; a link to a song or folder already reached lists nothing more.
+    songs.push_back(song("album.mp3/inside.mp3", "a song in a subfolder", kRate, kRate));
     fs::create_symlink("plain.mp3", folder / "link.mp3");
-    songs.push_back(song("link.mp3", "a link to a song", kRate, kRate));
+    songs.push_back(unlisted("link.mp3", "a link to a song listed under its own name"));
     fs::create_directory_symlink("album.mp3", folder / "folder link.mp3");
     songs.push_back(unlisted("folder link.mp3", "a link to a folder"));
+    // Links to nothing, to themselves and out of the folder, and what is not a plain file, are no songs.
     fs::create_symlink("missing target.mp3", folder / "dangling.mp3");
-    songs.push_back(junk("dangling.mp3", "a link to nothing"));
+    songs.push_back(unlisted("dangling.mp3", "a link to nothing"));
     fs::create_symlink("loop.mp3", folder / "loop.mp3");
-    songs.push_back(junk("loop.mp3", "a link to itself"));
+    songs.push_back(unlisted("loop.mp3", "a link to itself"));
     fs::create_symlink("/dev/zero", folder / "zeros.mp3");
-    songs.push_back(junk("zeros.mp3", "a link to an endless device of zeros"));
+    songs.push_back(unlisted("zeros.mp3", "a link to an endless device of zeros"));
     fs::create_symlink("/dev/urandom", folder / "noise.mp3");
-    songs.push_back(junk("noise.mp3", "a link to an endless device of noise"));
+    songs.push_back(unlisted("noise.mp3", "a link to an endless device of noise"));
     if (::mkfifo((folder / "pipe.mp3").c_str(), 0644) != 0)
         throw std::runtime_error("cannot make pipe.mp3");
-    songs.push_back(junk("pipe.mp3", "a named pipe nobody writes to"));
+    songs.push_back(unlisted("pipe.mp3", "a named pipe nobody writes to"));
 
     // Unreadable, unless the tests run as root, which reads it all the same.
     fs::copy_file(folder / "plain.mp3", folder / "locked.mp3");

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The player's settings file (INI): keys before any section are named as they are, keys inside
+// "[section]" as "section.key". A key given on several lines, or continued on indented lines, keeps
+// every line, joined by newlines. Lines starting with ';' or '#' are comments; a ';' later in a line is
+// part of the value.
+class SettingsFile
+{
+  public:
+    // $XDG_CONFIG_HOME/ferionda/settings.ini.
+    static std::filesystem::path defaultPath();
+    // The file's keys and values; nullopt when the file cannot be opened (most often: it does not exist).
+    static std::optional<SettingsFile> read(const std::filesystem::path& path);
+
+    // The value of key; nullopt when the file does not set it.
+    std::optional<std::string> value(const std::string& key) const;
+    // A list written as "a; b; c", or one item per line: the items with their spaces trimmed, empty ones
+    // dropped.
+    std::vector<std::string> list(const std::string& key) const;
+    // The number of the first line that is neither "key = value", a section, a comment nor blank; 0 when
+    // every line is. Later lines are still read.
+    int firstBadLine() const { return firstBadLine_; }
+
+  private:
+    std::map<std::string, std::string> values_;
+    int firstBadLine_ = 0;
+};
