@@ -181,10 +181,11 @@ std::unique_ptr<SongCache> SongCache::open(const std::filesystem::path& file)
             break;
         }
         if (attempt > 0 || !setAside(file)) {
-            tellOnce("The song cache is off for this run: " + name + " is " + why + " and cannot be replaced.");
+            tellOnce("The song cache is off for this run: " + name + " could not be used (" + why +
+                     ") nor replaced.");
             break;
         }
-        tellOnce("The song cache " + name + " was " + why + "; it is kept as " + name +
+        tellOnce("The song cache " + name + " could not be used (" + why + "); it is kept as " + name +
                  ".broken and a new cache started.");
     }
     return std::unique_ptr<SongCache>(new SongCache(nullptr, file));
