@@ -19,7 +19,8 @@
 #include "platform/audio/Loudness.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSongs = 1000;
 constexpr int kFiveMinutes = 300;
@@ -77,7 +78,8 @@ void Cache_OpenAndLookUpThousandSongs(benchmark::State& state)
     for (auto _ : state) {
         const auto cache = SongCache::open(file);
         const auto found = cache->lookup(keys);
-        const auto hits = std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
+        const auto hits =
+            std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
         if (hits != kSongs)
             state.SkipWithError("not every song was found");
     }

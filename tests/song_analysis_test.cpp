@@ -21,7 +21,8 @@
 #include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 constexpr int kRate = 44100;
 
@@ -54,13 +55,16 @@ TEST(SongAnalysis, FactsOfGeneratedSongs)
         double lufs;
         double peakTolerance;
     };
-    // A lossy encoding overshoots the peak by a few percent. A 1 kHz sine reads 10 log10(mean square, summed over the two channels played) LUFS: K-weighting is
-    // normalised there. The mono song is played on both channels, so it measures like the stereo one.
+    // A lossy encoding overshoots the peak by a few percent. A 1 kHz sine reads 10 log10(mean square, summed
+    // over the two channels played) LUFS: K-weighting is normalised there. The mono song is played on both
+    // channels, so it measures like the stereo one.
     const Case cases[] = {
-        {"stereo.wav", fixtures::tone(5 * kRate, 2, kRate, 1000.0, 0.5), false, "WAV", 10 * std::log10(0.25), 1e-4},
+        {"stereo.wav", fixtures::tone(5 * kRate, 2, kRate, 1000.0, 0.5), false, "WAV", 10 * std::log10(0.25),
+         1e-4},
         {"mono.wav", fixtures::tone(4 * 48000, 1, 48000, 1000.0, 0.25), false, "WAV", 10 * std::log10(0.0625),
          1e-4},
-        {"stereo.mp3", fixtures::tone(6 * kRate, 2, kRate, 1000.0, 0.5), true, "MP3", 10 * std::log10(0.25), 0.05},
+        {"stereo.mp3", fixtures::tone(6 * kRate, 2, kRate, 1000.0, 0.5), true, "MP3", 10 * std::log10(0.25),
+         0.05},
         {"mono.MP3", fixtures::tone(6 * kRate, 1, kRate, 1000.0, 0.25), true, "MP3", 10 * std::log10(0.0625),
          0.05},
     };
@@ -130,7 +134,8 @@ TEST(SongFormatGuess, ReadsTheHeaderAndFallsBackOnTheExtension)
     const std::string opus = ogg + "OpusHead" + std::string("\x01\x01", 2) + std::string(10, '\0');
     const std::string vorbis = ogg + "\x01vorbis" + std::string(4, '\0') + "\x02" + std::string(10, '\0');
     // An ID3v2 tag of 20 bytes, then an MPEG-1 layer III frame header in mono (channel mode 3).
-    const std::string id3Mono = "ID3\x03" + std::string(5, '\0') + "\x14" + std::string(20, ' ') + "\xff\xfb\x90\xc4";
+    const std::string id3Mono =
+        "ID3\x03" + std::string(5, '\0') + "\x14" + std::string(20, ' ') + "\xff\xfb\x90\xc4";
     const std::string stereoFrame = std::string("\xff\xfb\x90\x44", 4) + std::string(100, '\0');
     struct Case {
         const char* name;
@@ -170,7 +175,8 @@ TEST(BandActivityStrip, SilenceIsEmptyNoiseIsBusyAndTheStripFollowsTheSong)
         const char* name;
         fixtures::Pcm pcm;
     };
-    const Case cases[] = {{"silence.wav", silence(kFrames)}, {"noise.wav", noise(kFrames, 0.5)}, {"half.wav", half}};
+    const Case cases[] = {
+        {"silence.wav", silence(kFrames)}, {"noise.wav", noise(kFrames, 0.5)}, {"half.wav", half}};
     std::vector<std::vector<std::uint8_t>> strips;
     for (const Case& c : cases) {
         fixtures::writeWav(folder / c.name, c.pcm);
@@ -322,7 +328,8 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
     ASSERT_TRUE(cache->working());
     const auto found = cache->lookup(keys);
     // Whatever was finished before the stop is stored, and nothing after it was started.
-    const auto stored = std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
+    const auto stored =
+        std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
     EXPECT_LT(stored, kSongs);
     for (const auto& facts : found)
         EXPECT_TRUE(!facts || facts->readable);

@@ -15,7 +15,8 @@
 #include "library/SongCache.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 SongFacts sampleFacts(int seed)
 {
@@ -61,7 +62,8 @@ void execute(const std::filesystem::path& file, const std::string& sql)
     sqlite3_close(db);
 }
 
-class SongCacheTest : public ::testing::Test {
+class SongCacheTest : public ::testing::Test
+{
   protected:
     std::filesystem::path file() const { return folder / "ferionda" / "library.sqlite"; }
 
@@ -160,9 +162,11 @@ TEST_F(SongCacheTest, AnUnusableFileIsSetAsideAndANewCacheWorks)
         {"another program's database",
          [](const std::filesystem::path& file) {
              std::filesystem::remove(file);
-             execute(file, "CREATE TABLE accounts(name TEXT, balance REAL); INSERT INTO accounts VALUES('a', 1);");
+             execute(file,
+                     "CREATE TABLE accounts(name TEXT, balance REAL); INSERT INTO accounts VALUES('a', 1);");
          }},
-        {"a later schema version", [](const std::filesystem::path& file) { execute(file, "PRAGMA user_version = 99"); }},
+        {"a later schema version",
+         [](const std::filesystem::path& file) { execute(file, "PRAGMA user_version = 99"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,7 +10,8 @@
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
 
-namespace {
+namespace
+{
 
 // Results per cache transaction while songs keep coming; a shorter batch is stored whenever the queue
 // runs dry, so a pause loses nothing.

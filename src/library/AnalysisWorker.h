@@ -25,7 +25,8 @@ struct AnalysisResult {
 // waits for an analysis: the lock they take guards only the queue and the finished results.
 // Destroying the worker lets the song in hand finish (up to a second or so), drops the songs not yet
 // started, stores what was finished and joins the thread: do it on exit, not in a frame.
-class AnalysisWorker {
+class AnalysisWorker
+{
   public:
     // Starts the thread; the cache at `cacheFile` (usually SongCache::defaultPath()) is opened on it.
     explicit AnalysisWorker(std::filesystem::path cacheFile);

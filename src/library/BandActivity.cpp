@@ -7,7 +7,8 @@
 #include "music/SoundWave.h"
 #include "platform/audio/Fft.h"
 
-namespace {
+namespace
+{
 
 // The play frame rate the song positions advance at.
 constexpr std::int64_t kPlayFramesPerSecond = 60;
@@ -74,7 +75,8 @@ std::vector<std::uint8_t> BandActivity::strip()
         rising[static_cast<std::size_t>(frame)] = risingBins(frame);
     // The steps divide the song's whole length; a step past the last frame (the song's last 0.37 s) or
     // shorter than a frame (a song of a few seconds) reads the nearest frame.
-    const std::int64_t length = (song_.frames() * kPlayFramesPerSecond + song_.sampleRate - 1) / song_.sampleRate;
+    const std::int64_t length =
+        (song_.frames() * kPlayFramesPerSecond + song_.sampleRate - 1) / song_.sampleRate;
     std::vector<std::uint8_t> steps(kSteps);
     for (int step = 0; step < kSteps; ++step) {
         const std::int64_t begin = length * step / kSteps;

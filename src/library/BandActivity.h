@@ -10,7 +10,8 @@
 // at 44.1 kHz), a bin "rising" when its value grows from one play frame to the next as in SoundWave's
 // rise pass (the first frame rising from silence, as a play's first analysed frame does). Only the bins
 // of the five bands that fire bullets count.
-class BandActivity {
+class BandActivity
+{
   public:
     // Steps in a strip, from the song's start to its end.
     static constexpr int kSteps = 128;

@@ -8,7 +8,8 @@
 #include "platform/audio/Loudness.h"
 #include "platform/system/Files.h"
 
-namespace {
+namespace
+{
 
 SongFacts unreadable(std::string reason, std::string format)
 {

@@ -8,7 +8,8 @@
 #include <string>
 #include <system_error>
 
-namespace {
+namespace
+{
 
 // Any change to the table below raises this; a cache of another version is started anew.
 constexpr int kSchemaVersion = 1;
@@ -27,7 +28,8 @@ constexpr const char* kCreateSchema =
 constexpr const char* kSelect =
     "SELECT size, mtime_ns, readable, unreadable_reason, format, frames, sample_rate, channels,"
     " loudness_lufs, peak, band_activity FROM songs WHERE path = ?1";
-constexpr const char* kInsert = "INSERT OR REPLACE INTO songs VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+constexpr const char* kInsert =
+    "INSERT OR REPLACE INTO songs VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 
 // A whole run says at most one line about its cache, whichever connection finds the trouble first.
 std::atomic<bool> told{false};
@@ -57,7 +59,7 @@ bool queryText(sqlite3* db, const char* sql, std::string& out, int& code)
     return code == SQLITE_ROW;
 }
 
-Verdict inspect(sqlite3* db, std::string& why)
+Verdict examine(sqlite3* db, std::string& why)
 {
     std::string check;
     std::string applicationId;
@@ -158,14 +160,13 @@ std::unique_ptr<SongCache> SongCache::open(const std::filesystem::path& file)
     // A file found unusable is set aside once and a new one started; the new one failing too ends it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
-        const int code =
-            sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                            nullptr);
+        const int code = sqlite3_open_v2(
+            name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         std::string why = sqlite3_errstr(code);
         Verdict verdict = Verdict::unusable;
         if (code == SQLITE_OK) {
             sqlite3_busy_timeout(db, kBusyMilliseconds);
-            verdict = inspect(db, why);
+            verdict = examine(db, why);
             if (verdict == Verdict::fresh && !createSchema(db)) {
                 why = sqlite3_errmsg(db);
                 verdict = Verdict::unusable;
@@ -193,8 +194,9 @@ std::unique_ptr<SongCache> SongCache::open(const std::filesystem::path& file)
 
 SongCache::SongCache(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file))
 {
-    if (db_ && (sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK ||
-                sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK))
+    if (db_ &&
+        (sqlite3_prepare_v3(db_, kSelect, -1, SQLITE_PREPARE_PERSISTENT, &select_, nullptr) != SQLITE_OK ||
+         sqlite3_prepare_v3(db_, kInsert, -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK))
         stopWorking(sqlite3_errmsg(db_));
 }
 
@@ -275,9 +277,10 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
         sqlite3_bind_int64(insert_, 2, key.size);
         sqlite3_bind_int64(insert_, 3, key.mtimeNs);
         sqlite3_bind_int(insert_, 4, facts.readable ? 1 : 0);
-        sqlite3_bind_text(insert_, 5, facts.unreadableReason.data(), static_cast<int>(facts.unreadableReason.size()),
+        sqlite3_bind_text(insert_, 5, facts.unreadableReason.data(),
+                          static_cast<int>(facts.unreadableReason.size()), SQLITE_STATIC);
+        sqlite3_bind_text(insert_, 6, facts.format.data(), static_cast<int>(facts.format.size()),
                           SQLITE_STATIC);
-        sqlite3_bind_text(insert_, 6, facts.format.data(), static_cast<int>(facts.format.size()), SQLITE_STATIC);
         sqlite3_bind_int64(insert_, 7, facts.frames);
         sqlite3_bind_int(insert_, 8, facts.sampleRate);
         sqlite3_bind_int(insert_, 9, facts.channels);
@@ -287,8 +290,8 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
         if (facts.bandActivity.empty())
             sqlite3_bind_zeroblob(insert_, 12, 0);
         else
-            sqlite3_bind_blob(insert_, 12, facts.bandActivity.data(), static_cast<int>(facts.bandActivity.size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_blob(insert_, 12, facts.bandActivity.data(),
+                              static_cast<int>(facts.bandActivity.size()), SQLITE_STATIC);
         code = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
     }
     sqlite3_reset(insert_);

@@ -25,7 +25,8 @@ struct sqlite3_stmt;
 // or a second game's), and a commit costs no flush to disk (synchronous NORMAL: a crash may lose the
 // last results, never damage the file). Its two side files (-wal, -shm) live beside it in the cache
 // folder. A connection belongs to one thread; the worker opens its own.
-class SongCache {
+class SongCache
+{
   public:
     // $XDG_CACHE_HOME/ferionda/library.sqlite, or ~/.cache/ferionda/library.sqlite when XDG_CACHE_HOME
     // is unset or not absolute.

@@ -6,7 +6,8 @@
 #include <fstream>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Enough to step over a small ID3v2 tag and find the first MP3 frame header; a large tag (cover art) is
 // skipped by seeking past it.

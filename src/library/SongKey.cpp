@@ -4,7 +4,7 @@
 
 std::optional<SongKey> SongKey::of(const std::string& path)
 {
-    struct stat status {};
+    struct stat status = {};
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
     constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;

@@ -2,7 +2,8 @@
 
 #include "platform/audio/AudioBuffer.h"
 
-namespace platform {
+namespace platform
+{
 
 // Integrated loudness never reads lower than this: it is the absolute gate of the EBU R128 measure, so a
 // silent song, or one too short or too quiet for any block to pass the gate, reads as this.
