@@ -319,20 +319,28 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
         keys.push_back(*SongKey::of(link.string()));
         keys.back().path = link.string();
     }
+    std::vector<AnalysisResult> finished;
     {
         AnalysisWorker worker(cacheFile);
         for (const SongKey& key : keys)
             worker.submit(key);
+        // At least one song done, then the game ends with the rest still queued.
+        finished = pollFor(worker, 1);
+        ASSERT_FALSE(finished.empty());
     }
     const auto cache = SongCache::open(cacheFile);
     ASSERT_TRUE(cache->working());
     const auto found = cache->lookup(keys);
-    // Whatever was finished before the stop is stored, and nothing after it was started.
     const auto stored =
         std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
-    EXPECT_LT(stored, kSongs);
-    for (const auto& facts : found)
-        EXPECT_TRUE(!facts || facts->readable);
+    // What was finished is stored, even the results waiting for a fuller batch, and the queue was dropped.
+    for (const AnalysisResult& result : finished) {
+        const auto cached = cache->lookup(result.key);
+        ASSERT_TRUE(cached) << result.key.path;
+        EXPECT_TRUE(cached->readable);
+    }
+    EXPECT_GE(stored, static_cast<long>(finished.size()));
+    EXPECT_LT(stored, kSongs / 2);
 }
 
 } // namespace
