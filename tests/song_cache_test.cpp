@@ -2,7 +2,11 @@
 // damaged, foreign, unwritable or shared with a second game never stopping the run.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,6 +65,67 @@ void execute(const std::filesystem::path& file, const std::string& sql)
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
+
+// Makes a file or folder unwritable for a scope, even to root (whom permission bits do not stop): marked
+// immutable where the filesystem allows it, else stripped of its write permissions.
+class Unwritable
+{
+  public:
+    explicit Unwritable(std::filesystem::path path)
+        : path_(std::move(path)), mode_(std::filesystem::status(path_).permissions())
+    {
+        if (!setImmutable(true))
+            std::filesystem::permissions(path_,
+                                         std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::group_write |
+                                             std::filesystem::perms::others_write,
+                                         std::filesystem::perm_options::remove);
+    }
+    ~Unwritable()
+    {
+        setImmutable(false);
+        std::filesystem::permissions(path_, mode_);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+    // False when this process can write it all the same; the test then cannot show anything.
+    bool held() const
+    {
+        if (std::filesystem::is_directory(path_)) {
+            const auto probe = path_ / "probe";
+            const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            if (file < 0)
+                return true;
+            ::close(file);
+            std::filesystem::remove(probe);
+            return false;
+        }
+        const int file = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+        if (file >= 0)
+            ::close(file);
+        return file < 0;
+    }
+
+  private:
+    bool setImmutable(bool on) const
+    {
+        const int file = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (file < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(file);
+        return done;
+    }
+
+    std::filesystem::path path_;
+    std::filesystem::perms mode_;
+};
 
 class SongCacheTest : public ::testing::Test
 {
@@ -196,6 +261,48 @@ TEST_F(SongCacheTest, AFolderThatCannotBeMadeTurnsTheCacheOffWithoutStoppingTheR
     const auto all = cache->lookup(std::vector<SongKey>{keyOf(1), keyOf(2)});
     EXPECT_EQ(all.size(), 2u);
     EXPECT_FALSE(all[0] || all[1]);
+}
+
+TEST_F(SongCacheTest, AReadOnlyFolderTurnsTheCacheOffWithoutStoppingTheRun)
+{
+    // Empty, and holding a cache from an earlier run: either way nothing can be written beside it.
+    for (const bool earlierRun : {false, true}) {
+        SCOPED_TRACE(earlierRun ? "a cache from an earlier run" : "no cache yet");
+        std::filesystem::remove_all(file().parent_path());
+        std::filesystem::create_directories(file().parent_path());
+        if (earlierRun)
+            fill(3);
+        const Unwritable folderGuard(file().parent_path());
+        if (!folderGuard.held())
+            GTEST_SKIP() << "this process can write into a folder made read-only";
+        const auto cache = SongCache::open(file());
+        EXPECT_FALSE(cache->working());
+        cache->store({{keyOf(7), sampleFacts(7)}});
+        EXPECT_FALSE(cache->lookup(keyOf(7)));
+        EXPECT_EQ(std::filesystem::exists(file()), earlierRun);
+    }
+}
+
+TEST_F(SongCacheTest, AWriteThatFailsMidRunTurnsTheCacheOffAndLookupsMiss)
+{
+    fill(3);
+    const auto cache = SongCache::open(file());
+    ASSERT_TRUE(cache->working());
+    ASSERT_TRUE(cache->lookup(keyOf(1)));
+    // The disk refuses every write from now on, as a full or read-only one does. (The shared-memory index
+    // stays writable: it is mapped into memory, where a refused write is a crash, not an error; a full disk
+    // never refuses it, its pages having been written out when it grew.)
+    std::vector<std::unique_ptr<Unwritable>> guards;
+    for (const auto& name : {file(), std::filesystem::path(file().string() + "-wal"), file().parent_path()}) {
+        ASSERT_TRUE(std::filesystem::exists(name)) << name;
+        guards.push_back(std::make_unique<Unwritable>(name));
+        if (!guards.back()->held())
+            GTEST_SKIP() << "this process can write a file made read-only";
+    }
+    cache->store({{keyOf(8), sampleFacts(8)}});
+    EXPECT_FALSE(cache->working());
+    EXPECT_FALSE(cache->lookup(keyOf(8)));
+    EXPECT_FALSE(cache->lookup(keyOf(1)));
 }
 
 TEST_F(SongCacheTest, TwoGamesWritingAtOnceKeepEveryResultAndAHealthyFile)
