@@ -1,11 +1,19 @@
-// The song cache and the song analysis: a thousand cached songs listed from a cold open, the band
-// activity and the whole analysis of a five-minute song, and the longest frame of a 60 Hz loop that polls
-// the analysis worker while it reads songs.
-//   build/bench/library_bench
-#include <benchmark/benchmark.h>
+// The song cache and the song analysis. One line per figure:
+//   library_bench figure=cache_list ...       a new connection to a cache of 1000 songs and a lookup of
+//                                             every one of them, as the library lists at start; goal 0.5 s
+//   library_bench figure=band_activity ...    the band activity strip of a decoded five-minute song, on the
+//                                             measuring thread alone; goal 1.5 s of one core
+//   library_bench figure=loudness ...         the same song's loudness and peak
+//   library_bench figure=whole_analysis ...   everything the worker does for that song (decode included)
+//   library_bench figure=worker_frames ...    a 60 Hz loop standing in for the wheel, polling the worker once
+//                                             a frame while it analyses the song three times; its longest
+//                                             frame beside the same loop's with no worker; goal 17 ms
+// Run from anywhere: build/bench/library_bench. Figures drift by a third on a busy machine.
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,26 +31,35 @@ namespace
 {
 
 constexpr int kSongs = 1000;
-constexpr int kFiveMinutes = 300;
+constexpr int kSongSeconds = 300;
 
-// Five minutes of chords over a noise floor at 192 kbps, as decode_bench makes it.
-struct FiveMinuteSong {
-    FiveMinuteSong()
+// Wall time and the calling thread's processor time since the mark.
+class Stopwatch
+{
+  public:
+    Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(threadCpuSeconds()) {}
+
+    double wallSeconds() const
     {
-        path = (folder / "five-minutes.mp3").string();
-        fixtures::writeMp3(path, fixtures::chords(kFiveMinutes), 192, 7);
-        decoded = platform::decodeAudioFile(path);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_).count();
+    }
+    double cpuSeconds() const { return threadCpuSeconds() - cpu_; }
+
+  private:
+    static double threadCpuSeconds()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
     }
 
-    fixtures::TempFolder folder;
-    std::string path;
-    std::shared_ptr<const platform::AudioBuffer> decoded;
+    std::chrono::steady_clock::time_point wall_;
+    double cpu_;
 };
 
-FiveMinuteSong& song()
+const char* verdict(bool met)
 {
-    static FiveMinuteSong instance;
-    return instance;
+    return met ? "met" : "MISSED";
 }
 
 SongKey keyOf(int i)
@@ -51,132 +68,141 @@ SongKey keyOf(int i)
             4'000'000 + i, 1'700'000'000'000'000'000 + i};
 }
 
-// A new connection to a cache of a thousand songs (its file in the system's file cache), and one lookup of
-// every song, as the library does at start.
-void Cache_OpenAndLookUpThousandSongs(benchmark::State& state)
+// The median of five: a new connection (its file in the system's file cache) and one lookup of all songs.
+void cacheList(const fixtures::TempFolder& folder)
 {
-    fixtures::TempFolder folder;
     const auto file = folder.path() / "ferionda" / "library.sqlite";
     std::vector<SongKey> keys;
-    {
-        std::vector<std::pair<SongKey, SongFacts>> entries;
-        for (int i = 0; i < kSongs; ++i) {
-            SongFacts facts;
-            facts.readable = true;
-            facts.format = "MP3";
-            facts.frames = 44100 * 240 + i;
-            facts.sampleRate = 44100;
-            facts.channels = 2;
-            facts.loudnessLufs = -11.5;
-            facts.peak = 0.99;
-            facts.bandActivity.assign(BandActivity::kSteps, static_cast<std::uint8_t>(i));
-            keys.push_back(keyOf(i));
-            entries.emplace_back(keys.back(), facts);
-        }
-        SongCache::open(file)->store(entries);
+    std::vector<std::pair<SongKey, SongFacts>> entries;
+    for (int i = 0; i < kSongs; ++i) {
+        SongFacts facts;
+        facts.readable = true;
+        facts.format = "MP3";
+        facts.frames = 44100 * 240 + i;
+        facts.sampleRate = 44100;
+        facts.channels = 2;
+        facts.loudnessLufs = -11.5;
+        facts.peak = 0.99;
+        facts.bandActivity.assign(BandActivity::kSteps, static_cast<std::uint8_t>(i));
+        keys.push_back(keyOf(i));
+        entries.emplace_back(keys.back(), facts);
     }
-    for (auto _ : state) {
+    SongCache::open(file)->store(entries);
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    long found = 0;
+    for (int run = 0; run < 5; ++run) {
+        const Stopwatch watch;
         const auto cache = SongCache::open(file);
-        const auto found = cache->lookup(keys);
-        const auto hits =
-            std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
-        if (hits != kSongs)
-            state.SkipWithError("not every song was found");
+        const auto facts = cache->lookup(keys);
+        found = std::count_if(facts.begin(), facts.end(), [](const auto& one) { return one.has_value(); });
+        wall.push_back(watch.wallSeconds() * 1000.0);
+        cpu.push_back(watch.cpuSeconds() * 1000.0);
     }
-    state.counters["songs"] = kSongs;
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    std::printf(
+        "library_bench figure=cache_list songs=%d found=%ld wall_ms=%.2f cpu_ms=%.2f goal_ms=500 %s\n",
+        kSongs, found, wall[2], cpu[2], verdict(found == kSongs && wall[2] <= 500.0));
 }
-BENCHMARK(Cache_OpenAndLookUpThousandSongs)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
-// The band activity strip of a decoded five-minute song.
-void Analysis_BandActivityFiveMinutes(benchmark::State& state)
+void analysis(const std::string& path)
 {
-    const platform::AudioBuffer& decoded = *song().decoded;
-    for (auto _ : state) {
-        const auto strip = BandActivity(decoded).strip();
-        benchmark::DoNotOptimize(strip.data());
+    const auto song = platform::decodeAudioFile(path);
+    if (!song) {
+        std::printf("library_bench figure=band_activity error=the song did not decode\n");
+        return;
+    }
+    const double seconds = static_cast<double>(song->frames()) / song->sampleRate;
+    {
+        const Stopwatch watch;
+        const auto strip = BandActivity(*song).strip();
+        const double cpu = watch.cpuSeconds();
+        std::printf(
+            "library_bench figure=band_activity song_s=%.0f steps=%zu wall_s=%.2f cpu_s=%.2f goal_cpu_s=1.5 "
+            "%s\n",
+            seconds, strip.size(), watch.wallSeconds(), cpu, verdict(cpu <= 1.5));
+    }
+    {
+        const Stopwatch watch;
+        const platform::Loudness loudness = platform::measureLoudness(*song);
+        std::printf("library_bench figure=loudness song_s=%.0f lufs=%.1f peak=%.3f wall_s=%.2f cpu_s=%.2f\n",
+                    seconds, loudness.integratedLufs, loudness.samplePeak, watch.wallSeconds(),
+                    watch.cpuSeconds());
+    }
+    {
+        const Stopwatch watch;
+        const SongFacts facts = SongAnalysis::analyse(path);
+        std::printf("library_bench figure=whole_analysis song_s=%.0f readable=%d wall_s=%.2f cpu_s=%.2f\n",
+                    seconds, facts.readable ? 1 : 0, watch.wallSeconds(), watch.cpuSeconds());
     }
 }
-BENCHMARK(Analysis_BandActivityFiveMinutes)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
 
-// The loudness and sample peak of a decoded five-minute song.
-void Analysis_LoudnessFiveMinutes(benchmark::State& state)
-{
-    const platform::AudioBuffer& decoded = *song().decoded;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(platform::measureLoudness(decoded).integratedLufs);
-}
-BENCHMARK(Analysis_LoudnessFiveMinutes)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+// A loop at 60 Hz running `frame` once a frame until it answers false. The longest frame is the longest time
+// from one frame's start to the next's (16.7 ms plus the wake-up's lateness); the longest call of `frame`
+// is what the frame itself spent.
+struct FrameLoop {
+    int frames = 0;
+    double longestFrameMs = 0.0;
+    double longestCallMs = 0.0;
 
-// Everything the worker does for one five-minute song: decode, format, loudness, band activity.
-void Analysis_WholeSongFiveMinutes(benchmark::State& state)
-{
-    const std::string& path = song().path;
-    for (auto _ : state) {
-        if (!SongAnalysis::analyse(path).readable)
-            state.SkipWithError("the song did not decode");
+    template <typename Frame> void run(Frame frame)
+    {
+        using Clock = std::chrono::steady_clock;
+        constexpr auto kFrame = std::chrono::microseconds(16667);
+        auto last = Clock::now();
+        auto next = last + kFrame;
+        for (;;) {
+            const auto start = Clock::now();
+            const bool more = frame();
+            longestCallMs = std::max(longestCallMs,
+                                     std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            if (!more)
+                return;
+            std::this_thread::sleep_until(next);
+            next += kFrame;
+            const auto now = Clock::now();
+            longestFrameMs =
+                std::max(longestFrameMs, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            ++frames;
+        }
     }
-}
-BENCHMARK(Analysis_WholeSongFiveMinutes)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+};
 
-// A game thread's loop at 60 Hz: `frame` runs once a frame until it answers false. Answers the longest
-// frame in milliseconds (the time from one frame's start to the next's), which on a loaded machine is set
-// by the other processes as much as by this one: compare with the idle loop's.
-template <typename Frame> double longestFrameMs(Frame frame, int& frames)
-{
-    using Clock = std::chrono::steady_clock;
-    constexpr auto kFrame = std::chrono::microseconds(16667);
-    double longest = 0.0;
-    auto last = Clock::now();
-    auto next = last + kFrame;
-    while (frame()) {
-        std::this_thread::sleep_until(next);
-        next += kFrame;
-        const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-        ++frames;
-    }
-    return longest;
-}
-
-// The loop polling the worker while it analyses the five-minute song three times over.
-void Worker_LongestFrameWhileAnalysing(benchmark::State& state)
+void workerFrames(const fixtures::TempFolder& folder, const std::string& path)
 {
     constexpr int kRuns = 3;
-    const std::string& path = song().path;
-    fixtures::TempFolder folder;
-    double longest = 0.0;
-    int frames = 0;
-    for (auto _ : state) {
-        AnalysisWorker worker(folder.path() / "library.sqlite");
+    FrameLoop analysing;
+    {
+        AnalysisWorker worker(folder.path() / "worker" / "library.sqlite");
         for (int i = 0; i < kRuns; ++i)
             worker.submit({path, i, i});
         int received = 0;
-        longest = longestFrameMs(
-            [&] {
-                received += static_cast<int>(worker.poll().size());
-                return received < kRuns;
-            },
-            frames);
+        analysing.run([&] {
+            received += static_cast<int>(worker.poll().size());
+            return received < kRuns;
+        });
     }
-    state.counters["longest_frame_ms"] = longest;
-    state.counters["frames"] = frames;
+    FrameLoop idle;
+    idle.run([&] { return idle.frames < analysing.frames; });
+    std::printf(
+        "library_bench figure=worker_frames songs=%d frames=%d longest_frame_ms=%.2f longest_poll_ms=%.3f "
+        "idle_longest_frame_ms=%.2f goal_ms=17 %s\n",
+        kRuns, analysing.frames, analysing.longestFrameMs, analysing.longestCallMs, idle.longestFrameMs,
+        verdict(analysing.longestFrameMs <= 17.0));
 }
-BENCHMARK(Worker_LongestFrameWhileAnalysing)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
-
-// The same loop for five seconds with no worker, for comparison on the same machine at the same time.
-void Worker_LongestFrameIdle(benchmark::State& state)
-{
-    constexpr int kFrames = 300;
-    double longest = 0.0;
-    int frames = 0;
-    for (auto _ : state)
-        longest = longestFrameMs([&] { return frames < kFrames; }, frames);
-    state.counters["longest_frame_ms"] = longest;
-    state.counters["frames"] = frames;
-}
-BENCHMARK(Worker_LongestFrameIdle)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main()
+{
+    fixtures::TempFolder folder;
+    cacheList(folder);
+    // Five minutes of chords over a noise floor at 192 kbps, as decode_bench makes it.
+    const std::string path = (folder / "five-minutes.mp3").string();
+    fixtures::writeMp3(path, fixtures::chords(kSongSeconds), 192, 7);
+    analysis(path);
+    workerFrames(folder, path);
+    return 0;
+}
