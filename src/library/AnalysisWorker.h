@@ -25,6 +25,14 @@ struct AnalysisResult {
 // waits for an analysis: the lock they take guards only the queue and the finished results.
 // Destroying the worker lets the song in hand finish (up to a second or so), drops the songs not yet
 // started, stores what was finished and joins the thread: do it on exit, not in a frame.
+//
+// The library's part, in short:
+//   auto cache = SongCache::open(SongCache::defaultPath());  // at start, on the game's thread
+//   auto known = cache->lookup(keys);                        // keys from SongKey::of, one per file
+//   AnalysisWorker worker(SongCache::defaultPath());
+//   for each i with !known[i]: worker.submit(keys[i]);
+//   every frame: for (AnalysisResult& r : worker.poll()) give r.facts to the song with key r.key;
+// A file found changed later (another size or time) is submitted again under its new key.
 class AnalysisWorker
 {
   public:
