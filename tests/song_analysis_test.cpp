@@ -163,40 +163,42 @@ TEST(SongFormatGuess, ReadsTheHeaderAndFallsBackOnTheExtension)
     }
 }
 
-TEST(BandActivityStrip, SilenceIsEmptyNoiseIsBusyAndTheStripFollowsTheSong)
+TEST(BandActivityStrip, SilenceIsQuietChangingChordsBusyAndTheStripFollowsTheSong)
 {
     fixtures::TempFolder folder;
-    // Ten seconds: silence, noise, and silence for the first half then noise.
+    // Ten seconds each: silence; chords changing every half second over a noise floor; and the first half
+    // silent, the second half chords.
     constexpr std::int64_t kFrames = 10 * kRate;
+    const fixtures::Pcm chords = fixtures::chords(10);
     fixtures::Pcm half = silence(kFrames / 2);
-    const fixtures::Pcm loud = noise(kFrames / 2, 0.5);
-    half.samples.insert(half.samples.end(), loud.samples.begin(), loud.samples.end());
+    half.samples.insert(half.samples.end(), chords.samples.begin() + static_cast<long>(kFrames),
+                        chords.samples.end());
     struct Case {
         const char* name;
         fixtures::Pcm pcm;
     };
-    const Case cases[] = {
-        {"silence.wav", silence(kFrames)}, {"noise.wav", noise(kFrames, 0.5)}, {"half.wav", half}};
+    const Case cases[] = {{"silence.wav", silence(kFrames)}, {"chords.wav", chords}, {"half.wav", half}};
     std::vector<std::vector<std::uint8_t>> strips;
     for (const Case& c : cases) {
         fixtures::writeWav(folder / c.name, c.pcm);
         strips.push_back(SongAnalysis::analyse((folder / c.name).string()).bandActivity);
         ASSERT_EQ(strips.back().size(), static_cast<std::size_t>(BandActivity::kSteps)) << c.name;
     }
+    const auto average = [](const std::vector<std::uint8_t>& strip, int from, int to) {
+        double sum = 0.0;
+        for (int step = from; step < to; ++step)
+            sum += strip[static_cast<std::size_t>(step)];
+        return sum / (to - from);
+    };
+    constexpr int kAll = BandActivity::kSteps;
     EXPECT_EQ(*std::max_element(strips[0].begin(), strips[0].end()), 0);
-    // Noise rises in about half its bins from one frame to the next; the first step holds the first frame,
-    // which rises from the silence before the song everywhere, as a play's first analysed frame does.
-    EXPECT_GT(strips[1][0], strips[1][1]);
-    for (std::size_t step = 1; step < strips[1].size(); ++step) {
-        EXPECT_GE(strips[1][step], 100) << step;
-        EXPECT_LE(strips[1][step], 156) << step;
-    }
-    // The first half is silent up to the window that reaches into the noise (0.37 s, 5 steps of 0.078 s).
-    constexpr int kHalf = BandActivity::kSteps / 2;
-    for (int step = 0; step < kHalf - 5; ++step)
-        EXPECT_EQ(strips[2][static_cast<std::size_t>(step)], 0) << step;
-    for (int step = kHalf + 1; step < BandActivity::kSteps; ++step)
-        EXPECT_GE(strips[2][static_cast<std::size_t>(step)], 100) << step;
+    EXPECT_GE(average(strips[1], 0, kAll), 40.0);
+    // The silent half is silent until the spectrum window reaches the chords (0.37 s, 5 steps of 0.078 s);
+    // the second half is about as busy as the same chords in the whole chord song.
+    constexpr int kHalf = kAll / 2;
+    EXPECT_EQ(*std::max_element(strips[2].begin(), strips[2].begin() + kHalf - 5), 0);
+    const double chordsAlone = average(strips[1], kHalf + 1, kAll);
+    EXPECT_NEAR(average(strips[2], kHalf + 1, kAll), chordsAlone, 0.25 * chordsAlone);
 
     // Shorter than one spectrum window: no strip, still a readable song.
     fixtures::writeWav(folder / "short.wav", noise(16000, 0.5));
@@ -205,9 +207,9 @@ TEST(BandActivityStrip, SilenceIsEmptyNoiseIsBusyAndTheStripFollowsTheSong)
     EXPECT_TRUE(shortSong.bandActivity.empty());
 }
 
-// The strip's rise counts are the play's: the game's spectrum and SoundWave's rise pass, frame after frame
-// at the play's positions, counting the rising bins of the five bands.
-TEST(BandActivityStrip, RisingBinsMatchThePlaysOwnAnalysis)
+// The strip counts what the play computes: the game's spectrum and SoundWave's rise pass frame after frame
+// at the play's positions, and the bins of the five bands whose rise count has reached the run.
+TEST(BandActivityStrip, BusyBinsMatchThePlaysOwnAnalysis)
 {
     fixtures::TempFolder folder;
     const auto path = folder / "chords.mp3";
@@ -224,31 +226,21 @@ TEST(BandActivityStrip, RisingBinsMatchThePlaysOwnAnalysis)
     EXPECT_GT((last + 1) * 735 + SoundWave::kBinCount, song->frames());
 
     auto wave = std::make_unique<SoundWave>();
-    const auto playCount = [&] {
-        return static_cast<int>(std::count_if(wave->riseCount.begin(),
-                                              wave->riseCount.begin() + band::firstBin(band::kCount),
-                                              [](std::int32_t rise) { return rise > 0; }));
-    };
     int busiest = 0;
     for (std::int64_t frame = 0; frame <= last; ++frame) {
+        ASSERT_EQ(activity.nextFrame(), frame);
         ASSERT_EQ(platform::GetFFTVibrationSoftSound(soft, -1, frame * 735, SoundWave::kBinCount,
                                                      wave->spectrum.data(), SoundWave::kBinCount),
                   0);
         wave->analyseSpectrum();
-        const int expected = playCount();
-        ASSERT_EQ(activity.risingBins(frame), expected) << "frame " << frame;
+        const int expected = static_cast<int>(
+            std::count_if(wave->riseCount.begin(), wave->riseCount.begin() + band::firstBin(band::kCount),
+                          [](std::int32_t rise) { return rise >= BandActivity::kRiseRun; }));
+        ASSERT_EQ(activity.analyseNextFrame(), expected) << "frame " << frame;
         busiest = std::max(busiest, expected);
     }
-    EXPECT_GT(busiest, 1000);
-    // Out of order, a frame is measured against the one before it all the same.
-    wave = std::make_unique<SoundWave>();
-    for (std::int64_t frame : {40, 41}) {
-        platform::GetFFTVibrationSoftSound(soft, -1, frame * 735, SoundWave::kBinCount, wave->spectrum.data(),
-                                           SoundWave::kBinCount);
-        wave->analyseSpectrum();
-    }
-    EXPECT_EQ(activity.risingBins(41), playCount());
-    EXPECT_EQ(activity.risingBins(last + 1), 0);
+    EXPECT_GT(busiest, 100);
+    EXPECT_EQ(activity.analyseNextFrame(), 0);
     platform::DeleteSoftSound(soft);
 }
 

@@ -14,7 +14,8 @@ namespace
 constexpr std::int64_t kPlayFramesPerSecond = 60;
 // The play asks for a full-length window into as many entries as samples, so entry e of its spectrum is
 // amplitude e / 2 of the transform, times 1 / 8192. That scale is a power of two and changes no
-// comparison, so entry e rises exactly when amplitude e / 2 rises; the amplitudes are compared directly.
+// comparison, so entry e rises exactly when amplitude e / 2 rises; the amplitudes are compared directly
+// and each stands for its two entries.
 constexpr int kWindow = SoundWave::kBinCount;
 constexpr int kEntriesPerAmplitude = 2;
 static_assert(BandActivity::kBandBins == band::firstBin(band::kCount));
@@ -23,7 +24,8 @@ constexpr int kBandAmplitudes = BandActivity::kBandBins / kEntriesPerAmplitude;
 
 } // namespace
 
-BandActivity::BandActivity(const platform::AudioBuffer& song) : song_(song), earlier_(kBandAmplitudes, 0.0f)
+BandActivity::BandActivity(const platform::AudioBuffer& song)
+    : song_(song), previous_(kBandAmplitudes, 0.0f), riseCount_(kBandAmplitudes, 0)
 {
 }
 
@@ -43,26 +45,20 @@ std::int64_t BandActivity::lastFrame() const
     return last;
 }
 
-int BandActivity::risingBins(std::int64_t frame)
+int BandActivity::analyseNextFrame()
 {
-    if (frame < 0 || frame > lastFrame())
+    if (nextFrame_ > lastFrame())
         return 0;
-    platform::RealFft& fft = platform::RealFft::forSize(kWindow);
-    // Frames taken in order reuse the one before; any other asks for it afresh.
-    if (earlierFrame_ != frame - 1) {
-        if (frame == 0)
-            std::fill(earlier_.begin(), earlier_.end(), 0.0f);
-        else
-            std::copy_n(fft.magnitudes(song_.samples.data() + positionOf(frame - 1) * 2, -1), kBandAmplitudes,
-                        earlier_.begin());
+    const float* amplitudes =
+        platform::RealFft::forSize(kWindow).magnitudes(song_.samples.data() + positionOf(nextFrame_) * 2, -1);
+    ++nextFrame_;
+    int busy = 0;
+    for (std::size_t k = 0; k < previous_.size(); ++k) {
+        riseCount_[k] = amplitudes[k] > previous_[k] ? riseCount_[k] + 1 : 0;
+        previous_[k] = amplitudes[k];
+        busy += riseCount_[k] >= kRiseRun ? 1 : 0;
     }
-    const float* amplitudes = fft.magnitudes(song_.samples.data() + positionOf(frame) * 2, -1);
-    int rising = 0;
-    for (int k = 0; k < kBandAmplitudes; ++k)
-        rising += amplitudes[k] > earlier_[static_cast<std::size_t>(k)] ? 1 : 0;
-    std::copy_n(amplitudes, kBandAmplitudes, earlier_.begin());
-    earlierFrame_ = frame;
-    return rising * kEntriesPerAmplitude;
+    return busy * kEntriesPerAmplitude;
 }
 
 std::vector<std::uint8_t> BandActivity::strip()
@@ -70,9 +66,12 @@ std::vector<std::uint8_t> BandActivity::strip()
     const std::int64_t last = lastFrame();
     if (last < 0)
         return {};
-    std::vector<int> rising(static_cast<std::size_t>(last + 1));
-    for (std::int64_t frame = 0; frame <= last; ++frame)
-        rising[static_cast<std::size_t>(frame)] = risingBins(frame);
+    std::fill(previous_.begin(), previous_.end(), 0.0f);
+    std::fill(riseCount_.begin(), riseCount_.end(), 0);
+    nextFrame_ = 0;
+    std::vector<int> busy(static_cast<std::size_t>(last + 1));
+    for (int& bins : busy)
+        bins = analyseNextFrame();
     // The steps divide the song's whole length; a step past the last frame (the song's last 0.37 s) or
     // shorter than a frame (a song of a few seconds) reads the nearest frame.
     const std::int64_t length =
@@ -83,9 +82,10 @@ std::vector<std::uint8_t> BandActivity::strip()
         const std::int64_t end = std::max(begin + 1, length * (step + 1) / kSteps);
         std::int64_t sum = 0;
         for (std::int64_t frame = begin; frame < end; ++frame)
-            sum += rising[static_cast<std::size_t>(std::min(frame, last))];
-        const double share = static_cast<double>(sum) / static_cast<double>((end - begin) * kBandBins);
-        steps[static_cast<std::size_t>(step)] = static_cast<std::uint8_t>(std::lround(share * 255.0));
+            sum += busy[static_cast<std::size_t>(std::min(frame, last))];
+        const double average = static_cast<double>(sum) / static_cast<double>(end - begin);
+        steps[static_cast<std::size_t>(step)] =
+            static_cast<std::uint8_t>(std::lround(std::min(255.0, average * 255.0 / kBusyBinsAtFull)));
     }
     return steps;
 }
