@@ -52,11 +52,16 @@ int BandActivity::analyseNextFrame()
     const float* amplitudes =
         platform::RealFft::forSize(kWindow).magnitudes(song_.samples.data() + positionOf(nextFrame_) * 2, -1);
     ++nextFrame_;
+    // Without branches (whether a bin grows is a coin toss the processor cannot predict) and through
+    // pointers that share nothing, so the compiler may run the loop over several bins at once.
+    float* __restrict previous = previous_.data();
+    std::int32_t* __restrict riseCount = riseCount_.data();
     int busy = 0;
-    for (std::size_t k = 0; k < previous_.size(); ++k) {
-        riseCount_[k] = amplitudes[k] > previous_[k] ? riseCount_[k] + 1 : 0;
-        previous_[k] = amplitudes[k];
-        busy += riseCount_[k] >= kRiseRun ? 1 : 0;
+    for (int k = 0; k < kBandAmplitudes; ++k) {
+        const std::int32_t grows = amplitudes[k] > previous[k] ? -1 : 0;
+        riseCount[k] = (riseCount[k] + 1) & grows;
+        previous[k] = amplitudes[k];
+        busy += riseCount[k] >= kRiseRun ? 1 : 0;
     }
     return busy * kEntriesPerAmplitude;
 }
