@@ -2,6 +2,8 @@
 // against the play's own analysis, and the worker that reads songs beside the game's thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -100,13 +102,15 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     fixtures::writeBytes(folder / "empty.mp3", "");
     fixtures::writeBytes(folder / "header-only.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
     std::filesystem::create_directories(folder / "folder.mp3");
+    // Opening a pipe for reading waits for a writer that never comes.
+    ASSERT_EQ(mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
     struct Case {
         const char* name;
         const char* format;
     };
     std::vector<std::string> reasons;
     for (const Case& c : {Case{"random.mp3", "MP3"}, Case{"empty.mp3", "MP3"}, Case{"header-only.wav", "WAV"},
-                          Case{"missing.mp3", "MP3"}, Case{"folder.mp3", "MP3"}}) {
+                          Case{"missing.mp3", "MP3"}, Case{"folder.mp3", "MP3"}, Case{"pipe.mp3", "MP3"}}) {
         SCOPED_TRACE(c.name);
         const SongFacts facts = SongAnalysis::analyse((folder / c.name).string());
         EXPECT_FALSE(facts.readable);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace
@@ -97,8 +99,12 @@ SongFormat byExtension(const std::string& path)
 
 SongFormat SongFormat::guess(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::uint8_t> head = file ? readAt(file, 0) : std::vector<std::uint8_t>{};
+    // Plain files only: opening a pipe blocks for good.
+    std::error_code error;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(path, error))
+        file.open(path, std::ios::binary);
+    std::vector<std::uint8_t> head = file.is_open() ? readAt(file, 0) : std::vector<std::uint8_t>{};
     if (startsWith(head, 0, "RIFF") && startsWith(head, 8, "WAVE"))
         return {"WAV", wavChannels(head)};
     // STREAMINFO is always the first metadata block: its channel count sits in bits 4..6 of byte 20.

@@ -10,7 +10,7 @@ struct SongFormat {
     // 0 when the header does not say.
     int channels = 0;
 
-    // Reads the head of the file at `path`; falls back on the extension (any case) when the header is not
-    // one it knows. Cheap: at most a few kilobytes are read.
+    // Reads the head of the file at `path` (a plain file: anything else goes by its name); falls back on
+    // the extension (any case) when the header is not one it knows. Cheap: at most a few kilobytes are read.
     static SongFormat guess(const std::string& path);
 };
