@@ -18,11 +18,11 @@ class BandActivity
     static constexpr int kSteps = 128;
     // The bins the bands hold (the top four of the spectrum belong to none).
     static constexpr int kBandBins = 5 * 3276;
-    // A tenth of a second. A bin's single rises come and go with any sound, busy or not (a flat strip of
-    // about one half); runs this long follow notes, swells and changes of texture entering the spectrum's
-    // 0.37 s window, and show where a song picks up or calms down. (Consecutive windows share most of their
-    // samples, so a steady noise's bins wander in long runs too: white noise keeps some 180 bins busy, a
-    // brass arrangement about 110 on average, silence none.)
+    // A tenth of a second. A bin's single rises come and go with any sound, busy or not (counted, they
+    // give a flat strip near one half); runs this long follow notes, swells and changes of texture entering
+    // the spectrum's 0.37 s window, and show where a song picks up or calms down. (Consecutive windows share
+    // most of their samples, so a steady noise's bins wander in long runs too: white noise keeps some 180
+    // bins busy, a brass arrangement about 110 on average, silence none.)
     static constexpr int kRiseRun = 6;
     // The average count of busy bins that a strip step shows as 255 (larger counts show as 255 too).
     static constexpr int kBusyBinsAtFull = 320;
