@@ -26,7 +26,7 @@ struct AnalysisResult {
 // Destroying the worker lets the song in hand finish (up to a second or so), drops the songs not yet
 // started, stores what was finished and joins the thread: do it on exit, not in a frame.
 //
-// The library's part, in short:
+// How the library uses it, in short:
 //   auto cache = SongCache::open(SongCache::defaultPath());  // at start, on the game's thread
 //   auto known = cache->lookup(keys);                        // keys from SongKey::of, one per file
 //   AnalysisWorker worker(SongCache::defaultPath());
