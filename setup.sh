@@ -21,6 +21,7 @@ packages=(
   libmpg123-dev libtheora-dev libogg-dev libcairo2-dev libmp3lame-dev fonts-comfortaa
   libinih-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev mpg123
+  libebur128-dev libsqlite3-dev
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -1,0 +1,342 @@
+// What reading a song file tells (format, length, loudness, peak, band activity), the band activity
+// against the play's own analysis, and the worker that reads songs beside the game's thread.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "danmaku/Band.h"
+#include "library/AnalysisWorker.h"
+#include "library/BandActivity.h"
+#include "library/SongAnalysis.h"
+#include "library/SongCache.h"
+#include "library/SongFormat.h"
+#include "music/SoundWave.h"
+#include "platform/audio/Sound.h"
+#include "support/AudioFixtures.h"
+
+namespace
+{
+
+constexpr int kRate = 44100;
+
+// Stereo noise, uniform over +-amplitude.
+fixtures::Pcm noise(std::int64_t frames, double amplitude, unsigned seed = 5)
+{
+    fixtures::Pcm pcm;
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(-amplitude, amplitude);
+    for (std::int64_t i = 0; i < frames * 2; ++i)
+        pcm.samples.push_back(static_cast<std::int16_t>(std::lround(value(random) * 32767.0)));
+    return pcm;
+}
+
+fixtures::Pcm silence(std::int64_t frames)
+{
+    fixtures::Pcm pcm;
+    pcm.samples.assign(static_cast<std::size_t>(frames * 2), 0);
+    return pcm;
+}
+
+TEST(SongAnalysis, FactsOfGeneratedSongs)
+{
+    fixtures::TempFolder folder;
+    struct Case {
+        const char* name;
+        fixtures::Pcm pcm;
+        bool mp3;
+        const char* format;
+        double lufs;
+        double peakTolerance;
+    };
+    // A lossy encoding overshoots the peak by a few percent. A 1 kHz sine reads 10 log10(mean square, summed
+    // over the two channels played) LUFS: K-weighting is normalised there. The mono song is played on both
+    // channels, so it measures like the stereo one.
+    const Case cases[] = {
+        {"stereo.wav", fixtures::tone(5 * kRate, 2, kRate, 1000.0, 0.5), false, "WAV", 10 * std::log10(0.25),
+         1e-4},
+        {"mono.wav", fixtures::tone(4 * 48000, 1, 48000, 1000.0, 0.25), false, "WAV", 10 * std::log10(0.0625),
+         1e-4},
+        {"stereo.mp3", fixtures::tone(6 * kRate, 2, kRate, 1000.0, 0.5), true, "MP3", 10 * std::log10(0.25),
+         0.05},
+        {"mono.MP3", fixtures::tone(6 * kRate, 1, kRate, 1000.0, 0.25), true, "MP3", 10 * std::log10(0.0625),
+         0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder / c.name;
+        if (c.mp3)
+            fixtures::writeMp3(path, c.pcm);
+        else
+            fixtures::writeWav(path, c.pcm);
+        const SongFacts facts = SongAnalysis::analyse(path.string());
+        ASSERT_TRUE(facts.readable);
+        EXPECT_EQ(facts.unreadableReason, "");
+        EXPECT_EQ(facts.format, c.format);
+        EXPECT_EQ(facts.frames, c.pcm.frames());
+        EXPECT_EQ(facts.sampleRate, c.pcm.sampleRate);
+        EXPECT_EQ(facts.channels, c.pcm.channels);
+        EXPECT_NEAR(facts.loudnessLufs, c.lufs, 0.5);
+        const double amplitude = c.pcm.channels == 2 ? 0.5 : 0.25;
+        EXPECT_NEAR(facts.peak, amplitude, c.peakTolerance);
+        EXPECT_EQ(facts.bandActivity.size(), static_cast<std::size_t>(BandActivity::kSteps));
+    }
+}
+
+TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
+{
+    fixtures::TempFolder folder;
+    std::mt19937 random(11);
+    std::string garbage(50000, '\0');
+    for (char& c : garbage)
+        c = static_cast<char>('a' + random() % 26);
+    fixtures::writeBytes(folder / "random.mp3", garbage);
+    fixtures::writeBytes(folder / "empty.mp3", "");
+    fixtures::writeBytes(folder / "header-only.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
+    std::filesystem::create_directories(folder / "folder.mp3");
+    // Opening a pipe for reading waits for a writer that never comes.
+    ASSERT_EQ(mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* format;
+    };
+    std::vector<std::string> reasons;
+    for (const Case& c : {Case{"random.mp3", "MP3"}, Case{"empty.mp3", "MP3"}, Case{"header-only.wav", "WAV"},
+                          Case{"missing.mp3", "MP3"}, Case{"folder.mp3", "MP3"}, Case{"pipe.mp3", "MP3"}}) {
+        SCOPED_TRACE(c.name);
+        const SongFacts facts = SongAnalysis::analyse((folder / c.name).string());
+        EXPECT_FALSE(facts.readable);
+        EXPECT_FALSE(facts.unreadableReason.empty());
+        EXPECT_EQ(facts.format, c.format);
+        EXPECT_EQ(facts.frames, 0);
+        EXPECT_TRUE(facts.bandActivity.empty());
+        reasons.push_back(facts.unreadableReason);
+    }
+    // Undecodable, empty and missing files are told apart.
+    EXPECT_NE(reasons[0], reasons[1]);
+    EXPECT_NE(reasons[0], reasons[3]);
+    EXPECT_NE(reasons[1], reasons[3]);
+}
+
+TEST(SongFormatGuess, ReadsTheHeaderAndFallsBackOnTheExtension)
+{
+    fixtures::TempFolder folder;
+    std::string flac = "fLaC" + std::string("\x00\x00\x00\x22", 4) + std::string(34, '\0');
+    // STREAMINFO: 44.1 kHz, 6 channels (stored as 5 in bits 1..3 of byte 20), 16 bits.
+    flac[18] = '\x0a';
+    flac[19] = '\xc4';
+    flac[20] = static_cast<char>(0x40 | (5 << 1));
+    std::string ogg = "OggS" + std::string(24, '\0');
+    const std::string opus = ogg + "OpusHead" + std::string("\x01\x01", 2) + std::string(10, '\0');
+    const std::string vorbis = ogg + "\x01vorbis" + std::string(4, '\0') + "\x02" + std::string(10, '\0');
+    // An ID3v2 tag of 20 bytes, then an MPEG-1 layer III frame header in mono (channel mode 3).
+    const std::string id3Mono =
+        "ID3\x03" + std::string(5, '\0') + "\x14" + std::string(20, ' ') + "\xff\xfb\x90\xc4";
+    const std::string stereoFrame = std::string("\xff\xfb\x90\x44", 4) + std::string(100, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* format;
+        int channels;
+    };
+    const Case cases[] = {
+        {"a.flac", flac, "FLAC", 6},
+        {"a.opus", opus, "Opus", 1},
+        {"a.ogg", vorbis, "Ogg Vorbis", 2},
+        {"song.bin", opus, "Opus", 1},
+        {"a.mp3", id3Mono, "MP3", 1},
+        {"noextension", stereoFrame, "MP3", 2},
+        {"LOUD.FLAC", "not a header", "FLAC", 0},
+        {"a.Oga", "", "Ogg Vorbis", 0},
+        {"notes.txt", "plain words", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeBytes(folder / c.name, c.bytes);
+        const SongFormat format = SongFormat::guess((folder / c.name).string());
+        EXPECT_EQ(format.name, c.format);
+        EXPECT_EQ(format.channels, c.channels);
+    }
+}
+
+TEST(BandActivityStrip, SilenceIsQuietChangingChordsBusyAndTheStripFollowsTheSong)
+{
+    fixtures::TempFolder folder;
+    // Ten seconds each: silence; chords changing every half second over a noise floor; and the first half
+    // silent, the second half chords.
+    constexpr std::int64_t kFrames = 10 * kRate;
+    const fixtures::Pcm chords = fixtures::chords(10);
+    fixtures::Pcm half = silence(kFrames / 2);
+    half.samples.insert(half.samples.end(), chords.samples.begin() + static_cast<long>(kFrames),
+                        chords.samples.end());
+    struct Case {
+        const char* name;
+        fixtures::Pcm pcm;
+    };
+    const Case cases[] = {{"silence.wav", silence(kFrames)}, {"chords.wav", chords}, {"half.wav", half}};
+    std::vector<std::vector<std::uint8_t>> strips;
+    for (const Case& c : cases) {
+        fixtures::writeWav(folder / c.name, c.pcm);
+        strips.push_back(SongAnalysis::analyse((folder / c.name).string()).bandActivity);
+        ASSERT_EQ(strips.back().size(), static_cast<std::size_t>(BandActivity::kSteps)) << c.name;
+    }
+    const auto average = [](const std::vector<std::uint8_t>& strip, int from, int to) {
+        double sum = 0.0;
+        for (int step = from; step < to; ++step)
+            sum += strip[static_cast<std::size_t>(step)];
+        return sum / (to - from);
+    };
+    constexpr int kAll = BandActivity::kSteps;
+    EXPECT_EQ(*std::max_element(strips[0].begin(), strips[0].end()), 0);
+    EXPECT_GE(average(strips[1], 0, kAll), 40.0);
+    // The silent half is silent until the spectrum window reaches the chords (0.37 s, 5 steps of 0.078 s);
+    // the second half is about as busy as the same chords in the whole chord song.
+    constexpr int kHalf = kAll / 2;
+    EXPECT_EQ(*std::max_element(strips[2].begin(), strips[2].begin() + kHalf - 5), 0);
+    const double chordsAlone = average(strips[1], kHalf + 1, kAll);
+    EXPECT_NEAR(average(strips[2], kHalf + 1, kAll), chordsAlone, 0.25 * chordsAlone);
+
+    // Shorter than one spectrum window: no strip, still a readable song.
+    fixtures::writeWav(folder / "short.wav", noise(16000, 0.5));
+    const SongFacts shortSong = SongAnalysis::analyse((folder / "short.wav").string());
+    EXPECT_TRUE(shortSong.readable);
+    EXPECT_TRUE(shortSong.bandActivity.empty());
+}
+
+// The strip counts what the play computes: the game's spectrum and SoundWave's rise pass frame after frame
+// at the play's positions, and the bins of the five bands whose rise count has reached the run.
+TEST(BandActivityStrip, BusyBinsMatchThePlaysOwnAnalysis)
+{
+    fixtures::TempFolder folder;
+    const auto path = folder / "chords.mp3";
+    fixtures::writeMp3(path, fixtures::chords(3));
+    const int soft = platform::LoadSoftSound(path.string());
+    ASSERT_NE(soft, -1);
+    const auto song = platform::decodeAudioFile(path.string());
+    ASSERT_TRUE(song);
+    BandActivity activity(*song);
+    const std::int64_t last = activity.lastFrame();
+    ASSERT_GT(last, 100);
+    // The last frame is the last one whose whole window fits.
+    EXPECT_LE(last * 735 + SoundWave::kBinCount, song->frames());
+    EXPECT_GT((last + 1) * 735 + SoundWave::kBinCount, song->frames());
+
+    auto wave = std::make_unique<SoundWave>();
+    int busiest = 0;
+    for (std::int64_t frame = 0; frame <= last; ++frame) {
+        ASSERT_EQ(activity.nextFrame(), frame);
+        ASSERT_EQ(platform::GetFFTVibrationSoftSound(soft, -1, frame * 735, SoundWave::kBinCount,
+                                                     wave->spectrum.data(), SoundWave::kBinCount),
+                  0);
+        wave->analyseSpectrum();
+        const int expected = static_cast<int>(
+            std::count_if(wave->riseCount.begin(), wave->riseCount.begin() + band::firstBin(band::kCount),
+                          [](std::int32_t rise) { return rise >= BandActivity::kRiseRun; }));
+        ASSERT_EQ(activity.analyseNextFrame(), expected) << "frame " << frame;
+        busiest = std::max(busiest, expected);
+    }
+    EXPECT_GT(busiest, 100);
+    EXPECT_EQ(activity.analyseNextFrame(), 0);
+    platform::DeleteSoftSound(soft);
+}
+
+// Polls the way the game's thread does, once a frame, until `count` results came or ten seconds passed.
+std::vector<AnalysisResult> pollFor(AnalysisWorker& worker, std::size_t count)
+{
+    std::vector<AnalysisResult> results;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (results.size() < count && std::chrono::steady_clock::now() < giveUp) {
+        for (AnalysisResult& result : worker.poll())
+            results.push_back(std::move(result));
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    return results;
+}
+
+TEST(AnalysisWorker, AnalysesEverySubmittedSongAndTheCacheHoldsThemAfterwards)
+{
+    fixtures::TempFolder folder;
+    const auto cacheFile = folder / "cache" / "library.sqlite";
+    std::vector<SongKey> keys;
+    for (int i = 0; i < 4; ++i) {
+        const auto path = folder / ("song" + std::to_string(i) + ".wav");
+        fixtures::writeWav(path, fixtures::tone(kRate * (i + 1), 2, kRate, 440.0 * (i + 1), 0.3));
+        keys.push_back(*SongKey::of(path.string()));
+    }
+    fixtures::writeBytes(folder / "broken.mp3", "no sound here");
+    keys.push_back(*SongKey::of((folder / "broken.mp3").string()));
+
+    std::vector<AnalysisResult> results;
+    {
+        AnalysisWorker worker(cacheFile);
+        for (const SongKey& key : keys)
+            worker.submit(key);
+        EXPECT_GT(worker.pending(), 0u);
+        results = pollFor(worker, keys.size());
+        EXPECT_EQ(worker.pending(), 0u);
+        EXPECT_TRUE(worker.poll().empty());
+    }
+    ASSERT_EQ(results.size(), keys.size());
+    const auto cache = SongCache::open(cacheFile);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i].path);
+        EXPECT_EQ(results[i].key, keys[i]);
+        EXPECT_EQ(results[i].facts.readable, i < 4);
+        EXPECT_EQ(results[i].facts.frames, i < 4 ? kRate * static_cast<std::int64_t>(i + 1) : 0);
+        const auto cached = cache->lookup(keys[i]);
+        ASSERT_TRUE(cached);
+        EXPECT_EQ(cached->readable, results[i].facts.readable);
+        EXPECT_EQ(cached->frames, results[i].facts.frames);
+        EXPECT_EQ(cached->loudnessLufs, results[i].facts.loudnessLufs);
+        EXPECT_EQ(cached->bandActivity, results[i].facts.bandActivity);
+    }
+}
+
+TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
+{
+    fixtures::TempFolder folder;
+    const auto cacheFile = folder / "library.sqlite";
+    const auto song = folder / "song.wav";
+    fixtures::writeWav(song, noise(20 * kRate, 0.3));
+    // Many names for one song: two hundred analyses, some seconds of work.
+    constexpr int kSongs = 200;
+    std::vector<SongKey> keys;
+    for (int i = 0; i < kSongs; ++i) {
+        const auto link = folder / ("link" + std::to_string(i) + ".wav");
+        std::filesystem::create_symlink(song, link);
+        keys.push_back(*SongKey::of(link.string()));
+        keys.back().path = link.string();
+    }
+    std::vector<AnalysisResult> finished;
+    {
+        AnalysisWorker worker(cacheFile);
+        for (const SongKey& key : keys)
+            worker.submit(key);
+        // At least one song done, then the game ends with the rest still queued.
+        finished = pollFor(worker, 1);
+        ASSERT_FALSE(finished.empty());
+    }
+    const auto cache = SongCache::open(cacheFile);
+    ASSERT_TRUE(cache->working());
+    const auto found = cache->lookup(keys);
+    const auto stored =
+        std::count_if(found.begin(), found.end(), [](const auto& facts) { return facts.has_value(); });
+    // What was finished is stored, even the results waiting for a fuller batch, and the queue was dropped.
+    for (const AnalysisResult& result : finished) {
+        const auto cached = cache->lookup(result.key);
+        ASSERT_TRUE(cached) << result.key.path;
+        EXPECT_TRUE(cached->readable);
+    }
+    EXPECT_GE(stored, static_cast<long>(finished.size()));
+    EXPECT_LT(stored, kSongs / 2);
+}
+
+} // namespace
