@@ -96,7 +96,7 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         auto takesValue = option == "--scale" || option == "--size" || option == "--seed" ||
                           option == "--frames" || option == "--input" || option == "--screenshot" ||
                           option == "--screenshot-dir" || option == "--request-scene" ||
-                          option == "--record" || option == "--verify-replay";
+                          option == "--record" || option == "--verify-replay" || option == "--replay";
         if (takesValue && !value) {
             if (i + 1 >= argc)
                 return fail("option " + std::string(option) + " needs a value");
@@ -153,14 +153,18 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             if (!scene)
                 return fail("--request-scene must be a whole number, not \"" + shown + "\"");
             commandLine.requestScene = *scene;
-        } else if (option == "--record" || option == "--verify-replay") {
+        } else if (option == "--record" || option == "--verify-replay" || option == "--replay") {
             if (shown.empty())
                 return fail(std::string(option) + " needs a file");
-            (option == "--record" ? commandLine.recordPath : commandLine.verifyReplay) = shown;
+            (option == "--record"          ? commandLine.recordPath
+             : option == "--verify-replay" ? commandLine.verifyReplay
+                                           : commandLine.watchReplay) = shown;
         } else {
             return fail("unknown option \"" + std::string(argument) + "\"");
         }
     }
+    if (!commandLine.watchReplay.empty() && (!commandLine.recordPath.empty() || !commandLine.verifyReplay.empty()))
+        return fail("--replay shows a replay: it records none and verifies none (no --record or --verify-replay)");
     return commandLine;
 }
 
@@ -185,6 +189,10 @@ std::string usageText()
            "                           replay folder)\n"
            "  --verify-replay FILE     play the replay FILE headless and check its state hashes; exit\n"
            "                           0 all match, 1 desync, 2 song missing or different, 3 invalid file\n"
+           "  --replay FILE            watch the replay FILE from its song's loading on (keys and pad do\n"
+           "                           not steer it; hold Left Ctrl or C for 4x speed); Z or Enter on the\n"
+           "                           result ends the run. Exit 0, or 1 when the play came out other\n"
+           "                           than recorded, 2 song missing or different, 3 invalid file\n"
            "  --draw-all               headless: draw every frame, not only the screenshots\n"
            "  --help                   show this help\n";
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -291,7 +292,7 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::uint32_t step, std:
 std::vector<std::uint8_t> encode(const Replay& replay)
 {
     Writer out;
-    out.bytes.insert(out.bytes.end(), std::begin(kMagic), std::end(kMagic));
+    out.bytes.assign(std::begin(kMagic), std::end(kMagic));
     out.fixed<std::uint16_t>(kFormatVersion);
     out.fixed<std::uint16_t>(replay.finished ? 1 : 0);
     out.str(replay.gameVersion);
@@ -308,15 +309,29 @@ std::vector<std::uint8_t> encode(const Replay& replay)
     const std::vector<std::uint8_t> frames = encodeFrames(replay);
     out.fixed<std::uint32_t>(static_cast<std::uint32_t>(frames.size()));
     out.raw(frames);
-    out.u8(static_cast<std::uint8_t>(replay.groups.size()));
-    for (const auto& group : replay.groups)
-        out.str(group);
+    const std::size_t fieldCount = std::min(replay.fields.size(), kMaxFields);
+    out.fixed<std::uint16_t>(static_cast<std::uint16_t>(fieldCount));
+    for (std::size_t i = 0; i < fieldCount; ++i)
+        out.str(replay.fields[i]);
     out.fixed<std::uint32_t>(static_cast<std::uint32_t>(replay.checkpoints.size()));
+    std::vector<std::uint16_t> before(fieldCount, 0);
+    std::vector<std::uint8_t> changed((fieldCount + 7) / 8);
     for (const auto& checkpoint : replay.checkpoints) {
         out.fixed<std::uint32_t>(checkpoint.frame);
         out.fixed<std::uint64_t>(checkpoint.hash);
-        for (std::size_t i = 0; i < replay.groups.size(); ++i)
-            out.fixed<std::uint32_t>(i < checkpoint.groupHashes.size() ? checkpoint.groupHashes[i] : 0);
+        std::fill(changed.begin(), changed.end(), 0);
+        for (std::size_t i = 0; i < fieldCount; ++i) {
+            const std::uint16_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
+            if (hash != before[i])
+                changed[i / 8] = static_cast<std::uint8_t>(changed[i / 8] | (1u << (i % 8)));
+        }
+        out.raw(changed);
+        for (std::size_t i = 0; i < fieldCount; ++i) {
+            const std::uint16_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
+            if (hash != before[i])
+                out.fixed<std::uint16_t>(hash);
+            before[i] = hash;
+        }
     }
     return std::move(out.bytes);
 }
@@ -339,7 +354,8 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     Replay replay;
     const auto version = in.fixed<std::uint16_t>("the format version");
     if (in.ok() && version != kFormatVersion)
-        return fail("wrong version: format " + std::to_string(version) + ", this game reads format " +
+        return fail("wrong version: format " + std::to_string(version) +
+                    (version == 1 ? ", made by an older version of the game" : "") + "; this game reads format " +
                     std::to_string(kFormatVersion));
     const auto flags = in.fixed<std::uint16_t>("the flags");
     if (in.ok() && (flags & ~1u) != 0)
@@ -381,29 +397,40 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     if (frames.left() != 0)
         return fail("the frame stream has " + std::to_string(frames.left()) + " bytes after its last frame");
 
-    const auto groupCount = in.fixed<std::uint8_t>("the group count");
-    if (in.ok() && groupCount > kMaxGroups)
-        return fail("impossible length: " + std::to_string(groupCount) + " field groups");
-    for (int i = 0; i < groupCount && in.ok(); ++i)
-        replay.groups.push_back(in.str("a group name"));
+    const auto fieldCount = in.fixed<std::uint16_t>("the field count");
+    if (in.ok() && fieldCount > kMaxFields)
+        return fail("impossible length: " + std::to_string(fieldCount) + " fields (at most " +
+                    std::to_string(kMaxFields) + ")");
+    for (int i = 0; i < fieldCount && in.ok(); ++i)
+        replay.fields.push_back(in.str("a field name"));
     const auto checkpointCount = in.fixed<std::uint32_t>("the checkpoint count");
     if (!in.ok())
         return fail(in.fault);
-    const std::size_t checkpointBytes = 12 + 4 * static_cast<std::size_t>(groupCount);
+    const std::size_t changedBytes = (fieldCount + 7u) / 8u;
+    const std::size_t checkpointBytes = 12 + changedBytes;
     if (checkpointCount > frameCount / kCheckpointInterval + 2)
         return fail("impossible length: " + std::to_string(checkpointCount) + " checkpoints for " +
                     std::to_string(frameCount) + " frames");
     if (static_cast<std::uint64_t>(checkpointCount) * checkpointBytes > in.left())
-        return fail("truncated: " + std::to_string(checkpointCount) + " checkpoints need " +
+        return fail("truncated: " + std::to_string(checkpointCount) + " checkpoints need at least " +
                     std::to_string(checkpointCount * checkpointBytes) + " bytes, the file has " +
                     std::to_string(in.left()) + " left");
     replay.checkpoints.reserve(checkpointCount);
-    for (std::uint32_t i = 0; i < checkpointCount; ++i) {
+    std::vector<std::uint16_t> hashes(fieldCount, 0);
+    for (std::uint32_t i = 0; i < checkpointCount && in.ok(); ++i) {
         Checkpoint checkpoint;
         checkpoint.frame = in.fixed<std::uint32_t>("a checkpoint");
         checkpoint.hash = in.fixed<std::uint64_t>("a checkpoint");
-        for (int g = 0; g < groupCount; ++g)
-            checkpoint.groupHashes.push_back(in.fixed<std::uint32_t>("a checkpoint"));
+        const std::uint8_t* changed = in.take(changedBytes, "a checkpoint's changed fields");
+        if (!changed)
+            break;
+        if (fieldCount % 8 != 0 && (changed[changedBytes - 1] >> (fieldCount % 8)) != 0)
+            return fail("checkpoint " + std::to_string(i) + " changes fields beyond the " +
+                        std::to_string(fieldCount) + " named");
+        for (std::size_t f = 0; f < fieldCount; ++f)
+            if (changed[f / 8] & (1u << (f % 8)))
+                hashes[f] = in.fixed<std::uint16_t>("a checkpoint's field hashes");
+        checkpoint.fieldHashes = hashes;
         if (checkpoint.frame > frameCount)
             return fail("checkpoint " + std::to_string(i) + " is at frame " + std::to_string(checkpoint.frame) +
                         ", after the last frame " + std::to_string(frameCount));
