@@ -82,8 +82,9 @@ bool Playback::frame(Play& play)
     return ended || next == replay.inputs.size();
 }
 
-void Playback::followSong(int sound) const
+void Playback::endShownFrame(int sound)
 {
+    ++shown;
     if (next == 0 || platform::CheckSoundMem(sound) != 1)
         return;
     const long long recordedPosition = replay.inputs[next - 1].songPosition;
@@ -102,8 +103,8 @@ int Playback::report(const Play& play)
     char hashes[64];
     std::snprintf(hashes, sizeof hashes, "state hash %016llx, the recording's %016llx",
                   static_cast<unsigned long long>(hash), static_cast<unsigned long long>(recordedHash));
-    std::printf("replay %s: %s: watched %zu of %zu frames, %s\n", file.c_str(), code == kMatch ? "OK" : "DESYNC",
-                next, replay.inputs.size(), hashes);
+    std::printf("replay %s: %s: watched %zu of %zu frames in %zu shown frames, %s\n", file.c_str(),
+                code == kMatch ? "OK" : "DESYNC", next, replay.inputs.size(), shown, hashes);
     std::fflush(stdout);
     return code;
 }

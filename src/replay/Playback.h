@@ -48,11 +48,11 @@ class Playback
 
     // Runs the next play frame from its recorded input. True when the inputs are used up or the play ended.
     bool frame(Play& play);
-    // Moves the playing sound to the song position of the last frame run when it strayed further than
-    // kSongDriftFrames (a slow audio device, or kFastFrames per shown frame).
-    void followSong(int sound) const;
-    // Prints one line saying how many frames were shown and whether the state is the recorded one; kMatch
-    // or kDesync.
+    // Ends a shown frame of the play: moves the playing sound to the song position of the last frame run
+    // when it strayed further than kSongDriftFrames (a slow audio device, or kFastFrames per shown frame).
+    void endShownFrame(int sound);
+    // Prints one line saying how many play frames were run, in how many shown frames, and whether the
+    // state is the recorded one; kMatch or kDesync.
     int report(const Play& play);
     // The verdict of report (kMatch until then).
     int verdict() const { return code; }
@@ -66,6 +66,7 @@ class Playback
     Replay replay;
     int song;
     std::size_t next = 0;
+    std::size_t shown = 0;
     int code = kMatch;
     bool left = false;
 };

@@ -65,7 +65,9 @@ Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fie
         if (place >= checkpoint.fieldHashes.size())
             checkpoint.fieldHashes.resize(place + 1, 0);
         // 0 stands for a field the state does not have.
-        const auto folded = static_cast<std::uint16_t>(hash ^ (hash >> 16) ^ (hash >> 32) ^ (hash >> 48));
+        auto folded = static_cast<std::uint8_t>(hash);
+        for (int shift = 8; shift < 64; shift += 8)
+            folded = static_cast<std::uint8_t>(folded ^ (hash >> shift));
         checkpoint.fieldHashes[place] = folded != 0 ? folded : 1;
     }
     return checkpoint;

@@ -23,6 +23,8 @@ constexpr int kMaxRun = 128;
 constexpr std::uint8_t kNewMask = 1;
 constexpr std::uint8_t kPositionOff = 2;
 constexpr std::uint8_t kExplicitCounts = 4;
+// A field name shares at most this many leading bytes with the name before.
+constexpr std::size_t kMaxShared = 255;
 
 class Writer
 {
@@ -163,18 +165,16 @@ PadState countsFromMask(const PadState& before, std::uint16_t mask)
 
 // The frame stream's running prediction, shared by the writer and the reader.
 struct Predictor {
-    explicit Predictor(std::uint32_t step) : step(step) {}
 
     PadState pad;
     std::uint16_t mask = 0;
     long long position = 0;
-    bool moved = false;
-    std::uint32_t step;
+    long long advance = 0;
 
-    long long predictedPosition() const { return moved ? position + step : position; }
+    long long predictedPosition() const { return position + advance; }
     void take(const PlayInput& input)
     {
-        moved = input.songPosition != position;
+        advance = input.songPosition - position;
         position = input.songPosition;
         pad = input.pad;
         mask = heldMask(input.pad);
@@ -184,7 +184,7 @@ struct Predictor {
 std::vector<std::uint8_t> encodeFrames(const Replay& replay)
 {
     Writer out;
-    Predictor predictor(replay.songStep);
+    Predictor predictor;
     int run = 0;
     auto flushRun = [&] {
         while (run > 0) {
@@ -224,9 +224,9 @@ std::vector<std::uint8_t> encodeFrames(const Replay& replay)
     return std::move(out.bytes);
 }
 
-bool decodeFrames(Reader& in, std::uint32_t frameCount, std::uint32_t step, std::vector<PlayInput>& inputs)
+bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& inputs)
 {
-    Predictor predictor(step);
+    Predictor predictor;
     inputs.reserve(std::min<std::size_t>(frameCount, in.left() * kMaxRun));
     while (inputs.size() < frameCount && in.ok()) {
         const auto tag = in.fixed<std::uint8_t>("the frame stream");
@@ -311,25 +311,33 @@ std::vector<std::uint8_t> encode(const Replay& replay)
     out.raw(frames);
     const std::size_t fieldCount = std::min(replay.fields.size(), kMaxFields);
     out.fixed<std::uint16_t>(static_cast<std::uint16_t>(fieldCount));
-    for (std::size_t i = 0; i < fieldCount; ++i)
-        out.str(replay.fields[i]);
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        const std::string& name = replay.fields[i];
+        const std::string& previous = i > 0 ? replay.fields[i - 1] : name;
+        std::size_t shared = 0;
+        while (i > 0 && shared < kMaxShared && shared < name.size() && shared < previous.size() &&
+               name[shared] == previous[shared])
+            ++shared;
+        out.u8(static_cast<std::uint8_t>(shared));
+        out.str(name.substr(shared));
+    }
     out.fixed<std::uint32_t>(static_cast<std::uint32_t>(replay.checkpoints.size()));
-    std::vector<std::uint16_t> before(fieldCount, 0);
+    std::vector<std::uint8_t> before(fieldCount, 0);
     std::vector<std::uint8_t> changed((fieldCount + 7) / 8);
     for (const auto& checkpoint : replay.checkpoints) {
         out.fixed<std::uint32_t>(checkpoint.frame);
         out.fixed<std::uint64_t>(checkpoint.hash);
         std::fill(changed.begin(), changed.end(), 0);
         for (std::size_t i = 0; i < fieldCount; ++i) {
-            const std::uint16_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
+            const std::uint8_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
             if (hash != before[i])
                 changed[i / 8] = static_cast<std::uint8_t>(changed[i / 8] | (1u << (i % 8)));
         }
         out.raw(changed);
         for (std::size_t i = 0; i < fieldCount; ++i) {
-            const std::uint16_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
+            const std::uint8_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
             if (hash != before[i])
-                out.fixed<std::uint16_t>(hash);
+                out.u8(hash);
             before[i] = hash;
         }
     }
@@ -389,7 +397,7 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
         return fail("impossible length: " + std::to_string(frameCount) + " frames in a frame stream of " +
                     std::to_string(streamSize) + " bytes");
     Reader frames(in.take(streamSize, "the frame stream"), streamSize);
-    if (!decodeFrames(frames, frameCount, replay.songStep, replay.inputs))
+    if (!decodeFrames(frames, frameCount, replay.inputs))
         return fail(frames.fault);
     if (replay.inputs.size() != frameCount)
         return fail("truncated: the frame stream holds " + std::to_string(replay.inputs.size()) + " of " +
@@ -401,8 +409,14 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     if (in.ok() && fieldCount > kMaxFields)
         return fail("impossible length: " + std::to_string(fieldCount) + " fields (at most " +
                     std::to_string(kMaxFields) + ")");
-    for (int i = 0; i < fieldCount && in.ok(); ++i)
-        replay.fields.push_back(in.str("a field name"));
+    for (int i = 0; i < fieldCount && in.ok(); ++i) {
+        const auto shared = in.fixed<std::uint8_t>("a field name");
+        const std::string rest = in.str("a field name");
+        const std::size_t before = replay.fields.empty() ? 0 : replay.fields.back().size();
+        if (in.ok() && (shared > before || shared + rest.size() > kMaxStringBytes))
+            return fail("field " + std::to_string(i) + " shares more of its name than the name before has");
+        replay.fields.push_back(replay.fields.empty() ? rest : replay.fields.back().substr(0, shared) + rest);
+    }
     const auto checkpointCount = in.fixed<std::uint32_t>("the checkpoint count");
     if (!in.ok())
         return fail(in.fault);
@@ -416,7 +430,7 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
                     std::to_string(checkpointCount * checkpointBytes) + " bytes, the file has " +
                     std::to_string(in.left()) + " left");
     replay.checkpoints.reserve(checkpointCount);
-    std::vector<std::uint16_t> hashes(fieldCount, 0);
+    std::vector<std::uint8_t> hashes(fieldCount, 0);
     for (std::uint32_t i = 0; i < checkpointCount && in.ok(); ++i) {
         Checkpoint checkpoint;
         checkpoint.frame = in.fixed<std::uint32_t>("a checkpoint");
@@ -429,7 +443,7 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
                         std::to_string(fieldCount) + " named");
         for (std::size_t f = 0; f < fieldCount; ++f)
             if (changed[f / 8] & (1u << (f % 8)))
-                hashes[f] = in.fixed<std::uint16_t>("a checkpoint's field hashes");
+                hashes[f] = in.fixed<std::uint8_t>("a checkpoint's field hashes");
         checkpoint.fieldHashes = hashes;
         if (checkpoint.frame > frameCount)
             return fail("checkpoint " + std::to_string(i) + " is at frame " + std::to_string(checkpoint.frame) +

@@ -16,10 +16,11 @@
 //   str song name, u64 song file size, u32 sample rate, u64 sample count, u64 sample hash, i32 stage,
 //   u32 song step (the predicted song advance per frame, in samples),
 //   u32 frame count, u32 frame stream size in bytes, the frame stream,
-//   u16 field count, the field names (str each),
+//   u16 field count, the field names (each: u8 count of leading bytes shared with the name before, then
+//   str: the rest),
 //   u32 checkpoint count, each: u32 frame, u64 hash, the changed bits (one bit per field, lowest bit of the
 //   first byte first, field count / 8 bytes rounded up: the field's hash differs from the checkpoint
-//   before's, or from 0 for the first checkpoint), then u16 per changed field: its new hash. Unused bits
+//   before's, or from 0 for the first checkpoint), then u8 per changed field: its new hash. Unused bits
 //   of the last byte are 0.
 //   str: u16 length and the bytes.
 // The frame stream: per frame a tag byte. 0x80 | n: n + 1 frames (1 to 128) with nothing new. Otherwise
@@ -27,7 +28,8 @@
 // prediction follows (zigzag varint); bit 2: explicit button counts follow (9 varints), for counts that
 // the held mask does not explain; other bits must be 0. "Nothing new": the held mask of the frame before,
 // counts of held buttons one more than before (0 for released ones), the song position as predicted:
-// the one before plus the song step, or unchanged when it did not move in the frame before.
+// the one before moved on as far as it moved in the frame before (an audio device moves it in blocks,
+// so a windowed play repeats the same advance for frames on end).
 // Format 1 (a hash per group of fields instead of per field) is not read: its files name the game that
 // made them as older.
 namespace replay
@@ -61,9 +63,9 @@ struct Checkpoint {
     // The number of frames run when the hash was taken (0: before the first frame).
     std::uint32_t frame = 0;
     std::uint64_t hash = 0;
-    // The hash of each field of Replay::fields (PlayState::Keep::byName), low 16 bits; 0 for a field the
-    // state did not have then.
-    std::vector<std::uint16_t> fieldHashes;
+    // The hash of each field of Replay::fields (PlayState::Keep::byName) folded to 8 bits; 0 for a field
+    // the state did not have then. Only names the fields at a desync: the state hash finds it.
+    std::vector<std::uint8_t> fieldHashes;
 
     bool operator==(const Checkpoint&) const = default;
 };

@@ -46,8 +46,8 @@ std::string differingFields(const FieldTable& fields, const Checkpoint& recorded
     std::string names;
     const std::size_t count = std::max(recorded.fieldHashes.size(), now.fieldHashes.size());
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint16_t was = i < recorded.fieldHashes.size() ? recorded.fieldHashes[i] : 0;
-        const std::uint16_t is = i < now.fieldHashes.size() ? now.fieldHashes[i] : 0;
+        const std::uint8_t was = i < recorded.fieldHashes.size() ? recorded.fieldHashes[i] : 0;
+        const std::uint8_t is = i < now.fieldHashes.size() ? now.fieldHashes[i] : 0;
         if (was != is)
             names += (names.empty() ? "" : ", ") + fields.names()[i];
     }

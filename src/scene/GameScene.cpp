@@ -106,13 +106,14 @@ void GameScene::loadNextTask()
 void GameScene::runWatchedFrames()
 {
     const int frames = Pad::getInstance().get(PadButton::c) > 0 ? replay::Playback::kFastFrames : 1;
-    for (int i = 0; i < frames && state == 2; ++i) {
-        if (playback->frame(*play)) {
-            state = 3;
-            playback->report(*play);
-        }
+    bool ended = false;
+    for (int i = 0; i < frames && !ended; ++i)
+        ended = playback->frame(*play);
+    playback->endShownFrame(NewMusic::getInstance().soundHandle);
+    if (ended) {
+        state = 3;
+        playback->report(*play);
     }
-    playback->followSong(NewMusic::getInstance().soundHandle);
 }
 
 void GameScene::saveReplay(bool finished)
