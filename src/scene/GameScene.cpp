@@ -21,9 +21,11 @@ namespace
 
 constexpr std::string_view kLoadingText = "- NOW LORDING -";
 constexpr std::string_view kPercentFormat = "%d％";
-// The mark of a watched replay, spaced as the board's labels are, and the fast speed beside it.
+// The mark of a watched replay, spaced as the board's labels are, and the fast speed under it, both
+// centred on the board's column.
 constexpr std::string_view kReplayMark = "R E P L A Y";
-constexpr std::string_view kFastMark = "R E P L A Y  ×4";
+constexpr std::string_view kFastMark = "× 4";
+constexpr int kMarkCentreX = 1230;
 
 int loadingFont()
 {
@@ -182,7 +184,12 @@ void GameScene::drawReplayMark()
 {
     const auto& faces = Font::getInstance().faceHandles;
     const int font = faces.empty() ? -1 : faces.front();
-    const std::string_view text = state == 2 && Pad::getInstance().get(PadButton::c) > 0 ? kFastMark : kReplayMark;
-    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
-    platform::DrawStringToHandle(1230 - width / 2, 24, text, platform::GetColor(255, 255, 0), font, 0, false);
+    const unsigned int yellow = platform::GetColor(255, 255, 0);
+    auto centred = [&](std::string_view text, int y) {
+        const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+        platform::DrawStringToHandle(kMarkCentreX - width / 2, y, text, yellow, font, 0, false);
+    };
+    centred(kReplayMark, 24);
+    if (state == 2 && Pad::getInstance().get(PadButton::c) > 0)
+        centred(kFastMark, 46);
 }
