@@ -174,6 +174,15 @@ std::vector<Hostile> hostileFiles()
     with("a frame stream beyond the file", [](auto& b) { put32(b, kStreamSizeAt, 0xfffffff0u); },
          "impossible length");
     with("an unknown frame tag", [](auto& b) { b[kStreamAt] = 0x40; }, "unknown tag");
+    with("a run of frames beyond any song position", [](auto& b) {
+        // The song moves 2^40 samples in the first frame, and a run would move it as far again.
+        const std::vector<std::uint8_t> stream{0x02, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 0xff};
+        const std::size_t oldSize = get32(b, kStreamSizeAt);
+        b.erase(b.begin() + kStreamAt, b.begin() + static_cast<std::ptrdiff_t>(kStreamAt + oldSize));
+        b.insert(b.begin() + kStreamAt, stream.begin(), stream.end());
+        put32(b, kStreamSizeAt, static_cast<std::uint32_t>(stream.size()));
+        put32(b, kFrameCountAt, 129);
+    }, "impossible song position");
     with("a held mask of ten buttons", [](auto& b) { b[kStreamAt] = 0x01; b[kStreamAt + 1] = 0x80;
                                                      b[kStreamAt + 2] = 0x04; }, "impossible held mask");
     // Four checkpoints end the file, each 4 + 8 bytes, a byte of changed bits and both fields' hashes;

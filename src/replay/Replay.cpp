@@ -163,6 +163,12 @@ PadState countsFromMask(const PadState& before, std::uint16_t mask)
     return pad;
 }
 
+// A song position a replay can hold: -1 (no playable sound) up to far beyond any song.
+bool possiblePosition(long long position)
+{
+    return position >= -1 && position <= (1ll << 40);
+}
+
 // The frame stream's running prediction, shared by the writer and the reader.
 struct Predictor {
 
@@ -239,6 +245,9 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                                std::to_string(frameCount));
             for (std::size_t i = 0; i < n; ++i) {
                 PlayInput input{countsFromMask(predictor.pad, predictor.mask), predictor.predictedPosition()};
+                // Checked as every position is, so that a run of a huge advance cannot overflow.
+                if (!possiblePosition(input.songPosition))
+                    return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible song position");
                 inputs.push_back(input);
                 predictor.take(input);
             }
@@ -265,7 +274,7 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
             off = value;
         }
         input.songPosition = predictor.predictedPosition() + off;
-        if (input.songPosition < -1 || input.songPosition > (1ll << 40))
+        if (!possiblePosition(input.songPosition))
             return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible song position");
         if (tag & kExplicitCounts) {
             for (int& count : input.pad.counts) {
