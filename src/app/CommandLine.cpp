@@ -163,8 +163,10 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             return fail("unknown option \"" + std::string(argument) + "\"");
         }
     }
-    if (!commandLine.watchReplay.empty() && (!commandLine.recordPath.empty() || !commandLine.verifyReplay.empty()))
-        return fail("--replay shows a replay: it records none and verifies none (no --record or --verify-replay)");
+    if (!commandLine.watchReplay.empty() &&
+        (!commandLine.recordPath.empty() || !commandLine.verifyReplay.empty()))
+        return fail(
+            "--replay shows a replay: it records none and verifies none (no --record or --verify-replay)");
     return commandLine;
 }
 

@@ -83,7 +83,8 @@ int main(int argc, char** argv)
         std::string readError;
         watched = replay::readFile(commandLine->watchReplay, &readError);
         if (!watched)
-            replay::refuseToWatch(replay::kInvalid, commandLine->watchReplay, "not a valid replay: " + readError);
+            replay::refuseToWatch(replay::kInvalid, commandLine->watchReplay,
+                                  "not a valid replay: " + readError);
     }
     auto scale = chooseWindowScale(commandLine->run);
     if (!scale)

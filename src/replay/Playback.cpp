@@ -23,8 +23,9 @@ std::string describe(const SongIdentity& song)
 {
     char hash[24];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(song.sampleHash));
-    return "\"" + song.name + "\" (" + std::to_string(song.fileSize) + " bytes, " + std::to_string(song.sampleRate) +
-           " Hz, " + std::to_string(song.sampleCount) + " samples, sample hash " + hash + ")";
+    return "\"" + song.name + "\" (" + std::to_string(song.fileSize) + " bytes, " +
+           std::to_string(song.sampleRate) + " Hz, " + std::to_string(song.sampleCount) +
+           " samples, sample hash " + hash + ")";
 }
 
 int findSong(const SongIdentity& song, std::string* error)
@@ -49,8 +50,9 @@ bool sameSamples(const SongIdentity& song, int musicNum, std::string* error)
         loaded.sampleHash == song.sampleHash)
         return true;
     if (error)
-        *error = "the song \"" + song.name + "\" in the library decodes to other samples: " + describe(loaded) +
-                 ", the replay's " + describe(song);
+        *error = "the song \"" + song.name +
+                 "\" in the library decodes to other samples: " + describe(loaded) + ", the replay's " +
+                 describe(song);
     return false;
 }
 

@@ -247,7 +247,8 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                 PlayInput input{countsFromMask(predictor.pad, predictor.mask), predictor.predictedPosition()};
                 // Checked as every position is, so that a run of a huge advance cannot overflow.
                 if (!possiblePosition(input.songPosition))
-                    return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible song position");
+                    return in.fail("frame " + std::to_string(inputs.size()) +
+                                   " has an impossible song position");
                 inputs.push_back(input);
                 predictor.take(input);
             }
@@ -372,8 +373,8 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     const auto version = in.fixed<std::uint16_t>("the format version");
     if (in.ok() && version != kFormatVersion)
         return fail("wrong version: format " + std::to_string(version) +
-                    (version == 1 ? ", made by an older version of the game" : "") + "; this game reads format " +
-                    std::to_string(kFormatVersion));
+                    (version == 1 ? ", made by an older version of the game" : "") +
+                    "; this game reads format " + std::to_string(kFormatVersion));
     const auto flags = in.fixed<std::uint16_t>("the flags");
     if (in.ok() && (flags & ~1u) != 0)
         return fail("unknown flags " + std::to_string(flags));

@@ -86,9 +86,9 @@ int verifyLoaded(const std::string& path, const Replay& replay)
             matched = frame;
             return std::nullopt;
         }
-        return "first differing hash after frame " + std::to_string(frame) + " (the state matched after frame " +
-               std::to_string(matched) + "): " + hex(now.hash) + " instead of " + hex(recorded.hash) +
-               "; differing: " + differingFields(fields, recorded, now);
+        return "first differing hash after frame " + std::to_string(frame) +
+               " (the state matched after frame " + std::to_string(matched) + "): " + hex(now.hash) +
+               " instead of " + hex(recorded.hash) + "; differing: " + differingFields(fields, recorded, now);
     };
 
     std::optional<std::string> desync = check(0);
@@ -105,7 +105,8 @@ int verifyLoaded(const std::string& path, const Replay& replay)
     play.reset();
     releasePlayedSong();
     if (desync && replay.gameVersion != kGameVersion)
-        *desync += "; the replay was made by version " + replay.gameVersion + " and this is version " + kGameVersion;
+        *desync +=
+            "; the replay was made by version " + replay.gameVersion + " and this is version " + kGameVersion;
     if (desync)
         return verdict(kDesync, path, *desync);
     return verdict(kMatch, path,

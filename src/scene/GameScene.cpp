@@ -100,7 +100,8 @@ void GameScene::loadNextTask()
         return;
     // A watched replay needs the very samples it was recorded with.
     std::string error;
-    if (playback && loadStep == Play::kLoadSteps && !replay::sameSamples(playback->recorded().song, musicNum, &error))
+    if (playback && loadStep == Play::kLoadSteps &&
+        !replay::sameSamples(playback->recorded().song, musicNum, &error))
         replay::refuseToWatch(replay::kSongMissing, playback->path(), error);
     ++loadStep;
 }
@@ -186,7 +187,8 @@ void GameScene::drawReplayMark()
     const int font = faces.empty() ? -1 : faces.front();
     const unsigned int yellow = platform::GetColor(255, 255, 0);
     auto centred = [&](std::string_view text, int y) {
-        const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+        const int width =
+            platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
         platform::DrawStringToHandle(kMarkCentreX - width / 2, y, text, yellow, font, 0, false);
     };
     centred(kReplayMark, 24);
