@@ -3,14 +3,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "music/MusicData.h"
-#include "music/NewMusic.h"
-#include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
-#include "platform/system/Files.h"
 #include "platform/system/Runtime.h"
-#include "platform/system/System.h"
-#include "platform/video/Graphics.h"
 #include "play/Play.h"
 #include "play/Registries.h"
 #include "replay/Playback.h"
