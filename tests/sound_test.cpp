@@ -163,6 +163,29 @@ TEST_F(HeadlessAudio, StartsStopsAndStealsRampInsteadOfStepping)
     EXPECT_EQ(level(), 0.0f);
 }
 
+// A watched replay moves the song back to the recorded position when the sound strays from it.
+TEST_F(HeadlessAudio, APlayingSoundMovesToAPositionWithoutAClickAndAStoppedOneStaysWhereItStopped)
+{
+    const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "seek.wav"), 1);
+    const float smoothStep = 0.5f / 90.0f;
+    PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true);
+    advance(10);
+    EXPECT_EQ(SetCurrentPositionSoundMem(kDeviceRate, sound), 0);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), kDeviceRate);
+    advance(1);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), kDeviceRate + kDeviceRate / 60);
+    EXPECT_LE(largestStep(), smoothStep);
+    EXPECT_NEAR(level(), 0.5f, 1e-4);
+    EXPECT_EQ(CheckSoundMem(sound), 1);
+
+    StopSoundMem(sound);
+    const long long stoppedAt = GetCurrentPositionSoundMem(sound);
+    EXPECT_EQ(SetCurrentPositionSoundMem(100, sound), 0);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), stoppedAt);
+    EXPECT_EQ(CheckSoundMem(sound), 0);
+    EXPECT_EQ(SetCurrentPositionSoundMem(100, -1), -1);
+}
+
 TEST_F(HeadlessAudio, VolumeFallsInEqualDecibelStepsToSilence)
 {
     const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "level.wav"), 1);

@@ -199,6 +199,22 @@ std::int64_t Mixer::position(MixerSound& sound)
     return sound.lastPosition;
 }
 
+void Mixer::seek(MixerSound& sound, std::int64_t frame)
+{
+    std::lock_guard lock(mutex_);
+    for (MixerVoice& voice : sound.voices) {
+        if (!voice.playing || voice.startSerial != sound.newestSerial)
+            continue;
+        fadeOutIntoTail(sound, voice);
+        voice.cursor = SourceCursor{std::clamp<std::int64_t>(frame, 0, sound.buffer->frames()), 0};
+        voice.playing = true;
+        voice.gain.jumpTo(0.0f);
+        voice.gain.setTarget(sound.volume);
+        sound.lastPosition = voice.cursor.frame;
+        return;
+    }
+}
+
 bool Mixer::playMusic(const std::string& resolvedPath, bool loop)
 {
     stopMusic();

@@ -55,6 +55,9 @@ int DeleteSoftSound(int softSound);
 // Play position of a sound in samples of its source (for a sound made from a soft sound: the soft
 // sound's sample index), as consumed by the mixer. -1 for a bad handle.
 long long GetCurrentPositionSoundMem(int sound);
+// Moves a playing sound to this sample position (clamped to its samples), fading across the jump; a
+// sound that is not playing is left alone. -1 for a bad handle.
+int SetCurrentPositionSoundMem(long long samplePosition, int sound);
 // Sample frames in a soft sound, and its rate; -1 for a bad handle.
 long long GetSoftSoundSampleNum(int softSound);
 int GetSoftSoundFormat(int softSound, int* channels, int* bitsPerSample, int* samplesPerSec);
