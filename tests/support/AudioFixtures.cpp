@@ -33,11 +33,20 @@ SNDFILE* openForWriting(const std::filesystem::path& path, int channels, int sam
     return file;
 }
 
-void closeAfterWriting(SNDFILE* file, const std::filesystem::path& path, sf_count_t written,
-                       sf_count_t frames)
+// Writes frames in pieces (libvorbis crashes on one write of minutes of samples) and finishes the file:
+// closing writes FLAC's and Ogg's last blocks, so its answer counts too. Throws on any failure.
+template <typename Sample, typename Write>
+void writeAndClose(SNDFILE* file, const std::filesystem::path& path, const std::vector<Sample>& samples,
+                   int channels, Write write)
 {
-    // Closing finishes the file (FLAC's and Ogg's last blocks), so its answer counts too.
-    if (sf_close(file) != 0 || written != frames)
+    constexpr sf_count_t kPieceFrames = 8192;
+    const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
+    bool complete = true;
+    for (sf_count_t at = 0; at < frames && complete; at += kPieceFrames) {
+        const sf_count_t count = std::min(kPieceFrames, frames - at);
+        complete = write(file, samples.data() + at * channels, count) == count;
+    }
+    if (sf_close(file) != 0 || !complete)
         throw std::runtime_error("libsndfile failed writing " + path.string());
 }
 
@@ -174,16 +183,14 @@ void writeSoundFile(const std::filesystem::path& path, const std::vector<std::in
     SNDFILE* file = openForWriting(path, channels, sampleRate, format);
     // Integers into float samples keep their scale unless asked: full scale must become 1.0.
     sf_command(file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
-    const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
-    closeAfterWriting(file, path, sf_writef_int(file, samples.data(), frames), frames);
+    writeAndClose(file, path, samples, channels, sf_writef_int);
 }
 
 void writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int channels,
                     int sampleRate, int format)
 {
     SNDFILE* file = openForWriting(path, channels, sampleRate, format);
-    const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
-    closeAfterWriting(file, path, sf_writef_float(file, samples.data(), frames), frames);
+    writeAndClose(file, path, samples, channels, sf_writef_float);
 }
 
 TempFolder::TempFolder()

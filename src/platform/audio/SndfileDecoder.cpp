@@ -3,7 +3,6 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cmath>
 #include <mutex>
 
 namespace platform {
@@ -101,13 +100,16 @@ std::vector<int> vorbisOrder(int channels)
     }
 }
 
-// Full scale is 1.0; the nearest 16-bit value, clipped (NaN reads as silence).
+// Full scale is 1.0; the nearest 16-bit value (halves away from zero), clipped; NaN reads as silence. In
+// double, where adding the half is exact for every float, and without a library call: this runs for every
+// sample of every song.
 std::int16_t toSample(float value)
 {
-    const float scaled = value * 32768.0f;
+    const double scaled = static_cast<double>(value) * 32768.0;
     if (!(scaled == scaled))
         return 0;
-    return static_cast<std::int16_t>(std::lrint(std::clamp(scaled, -32768.0f, 32767.0f)));
+    const double clipped = std::clamp(scaled, -32768.0, 32767.0);
+    return static_cast<std::int16_t>(clipped + (clipped < 0.0 ? -0.5 : 0.5));
 }
 
 std::string openError(SNDFILE* file)
