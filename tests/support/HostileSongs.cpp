@@ -193,6 +193,10 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     songs.push_back(
         song("both sizes.wav", "a WAV whose RIFF and data sizes both claim 4 GiB", 22050, 22050, false));
 
+    fixtures::Pcm tooFast = fixtures::tone(4096, 2, 3000000, 440.0, 0.3);
+    fixtures::writeWav(folder / "3 MHz.wav", tooFast);
+    songs.push_back(junk("3 MHz.wav", "a WAV at a sample rate of 3 MHz"));
+
     fixtures::Pcm silentChannels;
     silentChannels.channels = 0;
     silentChannels.samples.assign(4096, 1000);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "platform/audio/internal/Mp3Decoder.h"
@@ -48,6 +49,14 @@ Container containerOf(std::FILE* file)
     return {};
 }
 
+// A library's message as a phrase of a reason: "Permission denied" -> "permission denied".
+std::string phrase(std::string message)
+{
+    if (!message.empty())
+        message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+    return message;
+}
+
 std::unique_ptr<AudioStream> open(const std::string& resolvedPath, std::string& reason)
 {
     // Plain files only: opening a pipe blocks for good, and a device can stream without end.
@@ -61,7 +70,7 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, std::string& 
     }
     std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
     if (!file) {
-        reason = std::strerror(errno);
+        reason = phrase(std::error_code(errno, std::generic_category()).message());
         return nullptr;
     }
     const Container container = containerOf(file);
@@ -69,10 +78,8 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, std::string& 
     std::unique_ptr<AudioStream> stream;
     if (container.sndfile) {
         stream = SndfileStream::open(resolvedPath, &reason);
-        if (!stream && !reason.empty())
-            reason = std::string(container.name) + ": " +
-                     static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0]))) +
-                     reason.substr(1);
+        if (!stream)
+            reason = std::string(container.name) + ": " + phrase(reason);
     } else {
         stream = Mp3Stream::open(resolvedPath);
         if (!stream)
