@@ -11,9 +11,10 @@
 #include <set>
 #include <span>
 
+#include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioMonitor.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/LoudnessGain.h"
-#include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
@@ -308,13 +309,13 @@ TEST_F(HeadlessAudio, Mp3DecodesToTheSameSamplesOnEveryX86Processor)
     const std::vector<std::int16_t> expected = decodeWithSse(path);
     ASSERT_FALSE(expected.empty()) << "this libmpg123 has no SSE synthesis";
 
-    const auto whole = decodeMp3File(path);
+    const auto whole = decodeAudioFile(path);
     ASSERT_TRUE(whole);
     ASSERT_EQ(whole->samples.size(), expected.size());
     const auto [wholeDiffering, wholeFirst] = differences(whole->samples, expected);
     EXPECT_EQ(wholeDiffering, 0) << "the whole decode, first at sample " << wholeFirst;
 
-    auto stream = Mp3Stream::open(path);
+    auto stream = openAudioStream(path);
     ASSERT_TRUE(stream);
     std::vector<std::int16_t> streamed(expected.size() + 2048);
     const int frames = stream->read(streamed.data(), static_cast<int>(streamed.size() / 2));

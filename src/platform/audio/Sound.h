@@ -12,8 +12,9 @@ constexpr int DX_SOUNDDATATYPE_MEMNOPRESS = 0;
 constexpr int DX_SOUNDDATATYPE_MEMPRESS = 2;
 constexpr int DX_SOUNDDATATYPE_FILE = 3;
 
-// A WAV or MP3 file as a sound with bufferNum voices, so up to bufferNum plays of it overlap; a play
-// while every voice is busy takes over the oldest play (faded out over a few milliseconds).
+// A file of any format AudioStream.h reads (MP3, FLAC, Ogg Vorbis, Opus, WAV) as a sound with bufferNum
+// voices, so up to bufferNum plays of it overlap; a play while every voice is busy takes over the oldest
+// play (faded out over a few milliseconds).
 int LoadSoundMem(std::string_view path, int bufferNum = 3, int unionHandle = -1);
 // playType: DX_PLAYTYPE_BACK (once) or DX_PLAYTYPE_LOOP; topPositionFlag: from the start (false: resume
 // where the last play stopped, and leave a sound that is playing alone).
