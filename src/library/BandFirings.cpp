@@ -47,11 +47,11 @@ std::array<bool, band::kCount> BandFirings::analyseNextFrame()
     return shotStep();
 }
 
-std::int64_t BandFirings::frameCount() const
+std::int64_t BandFirings::frameCount(const platform::AudioBuffer& song)
 {
-    if (song_.sampleRate <= 0)
+    if (song.sampleRate <= 0)
         return 0;
-    return (song_.frames() * kPlayFramesPerSecond + song_.sampleRate - 1) / song_.sampleRate;
+    return (song.frames() * kPlayFramesPerSecond + song.sampleRate - 1) / song.sampleRate;
 }
 
 std::int64_t BandFirings::firstFrameOf(int step, std::int64_t frames)
@@ -62,10 +62,10 @@ std::int64_t BandFirings::firstFrameOf(int step, std::int64_t frames)
 BandTimeline BandFirings::of(const platform::AudioBuffer& song)
 {
     BandTimeline timeline;
-    BandFirings firings(song);
-    const std::int64_t frames = firings.frameCount();
+    const std::int64_t frames = frameCount(song);
     if (frames <= 0)
         return timeline;
+    BandFirings firings(song);
     for (auto& counts : timeline)
         counts.assign(kSteps, 0);
     int step = 0;

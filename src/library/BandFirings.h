@@ -27,8 +27,8 @@ class BandFirings
     // Analyses the next play frame (from frame 0 on, as a play analyses them) and answers which bands fire
     // on it. Past the song's end the analysis reads silence, as the play's does.
     std::array<bool, band::kCount> analyseNextFrame();
-    // The play frames the song lasts (a last partial frame counts).
-    std::int64_t frameCount() const;
+    // The play frames `song` lasts (a last partial frame counts).
+    static std::int64_t frameCount(const platform::AudioBuffer& song);
 
     // The timeline of `song`: per band, kSteps counts of the play frames in which it fired, step s
     // holding frames firstFrameOf(s) up to firstFrameOf(s + 1). All empty for a song without samples.
