@@ -8,8 +8,8 @@
 class BandTimelineView
 {
   public:
-    static constexpr int kRowHeight = 14;
-    static constexpr int kRowGap = 4;
+    static constexpr int kRowHeight = 20;
+    static constexpr int kRowGap = 6;
     static constexpr int kStepWidth = 3;
     static constexpr int kMargin = 8;
 
