@@ -15,8 +15,8 @@
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
-#include "scene/GameScene.h"
 #include "scene/BandTimelineView.h"
+#include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
 #include "support/HeadlessPlatform.h"
@@ -29,8 +29,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -662,9 +662,9 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
     std::array<unsigned int, band::kCount> colours{};
     for (int j = 0; j < band::kCount; ++j) {
         const band::Colour& c = band::kColours[static_cast<std::size_t>(j)];
-        colours[static_cast<std::size_t>(j)] =
-            platform::GetColor(static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
-                               static_cast<int>(std::lround(c.b * 255)));
+        colours[static_cast<std::size_t>(j)] = platform::GetColor(static_cast<int>(std::lround(c.r * 255)),
+                                                                  static_cast<int>(std::lround(c.g * 255)),
+                                                                  static_cast<int>(std::lround(c.b * 255)));
     }
     std::array<std::vector<platform::DrawCall>, band::kCount> bars;
     double paneLeft = 1e9;
@@ -685,15 +685,17 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
     for (std::size_t j = 0; j < bars.size(); ++j) {
         SCOPED_TRACE(j);
         const auto& counts = known.bandFirings[j];
-        ASSERT_EQ(bars[j].size(), static_cast<std::size_t>(std::count_if(counts.begin(), counts.end(),
-                                                                          [](std::uint16_t n) { return n > 0; })));
+        ASSERT_EQ(bars[j].size(), static_cast<std::size_t>(std::count_if(
+                                      counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; })));
         if (bars[j].empty())
             continue;
         const double foot = bars[j].front().args[3];
         EXPECT_LT(foot, previousFoot) << "a higher band's row is above";
         previousFoot = foot;
-        const auto firstStep = std::find_if(counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; });
-        const double rowLeft = bars[j].front().args[0] - 3.0 * static_cast<double>(firstStep - counts.begin());
+        const auto firstStep =
+            std::find_if(counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; });
+        const double rowLeft =
+            bars[j].front().args[0] - 3.0 * static_cast<double>(firstStep - counts.begin());
         rowLefts[j] = rowLeft;
         EXPECT_EQ(rowLeft, rowLefts[0]) << "the rows start alike";
         int bar = 0;
@@ -735,7 +737,8 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
     const auto anyBar = [&](const std::vector<platform::DrawCall>& drawn) {
         return std::any_of(drawn.begin(), drawn.end(), [&](const auto& call) {
             return call.operation == "DrawBox" &&
-                   std::find(colours.begin(), colours.end(), static_cast<unsigned int>(call.args[4])) != colours.end();
+                   std::find(colours.begin(), colours.end(), static_cast<unsigned int>(call.args[4])) !=
+                       colours.end();
         });
     };
     run.runTo(10);

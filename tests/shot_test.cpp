@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <string>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "actor/Boss.h"
@@ -16,16 +16,16 @@
 #include "bullet/BulletManager.h"
 #include "danmaku/Band.h"
 #include "danmaku/DanmakuDataList.h"
-#include "library/BandFirings.h"
 #include "danmaku/Shot.h"
+#include "library/BandFirings.h"
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
 #include "object/Collision.h"
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/Sound.h"
-#include "resource/PadState.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "resource/PadState.h"
 #include "support/EnergySong.h"
 #include "support/HeadlessSession.h"
 #include "support/PlayFolder.h"

@@ -36,7 +36,8 @@ SongFacts sampleFacts(int seed)
     // Counts past one byte too, up to the largest a step holds.
     for (std::size_t j = 0; j < facts.bandFirings.size(); ++j) {
         for (int i = 0; i < 128; ++i)
-            facts.bandFirings[j].push_back(static_cast<std::uint16_t>((i * 977 + seed * 31 + static_cast<int>(j) * 300) % 1200));
+            facts.bandFirings[j].push_back(
+                static_cast<std::uint16_t>((i * 977 + seed * 31 + static_cast<int>(j) * 300) % 1200));
     }
     facts.bandFirings[4][127] = 65535;
     return facts;

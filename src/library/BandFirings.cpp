@@ -16,7 +16,8 @@ constexpr std::int64_t kPlayFramesPerSecond = 60;
 
 // A play runs its first danmaku step before the song's first analysis (the shot step comes before the
 // music's in a frame), and that step already moves the fresh thresholds; so does this.
-BandFirings::BandFirings(const platform::AudioBuffer& song) : song_(song), wave_(std::make_unique<SoundWave>())
+BandFirings::BandFirings(const platform::AudioBuffer& song)
+    : song_(song), wave_(std::make_unique<SoundWave>())
 {
     threshold_.fill(-1);
     hitCount_.fill(-1);
@@ -29,7 +30,8 @@ std::array<bool, band::kCount> BandFirings::shotStep()
 {
     std::array<bool, band::kCount> fired{};
     for (int j = 0; j < band::kCount; ++j)
-        fired[static_cast<std::size_t>(j)] = bandtrigger::triggers(j, threshold_[static_cast<std::size_t>(j)], *wave_);
+        fired[static_cast<std::size_t>(j)] =
+            bandtrigger::triggers(j, threshold_[static_cast<std::size_t>(j)], *wave_);
     bandtrigger::rebuildStale(threshold_, *wave_);
     bandtrigger::adapt(threshold_, hitCount_, count_, fired);
     ++count_;

@@ -322,7 +322,8 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
         if (timeline.empty())
             sqlite3_bind_zeroblob(insert_, 12, 0);
         else
-            sqlite3_bind_blob(insert_, 12, timeline.data(), static_cast<int>(timeline.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(insert_, 12, timeline.data(), static_cast<int>(timeline.size()),
+                              SQLITE_TRANSIENT);
         code = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
     }
     sqlite3_reset(insert_);

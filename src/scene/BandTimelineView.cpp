@@ -14,7 +14,8 @@ namespace
 unsigned int colourOf(int j)
 {
     const band::Colour& c = band::kColours[static_cast<std::size_t>(j)];
-    return platform::GetColor(static_cast<int>(std::lround(c.r * 255.0)), static_cast<int>(std::lround(c.g * 255.0)),
+    return platform::GetColor(static_cast<int>(std::lround(c.r * 255.0)),
+                              static_cast<int>(std::lround(c.g * 255.0)),
                               static_cast<int>(std::lround(c.b * 255.0)));
 }
 

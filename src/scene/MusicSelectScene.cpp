@@ -6,9 +6,9 @@
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
-#include "platform/video/Graphics.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
@@ -203,7 +203,8 @@ void MusicSelectScene::drawBandTimeline() const
     const SongFacts* facts = NewMusic::getInstance().facts(cursor);
     if (facts == nullptr || !facts->readable || facts->bandFirings[0].empty())
         return;
-    BandTimelineView::draw(facts->bandFirings, kTimelineLeft, static_cast<int>(kWheelCenterY) - BandTimelineView::height() / 2);
+    BandTimelineView::draw(facts->bandFirings, kTimelineLeft,
+                           static_cast<int>(kWheelCenterY) - BandTimelineView::height() / 2);
 }
 
 void MusicSelectScene::drawUnreadableReason() const
