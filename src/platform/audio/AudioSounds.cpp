@@ -85,4 +85,13 @@ long long GetCurrentPositionSoundMem(int sound)
     return Mixer::instance().position(*found);
 }
 
+int SetCurrentPositionSoundMem(long long samplePosition, int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer::instance().seek(*found, samplePosition);
+    return 0;
+}
+
 } // namespace platform
