@@ -1,4 +1,4 @@
-# Runs the bands tool on SONG and checks what it prints and draws (see CMakeLists.txt beside this file).
+# Runs the bands tool on SONG and checks what it prints and draws (registered in tests/CMakeLists.txt).
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT})
 execute_process(COMMAND ${BANDS} ${SONG} --png ${OUT}/bands.png OUTPUT_VARIABLE lines RESULT_VARIABLE code)
