@@ -39,4 +39,6 @@ private:
     void followLibrary(int followed);
     // The line under the wheel saying why the centred song cannot be read, when it cannot.
     void drawUnreadableReason() const;
+    // The centred song's band timeline while the wheel rests on it, when it is known.
+    void drawBandTimeline() const;
 };
