@@ -5,6 +5,7 @@
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
+#include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 
@@ -28,6 +29,10 @@ constexpr int kStripHeight = 22;
 constexpr int kFactsRight = 235;
 constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
+// The song's record, small (size 16) and right-aligned in the number's tab, level with the number.
+constexpr std::size_t kRecordFont = 3;
+constexpr int kRecordRight = -40;
+constexpr int kRecordTop = -48;
 
 int ladderHandle(std::size_t index)
 {
@@ -113,6 +118,7 @@ void SelectPoint::draw() const
         drawCentredName(name, x, y, white);
         if (const SongFacts* facts = NewMusic::getInstance().facts(songNumber))
             drawFacts(*facts, static_cast<int>(x), static_cast<int>(y));
+        drawRecord(name, static_cast<int>(x), static_cast<int>(y));
     } else {
         platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.Errer");
         drawCentredName("NoData", x, y, white);
@@ -130,4 +136,15 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
     }
     drawLength(facts, x, y, platform::GetColor(255, 255, 255));
     drawStrip(facts.bandActivity, x, y);
+}
+
+void SelectPoint::drawRecord(const std::string& name, int x, int y) const
+{
+    const std::string text = records::plateText(name, NewMusic::getInstance().getMusicData(songNumber)->path());
+    if (text.empty())
+        return;
+    const int font = ladderHandle(kRecordFont);
+    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+    platform::DrawFormatStringToHandle(x + kRecordRight - width, y + kRecordTop, platform::GetColor(255, 255, 0), font,
+                                       "%s", text.c_str());
 }
