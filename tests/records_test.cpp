@@ -96,10 +96,10 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
         bool newRecord;
         PlayMark best;
     };
-    // The first play at Lv0 has nothing to beat; a tie is no record; PERFECT beats CONGRATULATIONS at the
+    // The first play sets the record whatever it reached; a tie is no record; PERFECT beats CONGRATULATIONS at the
     // same level, and both flags stay once reached.
     const Step steps[] = {
-        {mark(0), false, mark(0)},
+        {mark(0), true, mark(0)},
         {mark(3), true, mark(3)},
         {mark(2), false, mark(3)},
         {mark(3), false, mark(3)},
@@ -116,7 +116,7 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
             const std::vector<std::uint8_t> bytes(100 + i, static_cast<std::uint8_t>(i));
             EXPECT_EQ(store->add(song("曲 A"), steps[i].played, 5000 + static_cast<std::int64_t>(i), bytes),
                       steps[i].newRecord);
-            if (i == 0 || steps[i].newRecord)
+            if (steps[i].newRecord)
                 bestBytes = bytes;
             const SongRecord* record = store->forPlate("曲 A", 123456);
             ASSERT_NE(record, nullptr);
@@ -174,7 +174,7 @@ TEST_F(RecordStoreTest, ABadFileIsKeptAsideWithOneLineAndANewStoreStarts)
         EXPECT_NE(told[0].find(aside.string()), std::string::npos) << told[0];
         EXPECT_EQ(contents(aside), bad);
         EXPECT_TRUE(store->all().empty());
-        EXPECT_FALSE(store->add(song("New"), mark(0), 1, {}));
+        EXPECT_TRUE(store->add(song("New"), mark(0), 1, {}));
         EXPECT_EQ(store->all().size(), 1u);
     }
     EXPECT_EQ(contents(file().string() + ".bad"), noise);

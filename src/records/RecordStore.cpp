@@ -145,17 +145,16 @@ bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, st
         if (known)
             record = recordAt(select.get());
         if (code == SQLITE_ROW || code == SQLITE_DONE) {
-            newRecord = known ? mark.beats(record.best) : rank(mark) > 0;
-            const bool keepReplay = !known || newRecord;
+            newRecord = !known || mark.beats(record.best);
             const bool perfect = record.best.perfect || mark.perfect;
             const bool congratulations = record.best.congratulations || mark.congratulations;
-            if (newRecord || !known)
+            if (newRecord)
                 record.best = mark;
             record.best.perfect = perfect;
             record.best.congratulations = congratulations;
             ++record.plays;
             record.lastPlayed = when;
-            code = write(record, keepReplay ? &replayBytes : nullptr) ? SQLITE_OK : sqlite3_errcode(db_);
+            code = write(record, newRecord ? &replayBytes : nullptr) ? SQLITE_OK : sqlite3_errcode(db_);
         }
         if (code == SQLITE_OK)
             code = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);

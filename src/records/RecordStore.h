@@ -58,7 +58,7 @@ class RecordStore
     bool working() const { return db_ != nullptr; }
 
     // Counts a play that ended at `when` (Unix time) and keeps its replay when it is the song's best.
-    // True when it set a new record: the song's first play past level 0, or one that beats the best.
+    // True when it set a new record: the song's first play, or one that beats the best.
     bool add(const replay::SongIdentity& song, const PlayMark& mark, std::int64_t when,
              const std::vector<std::uint8_t>& replayBytes);
 
