@@ -65,7 +65,7 @@ std::string plateText(const std::string& name, const std::string& path)
     const SongRecord* record = current().forPlate(name, found->second);
     if (!record)
         return {};
-    const char* mark = record->best.perfect ? " ★" : record->best.congratulations ? " ☆" : "";
+    const char* mark = record->best.perfect ? "★" : record->best.congratulations ? "☆" : "";
     return "Lv" + std::to_string(record->best.level) + mark;
 }
 

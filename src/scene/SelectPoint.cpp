@@ -29,10 +29,13 @@ constexpr int kStripHeight = 22;
 constexpr int kFactsRight = 235;
 constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
-// The song's record, small (size 16) and right-aligned in the number's tab, level with the number.
+// The song's record, small (size 16) and right-aligned in the number's tab, level with the number; a long
+// number pushes it right rather than under it.
 constexpr std::size_t kRecordFont = 3;
 constexpr int kRecordRight = -40;
 constexpr int kRecordTop = -48;
+constexpr int kNumberLeft = -160;
+constexpr int kRecordGap = 6;
 
 int ladderHandle(std::size_t index)
 {
@@ -110,7 +113,7 @@ void SelectPoint::draw() const
     platform::DrawRotaGraphF(x, y, 1.0, 0.0, Image::getInstance().message->handle, true, false);
 
     unsigned int white = platform::GetColor(255, 255, 255);
-    int labelX = static_cast<int>(x) - 160;
+    int labelX = static_cast<int>(x) + kNumberLeft;
     int labelY = static_cast<int>(y) - 55;
     if (hasSong) {
         std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
@@ -145,6 +148,10 @@ void SelectPoint::drawRecord(const std::string& name, int x, int y) const
         return;
     const int font = ladderHandle(kRecordFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
-    platform::DrawFormatStringToHandle(x + kRecordRight - width, y + kRecordTop, platform::GetColor(255, 255, 0), font,
-                                       "%s", text.c_str());
+    const std::string number = "No." + std::to_string(songNumber);
+    const int numberRight = x + kNumberLeft + kRecordGap +
+                            platform::GetDrawStringWidthToHandle(number, static_cast<int>(number.size()),
+                                                                 ladderHandle(kNumberFont), false);
+    platform::DrawFormatStringToHandle(std::max(x + kRecordRight - width, numberRight), y + kRecordTop,
+                                       platform::GetColor(255, 255, 0), font, "%s", text.c_str());
 }
