@@ -96,8 +96,8 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
         bool newRecord;
         PlayMark best;
     };
-    // The first play sets the record whatever it reached; a tie is no record; PERFECT beats CONGRATULATIONS at the
-    // same level, and both flags stay once reached.
+    // The first play sets the record whatever it reached; a tie is no record; PERFECT beats CONGRATULATIONS
+    // at the same level, and both flags stay once reached.
     const Step steps[] = {
         {mark(0), true, mark(0)},
         {mark(3), true, mark(3)},
@@ -243,7 +243,8 @@ TEST(RecordsProgram, TwoHeadlessPlaysToTheResultAreListedByRecords)
     // The demo song from the title, left alone until its last life is lost and the result shows.
     std::ofstream(folder / "play.input") << "5 Z\n20 Z\n";
     for (int play = 0; play < 2; ++play) {
-        const auto run = testsupport::runGame({"--headless", "--frames", "4000", "--input", (folder / "play.input").string()});
+        const auto run = testsupport::runGame(
+            {"--headless", "--frames", "4000", "--input", (folder / "play.input").string()});
         ASSERT_EQ(run.exitCode, 0) << run.output;
     }
     const auto listed = records();

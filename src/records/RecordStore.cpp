@@ -24,7 +24,8 @@ constexpr const char* kCreateSchema =
     " plays INTEGER NOT NULL, last_played INTEGER NOT NULL, best_replay BLOB,"
     " PRIMARY KEY(name, file_size, sample_rate, sample_count, sample_hash));";
 
-constexpr const char* kKey = "name = ?1 AND file_size = ?2 AND sample_rate = ?3 AND sample_count = ?4 AND sample_hash = ?5";
+constexpr const char* kKey =
+    "name = ?1 AND file_size = ?2 AND sample_rate = ?3 AND sample_count = ?4 AND sample_hash = ?5";
 constexpr const char* kColumns =
     "name, file_size, sample_rate, sample_count, sample_hash, best_level, perfect, congratulations, plays, "
     "last_played";
@@ -33,7 +34,10 @@ constexpr const char* kColumns =
 class Statement
 {
   public:
-    Statement(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &handle, nullptr); }
+    Statement(sqlite3* db, const std::string& sql)
+    {
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &handle, nullptr);
+    }
     ~Statement() { sqlite3_finalize(handle); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -94,13 +98,16 @@ std::filesystem::path RecordStore::defaultPath()
 std::unique_ptr<RecordStore> RecordStore::open(const std::filesystem::path& file,
                                                std::function<void(const std::string&)> tell)
 {
-    const storage::SqliteFileKind kind{"record store", kCreateSchema, kSchemaVersion, ".bad", kBusyMilliseconds, tell};
-    auto store = std::unique_ptr<RecordStore>(new RecordStore(storage::openSqliteFile(file, kind), file, tell));
+    const storage::SqliteFileKind kind{"record store", kCreateSchema,     kSchemaVersion,
+                                       ".bad",         kBusyMilliseconds, tell};
+    auto store =
+        std::unique_ptr<RecordStore>(new RecordStore(storage::openSqliteFile(file, kind), file, tell));
     store->load();
     return store;
 }
 
-RecordStore::RecordStore(sqlite3* db, std::filesystem::path file, std::function<void(const std::string&)> tell)
+RecordStore::RecordStore(sqlite3* db, std::filesystem::path file,
+                         std::function<void(const std::string&)> tell)
     : db_(db), file_(std::move(file)), tell_(std::move(tell))
 {
 }
@@ -162,8 +169,8 @@ bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, st
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     if (code != SQLITE_OK) {
-        tell_("This play's record was not kept: cannot write " + file_.string() + " (" + sqlite3_errstr(code) +
-              "); the game goes on.");
+        tell_("This play's record was not kept: cannot write " + file_.string() + " (" +
+              sqlite3_errstr(code) + "); the game goes on.");
         return false;
     }
     load();
@@ -172,10 +179,11 @@ bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, st
 
 bool RecordStore::write(const SongRecord& record, const std::vector<std::uint8_t>* replayBytes)
 {
-    Statement upsert(db_, std::string("INSERT INTO records(") + kColumns +
-                              ", best_replay) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
-                              " ON CONFLICT DO UPDATE SET best_level = ?6, perfect = ?7, congratulations = ?8,"
-                              " plays = ?9, last_played = ?10, best_replay = coalesce(?11, best_replay)");
+    Statement upsert(db_,
+                     std::string("INSERT INTO records(") + kColumns +
+                         ", best_replay) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)"
+                         " ON CONFLICT DO UPDATE SET best_level = ?6, perfect = ?7, congratulations = ?8,"
+                         " plays = ?9, last_played = ?10, best_replay = coalesce(?11, best_replay)");
     sqlite3_stmt* statement = upsert.get();
     if (!statement)
         return false;
@@ -191,7 +199,8 @@ bool RecordStore::write(const SongRecord& record, const std::vector<std::uint8_t
     else if (replayBytes->empty())
         sqlite3_bind_zeroblob(statement, 11, 0);
     else
-        sqlite3_bind_blob(statement, 11, replayBytes->data(), static_cast<int>(replayBytes->size()), SQLITE_STATIC);
+        sqlite3_bind_blob(statement, 11, replayBytes->data(), static_cast<int>(replayBytes->size()),
+                          SQLITE_STATIC);
     return upsert.step() == SQLITE_DONE;
 }
 

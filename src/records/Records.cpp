@@ -50,7 +50,8 @@ RecordStore& current()
 
 bool countPlay(const replay::Replay& played, const PlayMark& mark)
 {
-    return current().add(played.song, mark, static_cast<std::int64_t>(std::time(nullptr)), replay::encode(played));
+    return current().add(played.song, mark, static_cast<std::int64_t>(std::time(nullptr)),
+                         replay::encode(played));
 }
 
 std::string plateText(const std::string& name, const std::string& path)
@@ -72,9 +73,11 @@ std::string plateText(const std::string& name, const std::string& path)
 int print()
 {
     for (const SongRecord& record : current().all()) {
-        const char* reached = record.best.perfect ? "PERFECT" : record.best.congratulations ? "CONGRATULATIONS" : "-";
-        std::printf("%s\t%d\t%s\t%d\t%s\n", record.song.name.c_str(), record.best.level, reached, record.plays,
-                    isoTime(record.lastPlayed).c_str());
+        const char* reached = record.best.perfect           ? "PERFECT"
+                              : record.best.congratulations ? "CONGRATULATIONS"
+                                                            : "-";
+        std::printf("%s\t%d\t%s\t%d\t%s\n", record.song.name.c_str(), record.best.level, reached,
+                    record.plays, isoTime(record.lastPlayed).c_str());
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -74,7 +74,8 @@ bool createSchema(sqlite3* db, const SqliteFileKind& kind)
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
-    const std::string schema = kind.createSchema + "PRAGMA application_id = " + std::to_string(kApplicationId) +
+    const std::string schema = kind.createSchema +
+                               "PRAGMA application_id = " + std::to_string(kApplicationId) +
                                "; PRAGMA user_version = " + std::to_string(kind.schemaVersion) + ";";
     if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -122,8 +123,8 @@ sqlite3* openSqliteFile(const std::filesystem::path& file, const SqliteFileKind&
     // A file found unusable is set aside once and a new one started; the new one failing too ends it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* db = nullptr;
-        const int code = sqlite3_open_v2(name.c_str(), &db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int code = sqlite3_open_v2(
+            name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         std::string why = sqlite3_errstr(code);
         Verdict verdict = Verdict::unusable;
         if (code == SQLITE_OK) {
@@ -148,8 +149,8 @@ sqlite3* openSqliteFile(const std::filesystem::path& file, const SqliteFileKind&
             kind.tell(off + name + " could not be used (" + why + ") nor replaced.");
             return nullptr;
         }
-        kind.tell("The " + kind.what + " " + name + " could not be used (" + why + "); it is kept as " + aside +
-                  " and a new one started.");
+        kind.tell("The " + kind.what + " " + name + " could not be used (" + why + "); it is kept as " +
+                  aside + " and a new one started.");
     }
     return nullptr;
 }

@@ -13,7 +13,8 @@ Unwritable::Unwritable(std::filesystem::path path)
 {
     if (!setImmutable(true))
         std::filesystem::permissions(path_,
-                                     std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                     std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_write |
                                          std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove);
 }
