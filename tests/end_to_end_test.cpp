@@ -292,7 +292,8 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", std::string(kPrompt)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！", std::string(kPrompt)}))
+        << "the session's data folder starts empty: the song's first play sets its record";
 
     // Decide held since play does nothing, nor does releasing it.
     runFramesTo(265);
@@ -327,7 +328,7 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     ASSERT_EQ(game()->state, 3);
     EXPECT_EQ(game()->play->player->frameCount, 31);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", std::string(kPrompt)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", "新記録！", std::string(kPrompt)}));
     for (int result = 0; result < 10; ++result)
         frame();
     ASSERT_NE(game(), nullptr);
@@ -369,7 +370,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
     EXPECT_EQ(boss().phase, 10);
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
-                                                           "PERFECT！", std::string(kPrompt)}));
+                                                           "PERFECT！", "新記録！", std::string(kPrompt)}));
 }
 
 TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
@@ -383,7 +384,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
-                                                           "CONGRATULATIONS！", std::string(kPrompt)}));
+                                                           "CONGRATULATIONS！", "新記録！", std::string(kPrompt)}));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "library/SongProbe.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
+#include "records/Records.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/movie/Movie.h"
@@ -748,6 +749,37 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
     ASSERT_NE(run.scene->state, 1);
     ASSERT_EQ(run.scene->cursor, 2);
     EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+}
+
+TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)
+{
+    SelectRun run(3, "");
+    run.runTo(1);
+    // Records as finished plays leave them (the session's own data folder): song 0 at Lv7, song 2 won after a
+    // loss, song 1 never played. The plate knows a song by its name and file size.
+    auto& music = NewMusic::getInstance();
+    const auto played = [&](int song, const PlayMark& mark) {
+        replay::SongIdentity identity;
+        identity.name = music.getMusicData(song)->name;
+        identity.fileSize = fs::file_size(music.getMusicData(song)->path());
+        identity.sampleHash = 5;
+        records::current().add(identity, mark, 1800000000, {});
+    };
+    played(0, PlayMark{7, false, false});
+    played(2, PlayMark{10, false, true});
+
+    const auto calls = drawnCalls(*run.scene);
+    const platform::DrawCall* centre = callWithText(calls, "Lv7");
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->fontSize, 16);
+    const Placement at = onWheel(0.5);
+    const int width = platform::GetDrawStringWidthToHandle("Lv7", 3, centre->handle);
+    EXPECT_EQ(centre->args[0], static_cast<int>(at.x) - 40 - width);
+    EXPECT_EQ(centre->args[1], static_cast<int>(at.y) - 48);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "Lv10☆"; }), 2);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text.rfind("Lv", 0) == 0; }),
+              3)
+        << "song 1, on two plates, has no record";
 }
 
 } // namespace

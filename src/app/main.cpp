@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
 #include "library/ListSongs.h"
+#include "records/Records.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
 
     if (commandLine->listSongs)
         return ListSongs::run();
+    if (commandLine->records)
+        return records::print();
     if (!commandLine->verifyReplay.empty())
         return replay::verifyReplayFile(commandLine->verifyReplay);
     replay::setRecordPath(commandLine->recordPath);

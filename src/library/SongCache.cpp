@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "storage/SqliteFile.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -15,8 +17,6 @@ namespace
 
 // Any change to the table below raises this; a cache of another version is started anew.
 constexpr int kSchemaVersion = 2;
-// "FRND": tells our file from another program's database that happens to lie at the same path.
-constexpr int kApplicationId = 0x46524e44;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
 constexpr int kBusyMilliseconds = 2000;
 
@@ -73,90 +73,6 @@ void tellOnce(const std::string& line)
         std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-// What an opened file turned out to be.
-enum class Verdict { ours, fresh, replace, unusable };
-
-// The first column of the first row of `sql`; false when the statement fails (its code in `code`).
-bool queryText(sqlite3* db, const char* sql, std::string& out, int& code)
-{
-    sqlite3_stmt* statement = nullptr;
-    code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(statement);
-        if (code == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "";
-        }
-    }
-    sqlite3_finalize(statement);
-    return code == SQLITE_ROW;
-}
-
-Verdict examine(sqlite3* db, std::string& why)
-{
-    std::string check;
-    std::string applicationId;
-    std::string version;
-    std::string tables;
-    int code = SQLITE_OK;
-    // The whole file is read once: a truncated or damaged file shows here rather than halfway through a run.
-    const bool read = queryText(db, "PRAGMA quick_check", check, code) &&
-                      queryText(db, "PRAGMA application_id", applicationId, code) &&
-                      queryText(db, "PRAGMA user_version", version, code) &&
-                      queryText(db, "SELECT count(*) FROM sqlite_master", tables, code);
-    if (!read) {
-        why = sqlite3_errstr(code);
-        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? Verdict::replace : Verdict::unusable;
-    }
-    if (check != "ok") {
-        why = "damaged";
-        return Verdict::replace;
-    }
-    const int id = std::atoi(applicationId.c_str());
-    const int schema = std::atoi(version.c_str());
-    if (id == 0 && schema == 0 && tables == "0")
-        return Verdict::fresh;
-    if (id != kApplicationId) {
-        why = "another program's database";
-        return Verdict::replace;
-    }
-    if (schema != kSchemaVersion) {
-        why = "of schema version " + version;
-        return Verdict::replace;
-    }
-    return Verdict::ours;
-}
-
-bool createSchema(sqlite3* db)
-{
-    // WAL is kept in the file; a database that cannot take it (an odd filesystem) works as it is.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    const std::string schema = std::string(kCreateSchema) +
-                               "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
-    if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
-}
-
-// Moves the file to NAME.broken (replacing an older one) and drops its side files, whose pages belong to
-// the old file and must not be replayed into the new one.
-bool setAside(const std::filesystem::path& file)
-{
-    std::error_code error;
-    std::filesystem::rename(file, file.string() + ".broken", error);
-    if (error)
-        return false;
-    std::filesystem::remove(file.string() + "-wal", error);
-    std::filesystem::remove(file.string() + "-shm", error);
-    return true;
-}
-
 std::string columnText(sqlite3_stmt* statement, int column)
 {
     const auto* text = sqlite3_column_text(statement, column);
@@ -182,47 +98,9 @@ std::filesystem::path SongCache::defaultPath()
 
 std::unique_ptr<SongCache> SongCache::open(const std::filesystem::path& file)
 {
-    const std::string name = file.string();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) {
-        tellOnce("The song cache is off for this run: cannot make the folder of " + name + " (" +
-                 error.message() + ").");
-        return std::unique_ptr<SongCache>(new SongCache(nullptr, file));
-    }
-    // A file found unusable is set aside once and a new one started; the new one failing too ends it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        const int code = sqlite3_open_v2(
-            name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        std::string why = sqlite3_errstr(code);
-        Verdict verdict = Verdict::unusable;
-        if (code == SQLITE_OK) {
-            sqlite3_busy_timeout(db, kBusyMilliseconds);
-            verdict = examine(db, why);
-            if (verdict == Verdict::fresh && !createSchema(db)) {
-                why = sqlite3_errmsg(db);
-                verdict = Verdict::unusable;
-            }
-        }
-        if (verdict == Verdict::ours || verdict == Verdict::fresh) {
-            sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-            return std::unique_ptr<SongCache>(new SongCache(db, file));
-        }
-        sqlite3_close(db);
-        if (verdict == Verdict::unusable) {
-            tellOnce("The song cache is off for this run: cannot use " + name + " (" + why + ").");
-            break;
-        }
-        if (attempt > 0 || !setAside(file)) {
-            tellOnce("The song cache is off for this run: " + name + " could not be used (" + why +
-                     ") nor replaced.");
-            break;
-        }
-        tellOnce("The song cache " + name + " could not be used (" + why + "); it is kept as " + name +
-                 ".broken and a new cache started.");
-    }
-    return std::unique_ptr<SongCache>(new SongCache(nullptr, file));
+    const storage::SqliteFileKind kind{"song cache", kCreateSchema, kSchemaVersion, ".broken", kBusyMilliseconds,
+                                       tellOnce};
+    return std::unique_ptr<SongCache>(new SongCache(storage::openSqliteFile(file, kind), file));
 }
 
 SongCache::SongCache(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file))

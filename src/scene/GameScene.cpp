@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
+#include "records/Records.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "resource/Font.h"
@@ -136,8 +137,13 @@ void GameScene::runWatchedFrames()
 
 void GameScene::saveReplay(bool finished)
 {
-    replay::save(recorder->finish(*play, finished));
+    const replay::Replay made = recorder->finish(*play, finished);
+    replay::save(made);
     recorder.reset();
+    // Only a play that reached the result panel counts for the song's records.
+    if (finished && play->result)
+        play->result->newRecord =
+            records::countPlay(made, Result::markOf(*play->enemyManager, *play->player));
 }
 
 void GameScene::leave()

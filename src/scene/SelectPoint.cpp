@@ -5,6 +5,7 @@
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
+#include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 
@@ -21,6 +22,13 @@ constexpr std::size_t kNumberFont = 4;
 constexpr int kFactsRight = 235;
 constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
+// The song's record, small (size 16) and right-aligned in the number's tab, level with the number; a long
+// number pushes it right rather than under it.
+constexpr std::size_t kRecordFont = 3;
+constexpr int kRecordRight = -40;
+constexpr int kRecordTop = -48;
+constexpr int kNumberLeft = -160;
+constexpr int kRecordGap = 6;
 
 int ladderHandle(std::size_t index)
 {
@@ -83,7 +91,7 @@ void SelectPoint::draw() const
     platform::DrawRotaGraphF(x, y, 1.0, 0.0, Image::getInstance().message->handle, true, false);
 
     unsigned int white = platform::GetColor(255, 255, 255);
-    int labelX = static_cast<int>(x) - 160;
+    int labelX = static_cast<int>(x) + kNumberLeft;
     int labelY = static_cast<int>(y) - 55;
     if (hasSong) {
         std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
@@ -91,6 +99,7 @@ void SelectPoint::draw() const
         drawCentredName(name, x, y, white);
         if (const SongFacts* facts = NewMusic::getInstance().facts(songNumber))
             drawFacts(*facts, static_cast<int>(x), static_cast<int>(y));
+        drawRecord(name, static_cast<int>(x), static_cast<int>(y));
     } else {
         platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.Errer");
         drawCentredName("NoData", x, y, white);
@@ -107,4 +116,19 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
         return;
     }
     drawLength(facts, x, y, platform::GetColor(255, 255, 255));
+}
+
+void SelectPoint::drawRecord(const std::string& name, int x, int y) const
+{
+    const std::string text = records::plateText(name, NewMusic::getInstance().getMusicData(songNumber)->path());
+    if (text.empty())
+        return;
+    const int font = ladderHandle(kRecordFont);
+    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+    const std::string number = "No." + std::to_string(songNumber);
+    const int numberRight = x + kNumberLeft + kRecordGap +
+                            platform::GetDrawStringWidthToHandle(number, static_cast<int>(number.size()),
+                                                                 ladderHandle(kNumberFont), false);
+    platform::DrawFormatStringToHandle(std::max(x + kRecordRight - width, numberRight), y + kRecordTop,
+                                       platform::GetColor(255, 255, 0), font, "%s", text.c_str());
 }

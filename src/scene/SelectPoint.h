@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct SongFacts;
 
 // One song plate on the rim of the select wheel. Angles are in turns (0 = +x, 0.25 = down the screen).
@@ -28,4 +30,6 @@ public:
 
 private:
     void drawFacts(const SongFacts& facts, int x, int y) const;
+    // The song's best level and PERFECT or CONGRATULATIONS mark, when it was ever played.
+    void drawRecord(const std::string& name, int x, int y) const;
 };
