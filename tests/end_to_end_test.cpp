@@ -395,41 +395,42 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
                                                            "CONGRATULATIONS！", std::string(kPrompt), songName(), std::string(kResultHint)}));
 }
 
-// Pausing stops everything the play depends on. A run paused at loop frame 430 (the song playing, Z held
-// for shooting all along) and resumed with Esc at 490, the menu moved meanwhile, goes through the states of
+// Pausing stops everything the play depends on. A run paused at loop frame 500 (the song playing since 437,
+// Z held for shooting all along) and resumed with Esc at 560, the menu moved meanwhile, goes through the states of
 // the run without the pause, play frame for play frame, its later inputs shifted by the pause's length.
 TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
 {
-    constexpr int kPause = 430;
-    constexpr int kResume = 490;
+    constexpr int kPause = 500;
+    constexpr int kResume = 560;
     constexpr int kShift = kResume - kPause + 1;
-    constexpr int kFrames = 600;
-    start("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-500 RIGHT DOWN\n");
+    constexpr int kFrames = 700;
+    start("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-490 RIGHT DOWN\n520-600 LEFT\n");
     seed = platform::GetRandState().seed;
     std::size_t calls = 0;
     const std::vector<std::uint64_t> straight = playHashes(kFrames, false, &calls);
 
-    restart("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n430 ESC\n440 DOWN\n442-443 DOWN\n445 DOWN\n450 UP\n490 "
-            "ESC\n511-561 RIGHT DOWN\n");
-    const int song = NewMusic::getInstance().soundHandle;
+    restart("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-490 RIGHT DOWN\n500 ESC\n510 DOWN\n"
+            "512-513 DOWN\n515 DOWN\n520 UP\n560 ESC\n581-661 LEFT\n");
+    // Made anew by the play's loading.
+    const auto song = [] { return NewMusic::getInstance().soundHandle; };
     std::vector<std::uint64_t> paused;
     long long pausedAt = -1;
     while (frameNumber < kFrames + kShift) {
         frame();
         paused.push_back(game() && game()->state >= 1 ? game()->play->stateHash() : 0);
         if (frameNumber == kPause - 1) {
-            ASSERT_EQ(platform::CheckSoundMem(song), 1) << "the song had started";
+            ASSERT_EQ(platform::CheckSoundMem(song()), 1) << "the song had started";
         } else if (frameNumber == kPause) {
             ASSERT_NE(game()->pauseMenu, nullptr);
-            EXPECT_EQ(platform::CheckSoundMem(song), 0);
-            pausedAt = platform::GetCurrentPositionSoundMem(song);
+            EXPECT_EQ(platform::CheckSoundMem(song()), 0);
+            pausedAt = platform::GetCurrentPositionSoundMem(song());
         } else if (frameNumber == kResume - 1) {
-            EXPECT_EQ(platform::GetCurrentPositionSoundMem(song), pausedAt) << "the song stood at its sample";
+            EXPECT_EQ(platform::GetCurrentPositionSoundMem(song()), pausedAt) << "the song stood at its sample";
             EXPECT_EQ(game()->pauseMenu->cursor, 2) << "Down three times, Up once";
         } else if (frameNumber == kResume) {
             EXPECT_EQ(game()->pauseMenu, nullptr);
         } else if (frameNumber == kResume + 1) {
-            EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song goes on with the first play frame";
+            EXPECT_EQ(platform::CheckSoundMem(song()), 1) << "the song goes on with the first play frame";
         }
     }
     for (int frame = kPause; frame <= kResume; ++frame)
@@ -442,8 +443,9 @@ TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
 }
 
 // The pause menu's ways out of a play, and the window losing the focus: each row pauses on frame 260,
-// moves the cursor and decides. Retry starts the same song from its start (a new scene loading it, the wheel
-// still beneath); the wheel pops back to the select centred on the song; the title clears the stack.
+// moves the cursor and decides. Retry starts the same song from its start (a new scene loading it, the title
+// and the wheel still beneath); the wheel pops back to the select centred on the song; the title clears the
+// stack.
 TEST_F(EndToEnd, ThePauseMenuRestartsTheSongGoesBackToTheWheelOrToTheTitle)
 {
     struct Case {
@@ -455,10 +457,10 @@ TEST_F(EndToEnd, ThePauseMenuRestartsTheSongGoesBackToTheWheelOrToTheTitle)
         bool titleOnTop;
     };
     const Case cases[] = {
-        {"resume after focus loss", "5 Z\n20 Z\n260 FOCUS_LOST\n262 Z", 2, true, false, false},
-        {"retry", "5 Z\n20 Z\n260 PAD_START\n262 DOWN\n264 Z", 2, true, false, false},
-        {"wheel", "5 Z\n20 Z\n260 ESC\n262 UP\n263 UP\n264 Z", 1, false, true, false},
-        {"title", "5 Z\n20 Z\n260 ESC\n262 UP\n264 Z", 1, false, false, true},
+        {"resume after focus loss", "5 Z\n20 Z\n260 FOCUS_LOST\n266 Z", 3, true, false, false},
+        {"retry", "5 Z\n20 Z\n260 PAD_START\n262 DOWN\n266 Z", 3, true, false, false},
+        {"wheel", "5 Z\n20 Z\n260 ESC\n262 UP\n264 UP\n266 Z", 2, false, true, false},
+        {"title", "5 Z\n20 Z\n260 ESC\n262 UP\n266 Z", 1, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,13 +472,14 @@ TEST_F(EndToEnd, ThePauseMenuRestartsTheSongGoesBackToTheWheelOrToTheTitle)
         ASSERT_NE(game(), nullptr);
         ASSERT_NE(game()->pauseMenu, nullptr);
         const std::uint64_t frozen = game()->play->stateHash();
-        runFramesTo(265);
+        runFramesTo(267);
         EXPECT_EQ(looper->sceneCount(), static_cast<std::size_t>(c.scenes));
         EXPECT_EQ(onTop<GameScene>(), c.gameOnTop);
         EXPECT_EQ(onTop<MusicSelectScene>(), c.selectOnTop);
         EXPECT_EQ(onTop<TitleScene>(), c.titleOnTop);
-        if (c.selectOnTop)
+        if (c.selectOnTop) {
             EXPECT_EQ(dynamic_cast<MusicSelectScene*>(looper->topScene())->cursor, 0);
+        }
         if (!c.gameOnTop)
             continue;
         if (std::string_view(c.name) == "retry") {
@@ -505,7 +508,7 @@ TEST_F(EndToEnd, TheResultPanelPlaysAgainWithXAndReturnsToTheWheelWithEsc)
         ASSERT_NE(game(), nullptr);
         ASSERT_EQ(game()->state, 3);
         frame();
-        EXPECT_EQ(looper->sceneCount(), 2u - (key[0] == 'E' ? 1u : 0u));
+        EXPECT_EQ(looper->sceneCount(), key[0] == 'E' ? 2u : 3u) << "the title and the wheel stay beneath";
         if (key[0] == 'X') {
             ASSERT_NE(game(), nullptr);
             EXPECT_EQ(game()->state, 0) << "a new play of the song, loading";
