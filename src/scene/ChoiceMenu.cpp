@@ -19,6 +19,8 @@ constexpr int kPanelWidth = 480;
 constexpr int kHeadingGap = 70;
 constexpr int kChoiceGap = 48;
 constexpr int kMargin = 40;
+// The height of a choice's line of type, below its last gap.
+constexpr int kChoiceHeight = 28;
 constexpr std::string_view kMarker = "▶";
 
 int ladderHandle(std::size_t index)
@@ -60,7 +62,8 @@ void ChoiceMenu::draw() const
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 140);
     platform::DrawBox(0, 0, 1280, 960, platform::GetColor(7, 8, 19), true);
     // The panel in the night and brass of the game's art.
-    const int height = kMargin * 2 + kHeadingGap + kChoiceGap * static_cast<int>(choices.size());
+    const int height =
+        kMargin * 2 + kHeadingGap + kChoiceGap * (static_cast<int>(choices.size()) - 1) + kChoiceHeight;
     const int left = 640 - kPanelWidth / 2;
     const int top = 480 - height / 2;
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 220);

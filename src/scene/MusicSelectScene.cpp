@@ -14,6 +14,7 @@
 #include "resource/Pad.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -221,7 +222,12 @@ void MusicSelectScene::drawWhereSongsGo() const
                                  false);
     for (const std::string& folder : music.folders()) {
         y += kLineGap;
-        platform::DrawStringToHandle(kReasonX + 24, y, folder, platform::GetColor(255, 224, 148), font, 0, false);
+        // The player puts songs there with a file manager: a folder read relative to the game's working
+        // folder is shown as the whole path.
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(folder, error);
+        platform::DrawStringToHandle(kReasonX + 24, y, error ? folder : whole.lexically_normal().string(),
+                                     platform::GetColor(255, 224, 148), font, 0, false);
     }
     y += kLineGap * 2;
     platform::DrawStringToHandle(kReasonX, y, "Escキーでタイトルに戻ります", white, font, 0, false);
