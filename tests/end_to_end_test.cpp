@@ -301,7 +301,8 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", std::string(kPrompt), songName(), std::string(kResultHint)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", std::string(kPrompt),
+                                        songName(), std::string(kResultHint)}));
 
     // Decide held since play does nothing, nor does releasing it.
     runFramesTo(265);
@@ -336,7 +337,8 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     ASSERT_EQ(game()->state, 3);
     EXPECT_EQ(game()->play->player->frameCount, 31);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", std::string(kPrompt), songName(), std::string(kResultHint)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", std::string(kPrompt),
+                                        songName(), std::string(kResultHint)}));
     for (int result = 0; result < 10; ++result)
         frame();
     ASSERT_NE(game(), nullptr);
@@ -377,8 +379,9 @@ TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(boss().phase, 10);
     EXPECT_EQ(game()->state, 3);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
-                                                           "PERFECT！", std::string(kPrompt), songName(), std::string(kResultHint)}));
+    EXPECT_EQ(sceneTexts(calls),
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "PERFECT！",
+                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
 }
 
 TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
@@ -391,13 +394,15 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(game()->state, 3);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
-                                                           "CONGRATULATIONS！", std::string(kPrompt), songName(), std::string(kResultHint)}));
+    EXPECT_EQ(sceneTexts(calls),
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "CONGRATULATIONS！",
+                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
 }
 
 // Pausing stops everything the play depends on. A run paused at loop frame 500 (the song playing since 437,
-// Z held for shooting all along) and resumed with Esc at 560, the menu moved meanwhile, goes through the states of
-// the run without the pause, play frame for play frame, its later inputs shifted by the pause's length.
+// Z held for shooting all along) and resumed with Esc at 560, the menu moved meanwhile, goes through the
+// states of the run without the pause, play frame for play frame, its later inputs shifted by the pause's
+// length.
 TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
 {
     constexpr int kPause = 500;
@@ -425,7 +430,8 @@ TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
             EXPECT_EQ(platform::CheckSoundMem(song()), 0);
             pausedAt = platform::GetCurrentPositionSoundMem(song());
         } else if (frameNumber == kResume - 1) {
-            EXPECT_EQ(platform::GetCurrentPositionSoundMem(song()), pausedAt) << "the song stood at its sample";
+            EXPECT_EQ(platform::GetCurrentPositionSoundMem(song()), pausedAt)
+                << "the song stood at its sample";
             EXPECT_EQ(game()->pauseMenu->cursor, 2) << "Down three times, Up once";
         } else if (frameNumber == kResume) {
             EXPECT_EQ(game()->pauseMenu, nullptr);

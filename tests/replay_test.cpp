@@ -483,8 +483,9 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
 // not play frames, so they are not recorded, and the replay verifies.
 TEST_F(ReplayProgram, APlayRecordedAcrossAPauseVerifies)
 {
-    std::ofstream(folder->path / "paused.input") << "5 Z\n20 Z\n22-700 Z\n300-340 LEFT\n500 ESC\n510 DOWN\n530 ESC\n"
-                                                    "540-600 RIGHT UP\n";
+    std::ofstream(folder->path / "paused.input")
+        << "5 Z\n20 Z\n22-700 Z\n300-340 LEFT\n500 ESC\n510 DOWN\n530 ESC\n"
+           "540-600 RIGHT UP\n";
     const std::string paused = (folder->path / "paused.fdr").string();
     const auto run = testsupport::runGame({"--headless", "--frames", "700", "--input",
                                            (folder->path / "paused.input").string(), "--record", paused});

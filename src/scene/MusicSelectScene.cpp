@@ -218,8 +218,8 @@ void MusicSelectScene::drawWhereSongsGo() const
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     const unsigned int white = platform::GetColor(255, 255, 255);
     int y = top;
-    platform::DrawStringToHandle(kReasonX, y, "曲がありません。次のフォルダに曲を入れてください：", white, font, 0,
-                                 false);
+    platform::DrawStringToHandle(kReasonX, y, "曲がありません。次のフォルダに曲を入れてください：", white,
+                                 font, 0, false);
     for (const std::string& folder : music.folders()) {
         y += kLineGap;
         // The player puts songs there with a file manager: a folder read relative to the game's working

@@ -20,7 +20,8 @@ void TitleScene::update()
     }
     if (Pad::getInstance().get(PadButton::escape) == 1) {
         // No is chosen first: a stray press must not end the game.
-        quitDialog = std::make_unique<ChoiceMenu>("ゲームを終了しますか？", std::vector<std::string>{"はい", "いいえ"}, 1);
+        quitDialog = std::make_unique<ChoiceMenu>("ゲームを終了しますか？",
+                                                  std::vector<std::string>{"はい", "いいえ"}, 1);
         return;
     }
     // Only a fresh press counts: Z still held from the play before does not skip the title.

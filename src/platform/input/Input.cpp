@@ -172,7 +172,8 @@ void inputHandleEvent(const SDL_Event& event)
 void inputBeginFrame(int frameNumber)
 {
     state.frame = frameNumber - state.framesBefore;
-    state.focusLost = state.headless ? state.script && state.script->focusLostAt(state.frame) : state.focusLostPending;
+    state.focusLost =
+        state.headless ? state.script && state.script->focusLostAt(state.frame) : state.focusLostPending;
     state.focusLostPending = false;
 }
 
