@@ -260,9 +260,12 @@ void GameScene::draw()
     case 3:
         backGroundManager->draw();
         play->drawResult();
-        drawSongName(320);
-        if (!playback)
-            drawResultHint();
+        // The result panel is drawn only for a stage fought against its own boss (stage 0).
+        if (stage == 0) {
+            drawSongName(320);
+            if (!playback)
+                drawResultHint();
+        }
         break;
     default:
         break;

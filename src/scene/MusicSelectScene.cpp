@@ -82,6 +82,13 @@ void MusicSelectScene::update()
         followLibrary(followed);
     switch (state) {
     case 0:
+        if (Pad::getInstance().get(PadButton::escape) == 1) {
+            platform::StopMusic();
+            platform::PauseMovieToGraph(selectMovie(), false);
+            // Clearing the stack destroys this scene inside the call: nothing may follow it.
+            listener->onSceneChanged(SceneId::title, Parameter{}, 0, true);
+            return;
+        }
         inputStep();
         break;
     case 1:
@@ -120,13 +127,6 @@ void MusicSelectScene::inputStep()
         parameter.set("Stage", 0);
         // The game scene is pushed on top; this scene stays beneath it unchanged.
         listener->onSceneChanged(SceneId::game, parameter, 0, false);
-        return;
-    }
-    if (pad.get(PadButton::escape) == 1) {
-        platform::StopMusic();
-        platform::PauseMovieToGraph(selectMovie(), false);
-        // Clearing the stack destroys this scene inside the call: nothing may follow it.
-        listener->onSceneChanged(SceneId::title, Parameter{}, 0, true);
         return;
     }
     if (pad.get(PadButton::down) == 1) {
