@@ -33,8 +33,13 @@ SongFacts sampleFacts(int seed)
     facts.channels = 1 + seed % 2;
     facts.loudnessLufs = -14.25 - seed / 8.0;
     facts.peak = 0.5 + seed / 1024.0;
-    for (int i = 0; i < 128; ++i)
-        facts.bandActivity.push_back(static_cast<std::uint8_t>((i * 7 + seed) % 256));
+    // Counts past one byte too, up to the largest a step holds.
+    for (std::size_t j = 0; j < facts.bandFirings.size(); ++j) {
+        for (int i = 0; i < 128; ++i)
+            facts.bandFirings[j].push_back(
+                static_cast<std::uint16_t>((i * 977 + seed * 31 + static_cast<int>(j) * 300) % 1200));
+    }
+    facts.bandFirings[4][127] = 65535;
     return facts;
 }
 
@@ -54,7 +59,7 @@ void expectSameFacts(const SongFacts& actual, const SongFacts& expected)
     EXPECT_EQ(actual.channels, expected.channels);
     EXPECT_EQ(actual.loudnessLufs, expected.loudnessLufs);
     EXPECT_EQ(actual.peak, expected.peak);
-    EXPECT_EQ(actual.bandActivity, expected.bandActivity);
+    EXPECT_EQ(actual.bandFirings, expected.bandFirings);
 }
 
 // Runs SQL on a database file outside the cache, as another program would.
@@ -149,8 +154,8 @@ TEST_F(SongCacheTest, EveryFieldComesBackFromANewConnectionOneAtATimeAndAllAtOnc
     std::vector<std::pair<SongKey, SongFacts>> entries;
     for (int i = 0; i < 6; ++i)
         entries.emplace_back(keyOf(i), sampleFacts(i));
-    // A song too short for a strip, with the loudness of silence.
-    entries[5].second.bandActivity.clear();
+    // A song without a timeline, with the loudness of silence.
+    entries[5].second.bandFirings = {};
     entries[5].second.loudnessLufs = -70.0;
     {
         const auto cache = SongCache::open(file());
@@ -230,6 +235,8 @@ TEST_F(SongCacheTest, AnUnusableFileIsSetAsideAndANewCacheWorks)
              execute(file,
                      "CREATE TABLE accounts(name TEXT, balance REAL); INSERT INTO accounts VALUES('a', 1);");
          }},
+        {"the cache of the single band strip (schema version 1)",
+         [](const std::filesystem::path& file) { execute(file, "PRAGMA user_version = 1"); }},
         {"a later schema version",
          [](const std::filesystem::path& file) { execute(file, "PRAGMA user_version = 99"); }},
     };

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "library/BandActivity.h"
+#include "library/BandFirings.h"
 #include "library/SongFormat.h"
 #include "platform/audio/Loudness.h"
 #include "platform/system/Files.h"
@@ -47,6 +47,6 @@ SongFacts SongAnalysis::analyse(const std::string& path)
     const platform::Loudness loudness = platform::measureLoudness(*song);
     facts.loudnessLufs = loudness.integratedLufs;
     facts.peak = loudness.samplePeak;
-    facts.bandActivity = BandActivity(*song).strip();
+    facts.bandFirings = BandFirings::of(*song);
     return facts;
 }

@@ -3,16 +3,18 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace
 {
 
 // Any change to the table below raises this; a cache of another version is started anew.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // "FRND": tells our file from another program's database that happens to lie at the same path.
 constexpr int kApplicationId = 0x46524e44;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
@@ -23,13 +25,44 @@ constexpr const char* kCreateSchema =
     " path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
     " readable INTEGER NOT NULL, unreadable_reason TEXT NOT NULL, format TEXT NOT NULL,"
     " frames INTEGER NOT NULL, sample_rate INTEGER NOT NULL, channels INTEGER NOT NULL,"
-    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_activity BLOB) WITHOUT ROWID;";
+    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB) WITHOUT ROWID;";
 
 constexpr const char* kSelect =
     "SELECT size, mtime_ns, readable, unreadable_reason, format, frames, sample_rate, channels,"
-    " loudness_lufs, peak, band_activity FROM songs WHERE path = ?1";
+    " loudness_lufs, peak, band_firings FROM songs WHERE path = ?1";
 constexpr const char* kInsert =
     "INSERT OR REPLACE INTO songs VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+
+// The band timeline as a blob: band after band, each step's count in two bytes, low byte first (the same
+// file reads alike on any processor).
+std::vector<std::uint8_t> timelineBlob(const BandTimeline& timeline)
+{
+    std::vector<std::uint8_t> blob;
+    for (const auto& counts : timeline) {
+        for (const std::uint16_t count : counts) {
+            blob.push_back(static_cast<std::uint8_t>(count & 0xff));
+            blob.push_back(static_cast<std::uint8_t>(count >> 8));
+        }
+    }
+    return blob;
+}
+
+// The timeline a blob holds; all empty when the blob cannot be one (every band has as many steps).
+BandTimeline timelineOf(const std::uint8_t* blob, int bytes)
+{
+    BandTimeline timeline;
+    constexpr int kBytesPerStep = 2 * band::kCount;
+    if (!blob || bytes <= 0 || bytes % kBytesPerStep != 0)
+        return timeline;
+    const int steps = bytes / kBytesPerStep;
+    for (std::size_t j = 0; j < timeline.size(); ++j) {
+        for (int step = 0; step < steps; ++step) {
+            const std::uint8_t* at = blob + (static_cast<int>(j) * steps + step) * 2;
+            timeline[j].push_back(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+        }
+    }
+    return timeline;
+}
 
 // A whole run says at most one line about its cache, whichever connection finds the trouble first.
 std::atomic<bool> told{false};
@@ -235,10 +268,8 @@ std::optional<SongFacts> SongCache::lookupOne(const SongKey& key)
     facts.channels = sqlite3_column_int(select_, 7);
     facts.loudnessLufs = sqlite3_column_double(select_, 8);
     facts.peak = sqlite3_column_double(select_, 9);
-    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 10));
-    const int bytes = sqlite3_column_bytes(select_, 10);
-    if (blob && bytes > 0)
-        facts.bandActivity.assign(blob, blob + bytes);
+    facts.bandFirings = timelineOf(static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 10)),
+                                   sqlite3_column_bytes(select_, 10));
     return facts;
 }
 
@@ -286,12 +317,13 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
         sqlite3_bind_int(insert_, 9, facts.channels);
         sqlite3_bind_double(insert_, 10, facts.loudnessLufs);
         sqlite3_bind_double(insert_, 11, facts.peak);
-        // An empty strip is stored as an empty blob, never from a null pointer.
-        if (facts.bandActivity.empty())
+        // An empty timeline is stored as an empty blob, never from a null pointer.
+        const std::vector<std::uint8_t> timeline = timelineBlob(facts.bandFirings);
+        if (timeline.empty())
             sqlite3_bind_zeroblob(insert_, 12, 0);
         else
-            sqlite3_bind_blob(insert_, 12, facts.bandActivity.data(),
-                              static_cast<int>(facts.bandActivity.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(insert_, 12, timeline.data(), static_cast<int>(timeline.size()),
+                              SQLITE_TRANSIENT);
         code = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
     }
     sqlite3_reset(insert_);

@@ -8,7 +8,7 @@ class SongProbe
 {
   public:
     // Whether the song decodes, its length, rate and channels as decoded, and its format as its name says.
-    // Loudness, peak and band activity are left unknown (0 and empty).
+    // Loudness, peak and the band firings are left unknown (0 and empty).
     static SongFacts read(const ScannedSong& song);
     // The reason shown for a song that does not decode.
     static const char* const kUndecodable;

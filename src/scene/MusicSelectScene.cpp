@@ -6,12 +6,13 @@
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
-#include "platform/video/Graphics.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
+#include "scene/BandTimelineView.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -32,6 +33,9 @@ constexpr int kTurnFrames = 10;
 constexpr int kReasonX = 40;
 constexpr int kReasonY = 870;
 constexpr std::size_t kReasonFont = 4;
+// The centred song's band timeline: in the open space between the centred plate and the magic circle,
+// level with the plate.
+constexpr int kTimelineLeft = 566;
 
 int selectMovie()
 {
@@ -201,6 +205,7 @@ void MusicSelectScene::draw()
     platform::DrawGraph(0, 907, image.magicLine->handle, true);
     drawUnreadableReason();
     drawWhereSongsGo();
+    drawBandTimeline();
 }
 
 void MusicSelectScene::drawWhereSongsGo() const
@@ -231,6 +236,17 @@ void MusicSelectScene::drawWhereSongsGo() const
     }
     y += kLineGap * 2;
     platform::DrawStringToHandle(kReasonX, y, "Escキーでタイトルに戻ります", white, font, 0, false);
+}
+
+void MusicSelectScene::drawBandTimeline() const
+{
+    if (state == 1)
+        return;
+    const SongFacts* facts = NewMusic::getInstance().facts(cursor);
+    if (facts == nullptr || !facts->readable || facts->bandFirings[0].empty())
+        return;
+    BandTimelineView::draw(facts->bandFirings, kTimelineLeft,
+                           static_cast<int>(kWheelCenterY) - BandTimelineView::height() / 2);
 }
 
 void MusicSelectScene::drawUnreadableReason() const

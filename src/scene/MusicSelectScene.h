@@ -42,4 +42,6 @@ private:
     void drawUnreadableReason() const;
     // With no song at all: where to put songs, in place of the plates' empty names.
     void drawWhereSongsGo() const;
+    // The centred song's band timeline while the wheel rests on it, when it is known.
+    void drawBandTimeline() const;
 };

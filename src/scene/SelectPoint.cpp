@@ -8,23 +8,16 @@
 #include "resource/Font.h"
 #include "resource/Image.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
 // Ladder handle of the "No.n" label (size 24), also used for the length and the unreadable mark.
 constexpr std::size_t kNumberFont = 4;
-// The free band of the plate between its top rim and the name, right of the number's tab: the band strip
-// (one bar per step of the song's band activity, growing upwards from its foot) and, right-aligned after
-// it, the length or the unreadable mark.
-constexpr int kStripLeft = -25;
-constexpr int kStripWidth = 192;
-constexpr int kStripFoot = -14;
-constexpr int kStripHeight = 22;
+// The free band of the plate between its top rim and the name, right of the number's tab: the length or
+// the unreadable mark, right-aligned.
 constexpr int kFactsRight = 235;
 constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
@@ -54,21 +47,6 @@ void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
     const int font = ladderHandle(kNumberFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
     platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s", text.c_str());
-}
-
-void drawStrip(const std::vector<std::uint8_t>& activity, int x, int y)
-{
-    const int steps = static_cast<int>(activity.size());
-    const int width = kStripWidth;
-    for (int i = 0; i < steps; ++i) {
-        const int height = 1 + activity[static_cast<std::size_t>(i)] * (kStripHeight - 1) / 255;
-        const int left = x + kStripLeft + i * width / steps;
-        const int right = x + kStripLeft + (i + 1) * width / steps;
-        // Cyan for quiet stretches shading to white for busy ones, as the spectrum bars of the play.
-        const int warmth = activity[static_cast<std::size_t>(i)];
-        platform::DrawBox(left, y + kStripFoot - height, std::max(right, left + 1), y + kStripFoot,
-                          platform::GetColor(120 + warmth * 135 / 255, 220 + warmth * 35 / 255, 255), true);
-    }
 }
 
 } // namespace
@@ -129,5 +107,4 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
         return;
     }
     drawLength(facts, x, y, platform::GetColor(255, 255, 255));
-    drawStrip(facts.bandActivity, x, y);
 }

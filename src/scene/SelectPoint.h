@@ -10,7 +10,7 @@ public:
     // Advances the plate one step of its current move.
     void update();
     // Draws the plate with its number and the song's name (or the placeholders of an empty library), and
-    // what is known of the song: its length and band strip, or a mark saying it cannot be read.
+    // what is known of the song: its length, or a mark saying it cannot be read.
     void draw() const;
     // Starts a move of `frames` steps of `step` turns each.
     void startMove(int frames, double step);

@@ -8,6 +8,8 @@
 // (headless: advanced by exactly one frame of samples per ScreenFlip).
 namespace platform {
 
+struct AudioBuffer;
+
 constexpr int DX_SOUNDDATATYPE_MEMNOPRESS = 0;
 constexpr int DX_SOUNDDATATYPE_MEMPRESS = 2;
 constexpr int DX_SOUNDDATATYPE_FILE = 3;
@@ -72,6 +74,10 @@ unsigned long long GetSoftSoundSampleHash(int softSound);
 // N halves (down to 256) while the window does not fit before the end; below 256 the output is 0.
 // A bad handle answers -1 and leaves the buffer untouched.
 int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum,
+                             float* buffer, int bufferLength);
+// The same spectrum read from decoded samples held outside the handle registry (a song read on a worker
+// thread, say); a bad argument answers -1 and leaves the buffer untouched.
+int GetFFTVibrationOfSamples(const AudioBuffer& samples, int channel, long long samplePosition, int sampleNum,
                              float* buffer, int bufferLength);
 
 } // namespace platform
