@@ -497,6 +497,17 @@ TEST(Program, AScreenshotIsTheSameWhetherEveryFrameIsDrawnOrOnlyTheScreenshots)
     }
 }
 
+// Esc on the title asks whether to quit; No stays, Yes ends the program with code 0 long before its frame
+// limit (none here: without the quit it would run until stopped).
+TEST(Program, QuitsWithCode0WhenYesIsChosenOnTheTitle)
+{
+    testsupport::TempFolder folder;
+    const std::string script = folder.path("script.txt");
+    std::ofstream(script) << "5 ESC\n7 Z\n10 ESC\n12 UP\n14 Z\n";
+    auto run = runGame({"--headless", "--frames", "0", "--input", script}, {}, 30);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
 {
     for (const char* scene : {"3", "-2"}) {

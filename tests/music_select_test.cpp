@@ -465,7 +465,9 @@ TEST(MusicSelect, PlateLabelsAreWhiteWithTheNumberAt24AndTheNameInTheLargestFit)
                 labels.push_back(call);
         }
         platform::StopDrawRecording();
-        ASSERT_EQ(labels.size(), 10u);
+        // With no song, the notice of where songs go follows the plates.
+        ASSERT_EQ(labels.size(), songs > 0 ? 10u : 14u);
+        labels.resize(10);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             SCOPED_TRACE(labels[i].text);
             EXPECT_EQ(labels[i].colour, platform::GetColor(255, 255, 255));

@@ -68,7 +68,7 @@ bool Looper::loop()
         fps = framePacing::measuredFps(frameTimes, fps);
         framesSinceMeasure = 0;
     }
-    return true;
+    return !quitRequested;
 }
 
 void Looper::onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear)

@@ -19,6 +19,9 @@ constexpr std::pair<PadButton, int> kKeyMerges[] = {
     {PadButton::c, platform::KEY_INPUT_C},
 };
 
+// The joypad's Start (see Input.h).
+constexpr std::size_t kStartBit = 9;
+
 } // namespace
 
 Pad::Pad() : buttonBit{1, 3, 2, 0, 5, 4, 11, 12, 8} {}
@@ -50,4 +53,9 @@ PadState Pad::state() const
     for (int button = 0; button < kPadButtonCount; ++button)
         pad.counts[static_cast<std::size_t>(button)] = get(static_cast<PadButton>(button));
     return pad;
+}
+
+int Pad::pause() const
+{
+    return std::max(padFrames[kStartBit], Keyboard::getInstance().get(platform::KEY_INPUT_ESCAPE));
 }

@@ -18,6 +18,9 @@ class Pad : public Singleton<Pad>
     int get(PadButton button) const;
     // The counts of every logical button as they stand now.
     PadState state() const;
+    // The count of the pause key, Esc or the joypad's Start: read by the scenes beside the logical
+    // buttons, so the play's recorded inputs stay as they are.
+    int pause() const;
 
   private:
     friend class Singleton<Pad>;

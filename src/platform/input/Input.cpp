@@ -29,6 +29,9 @@ struct InputState {
     // Windowed: the first game controller, null with none attached.
     SDL_GameController* pad = nullptr;
     bool controllerSubsystem = false;
+    // Windowed: the focus was lost since the last frame began; and whether it was for the frame running.
+    bool focusLostPending = false;
+    bool focusLost = false;
 };
 
 InputState state;
@@ -117,6 +120,11 @@ int GetJoypadInputState(int inputType)
     return state.pad ? controllerWord(state.pad) : 0;
 }
 
+bool WindowFocusLost()
+{
+    return state.focusLost;
+}
+
 namespace internal
 {
 
@@ -148,6 +156,8 @@ void inputShutdown()
 
 void inputHandleEvent(const SDL_Event& event)
 {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        state.focusLostPending = true;
     if (!state.controllerSubsystem)
         return;
     if (event.type == SDL_CONTROLLERDEVICEADDED && !state.pad) {
@@ -162,6 +172,9 @@ void inputHandleEvent(const SDL_Event& event)
 void inputBeginFrame(int frameNumber)
 {
     state.frame = frameNumber - state.framesBefore;
+    state.focusLost =
+        state.headless ? state.script && state.script->focusLostAt(state.frame) : state.focusLostPending;
+    state.focusLostPending = false;
 }
 
 } // namespace internal

@@ -9,7 +9,7 @@
 // Headless input script: one line per frame range, "FIRST[-LAST] KEY KEY ...", frames numbered from 1 as
 // the loop iterations; keys by name (Z X C ENTER ESC LSHIFT LCTRL UP DOWN LEFT RIGHT, PAD_A PAD_B PAD_X PAD_Y
 // PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, and PAD_BIT0 to PAD_BIT15 for any bit of
-// the joypad word); '#' starts a comment.
+// the joypad word, and FOCUS_LOST for the window losing the focus in those frames); '#' starts a comment.
 namespace platform {
 
 constexpr int KEY_INPUT_ESCAPE = 0x01;
@@ -35,6 +35,10 @@ constexpr int PAD_INPUT_UP = 0x0008;
 // platform (so everything loaded stays valid). False, keeping the old script, when not headless or when
 // the script is malformed.
 bool RestartInputScript(std::string_view script);
+
+// True in the frame after the window lost the keyboard focus (headless: in the frames the script names
+// FOCUS_LOST).
+bool WindowFocusLost();
 
 // Fills 256 bytes, non-zero for each key held.
 int GetHitKeyStateAll(char* keyStateBuffer);
