@@ -1,5 +1,7 @@
 #include "library/SongCache.h"
 
+#include "platform/system/AtomicFile.h"
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -115,10 +117,9 @@ bool createSchema(sqlite3* db)
 // the old file and must not be replayed into the new one.
 bool setAside(const std::filesystem::path& file)
 {
-    std::error_code error;
-    std::filesystem::rename(file, file.string() + ".broken", error);
-    if (error)
+    if (!platform::SetFileAside(file.string(), false))
         return false;
+    std::error_code error;
     std::filesystem::remove(file.string() + "-wal", error);
     std::filesystem::remove(file.string() + "-shm", error);
     return true;
