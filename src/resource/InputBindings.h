@@ -29,7 +29,8 @@ struct ChosenBinding {
 // The bindings from the player's choices over the defaults. An input bound twice goes to the later
 // choice, and the button that had it earlier gets its default back; a button's default inputs that
 // another button took are left out, and a button left with none takes the defaults of the button that
-// took its own (so no button is ever without an input). *reverted gets (earlier, later) for each button
+// took its own, as in a swap (a button is left without any only when the player's own bindings hold
+// both). *reverted gets (earlier, later) for each button
 // sent back to its default.
 using BindingTable = std::array<std::vector<int>, kPadButtonCount>;
 BindingTable resolveBindings(const BindingTable& defaults, const std::vector<ChosenBinding>& chosen,

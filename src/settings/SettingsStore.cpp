@@ -90,9 +90,9 @@ Settings SettingsStore::load() const
         return Settings{};
     if (disk.damaged)
         std::fprintf(stderr,
-                     "ferionda: %s: %s; what can be read is used, and the file will be kept as %s.broken when "
-                     "settings are next saved\n",
-                     path_.c_str(), disk.why.c_str(), path_.c_str());
+                     "ferionda: %s: %s; what can be read is used, and the file is set aside (not overwritten) "
+                     "when settings are next saved\n",
+                     path_.c_str(), disk.why.c_str());
     const auto file = disk.text ? SettingsFile::read(path_) : std::nullopt;
     if (!file)
         return Settings{};
