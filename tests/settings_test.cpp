@@ -138,12 +138,12 @@ TEST(Settings, EachBadValueKeepsItsDefaultWithOneLine)
         {"good values of every kind",
          "version = 1\n[window]\nsize = 640x480\nfullscreen = yes\n[audio]\nmusic_volume = 40\n"
          "effects_volume=0\noffset_ms = -200\nloudness_target = -23.5\n[display]\nreduced_flashing = on\n"
-         "show_frame_rate = TRUE\n",
+         "show_frame_rate = OFF\n",
          0,
          [](const Settings& s) {
              return s.windowSize == 2 && s.fullscreen && s.musicVolume == 40 && s.effectsVolume == 0 &&
                     s.audioOffsetMs == -200 && s.loudnessTargetLufs == -23.5 && s.reducedFlashing &&
-                    s.showFrameRate;
+                    !s.showFrameRate;
          }},
         {"wrong types",
          "[window]\nsize = huge\nfullscreen = 2\n[audio]\nmusic_volume = loud\noffset_ms = 1.5\n"

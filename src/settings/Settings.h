@@ -28,7 +28,8 @@ struct Settings {
     double loudnessTargetLufs = -16.0;
     // Afterimages and cut-in flashes drawn dimmer; the play itself is the same.
     bool reducedFlashing = false;
-    bool showFrameRate = false;
+    // The measured frame rate in the top left corner, as the game always showed it.
+    bool showFrameRate = true;
     // Folders read for songs besides the game's own (see library/SongFolders).
     std::vector<std::string> musicFolders;
     InputBindings bindings = InputBindings::defaults();
