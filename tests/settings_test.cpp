@@ -249,6 +249,7 @@ TEST(Settings, WrittenFileReadsBackAndKeepsCommentsUnknownKeysAndSections)
     for (const char* kept : {"; my settings", "player_name = ferio", "# quieter at night", "future_knob = 3",
                              "[plugins]\nshader = crt"})
         EXPECT_NE(written.find(kept), std::string::npos) << kept << " in\n" << written;
+    EXPECT_TRUE(written.starts_with("; my settings\n")) << written;
     EXPECT_EQ(written.find("music_volume = 3"), std::string::npos) << "the old values are gone:\n" << written;
     EXPECT_EQ(store.load(), settings) << written;
     // Written again unchanged, the text stays the same.

@@ -141,6 +141,9 @@ std::string SettingsFile::rewrite(const std::string& original,
     const auto placeNewKeys = [&] {
         std::vector<std::string> added;
         for (std::size_t i = 0; i < values.size(); ++i) {
+            // An empty value is only written over a key already there.
+            if (!written[i] && values[i].second.empty())
+                written[i] = true;
             if (!written[i] && sectionOf(values[i].first) == section) {
                 added.push_back(keyLine(nameOf(values[i].first), values[i].second));
                 written[i] = true;
@@ -160,6 +163,9 @@ std::string SettingsFile::rewrite(const std::string& original,
             continue;
         }
         if (text[0] == '[' && !indented) {
+            // Keys without a section go after the file's opening comments when it has none of them yet.
+            if (section.empty() && sectionEnd == 0)
+                sectionEnd = out.size();
             placeNewKeys();
             const auto close = text.find(']');
             section = trimmed(text.substr(1, close == std::string::npos ? std::string::npos : close - 1));

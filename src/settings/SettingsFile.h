@@ -32,8 +32,8 @@ class SettingsFile
 
     // The text of a settings file with each of values set: a key already there gets its new value on its
     // first line (its later lines and continuations dropped), a new key goes at the end of its section
-    // (the section appended when missing, keys without a section before the first one). Comments, blank
-    // lines and every other key stay as they were.
+    // (the section appended when missing, keys without a section before the first one); an empty value is
+    // written only over a key already there. Comments, blank lines and every other key stay as they were.
     static std::string rewrite(const std::string& original,
                                const std::vector<std::pair<std::string, std::string>>& values);
 
