@@ -164,8 +164,8 @@ TEST(Settings, EachBadValueKeepsItsDefaultWithOneLine)
          [&](const Settings& s) { return s == defaults; }},
         {"a later version is read", "version = 7\n[audio]\noffset_ms = 15\n", 0,
          [](const Settings& s) { return s.audioOffsetMs == 15; }},
-        {"an unknown key name keeps the button's default", "[keys]\ndecide = NoSuchKey\n[pad]\nx = PAD_Q\n", 2,
-         [&](const Settings& s) { return s.bindings == defaults.bindings; }},
+        {"an unknown key name keeps the button's default", "[keys]\ndecide = NoSuchKey\n[pad]\nx = PAD_Q\n",
+         2, [&](const Settings& s) { return s.bindings == defaults.bindings; }},
         {"two pad buttons for one action", "[pad]\nx = PAD_A, PAD_B\n", 1,
          [&](const Settings& s) { return s.bindings == defaults.bindings; }},
         {"keys by SDL's names, case ignored", "[keys]\ndecide = space, return\nslow = Left Ctrl\nc = C\n", 0,
@@ -231,9 +231,10 @@ TEST(Settings, WrittenFileReadsBackAndKeepsCommentsUnknownKeysAndSections)
     fixtures::TempFolder folder;
     const auto path = folder / "config" / "settings.ini";
     std::filesystem::create_directories(path.parent_path());
-    const std::string original = "; my settings\nmusic_folders = /a\n  /b\nplayer_name = ferio\n\n[audio]\n"
-                                 "# quieter at night\nmusic_volume = 30\nmusic_volume = 35\nfuture_knob = 3\n\n"
-                                 "[plugins]\nshader = crt\n";
+    const std::string original =
+        "; my settings\nmusic_folders = /a\n  /b\nplayer_name = ferio\n\n[audio]\n"
+        "# quieter at night\nmusic_volume = 30\nmusic_volume = 35\nfuture_knob = 3\n\n"
+        "[plugins]\nshader = crt\n";
     fixtures::writeBytes(path, original);
     const SettingsStore store(path);
     Settings settings = store.load();
@@ -312,9 +313,15 @@ TEST(Letterbox, ThePictureKeepsFourToThreeCentredWithBars)
         platform::Viewport viewport;
     };
     const Case cases[] = {
-        {1280, 960, {0, 0, 1280, 960}},    {1920, 1080, {240, 0, 1440, 1080}}, {2560, 1440, {320, 0, 1920, 1440}},
-        {1024, 1280, {0, 256, 1024, 768}}, {3840, 2160, {480, 0, 2880, 2160}}, {1366, 768, {171, 0, 1024, 768}},
-        {640, 480, {0, 0, 640, 480}},      {1, 1, {0, 0, 1, 1}},               {0, 600, {}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {2560, 1440, {320, 0, 1920, 1440}},
+        {1024, 1280, {0, 256, 1024, 768}},
+        {3840, 2160, {480, 0, 2880, 2160}},
+        {1366, 768, {171, 0, 1024, 768}},
+        {640, 480, {0, 0, 640, 480}},
+        {1, 1, {0, 0, 1, 1}},
+        {0, 600, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

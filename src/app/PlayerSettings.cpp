@@ -45,7 +45,8 @@ bool change(const Settings& settings)
 void apply()
 {
     const Settings& settings = Settings::current();
-    platform::SetPlayerVolumes(Settings::volumeGain(settings.musicVolume), Settings::volumeGain(settings.effectsVolume));
+    platform::SetPlayerVolumes(Settings::volumeGain(settings.musicVolume),
+                               Settings::volumeGain(settings.effectsVolume));
     Pad::getInstance().setBindings(settings.bindings);
     if (platform::IsFullScreen() != settings.fullscreen)
         platform::ChangeWindowMode(!settings.fullscreen);

@@ -57,10 +57,11 @@ BindingTable resolveBindings(const BindingTable& defaults, const std::vector<Cho
     const auto freeDefaults = [&](std::size_t button, std::size_t before) {
         std::vector<int> inputs;
         for (int input : defaults[button]) {
-            const bool given = std::any_of(resolved.begin(), resolved.begin() + static_cast<std::ptrdiff_t>(before),
-                                           [&](const std::vector<int>& held) {
-                                               return std::find(held.begin(), held.end(), input) != held.end();
-                                           });
+            const bool given =
+                std::any_of(resolved.begin(), resolved.begin() + static_cast<std::ptrdiff_t>(before),
+                            [&](const std::vector<int>& held) {
+                                return std::find(held.begin(), held.end(), input) != held.end();
+                            });
             if (ownerOf(input) < 0 && !given)
                 inputs.push_back(input);
         }

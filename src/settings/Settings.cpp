@@ -84,7 +84,8 @@ std::vector<std::string> commaItems(const std::string& text)
 class Reader
 {
   public:
-    Reader(const SettingsFile& file, std::vector<std::string>* complaints) : file_(file), complaints_(complaints)
+    Reader(const SettingsFile& file, std::vector<std::string>* complaints)
+        : file_(file), complaints_(complaints)
     {
     }
 
@@ -112,7 +113,8 @@ class Reader
         if (number && *number >= low && *number <= high)
             target = static_cast<int>(*number);
         else
-            complain(key, *value, "a whole number from " + std::to_string(low) + " to " + std::to_string(high),
+            complain(key, *value,
+                     "a whole number from " + std::to_string(low) + " to " + std::to_string(high),
                      std::to_string(target));
     }
 
@@ -125,8 +127,9 @@ class Reader
         if (number && *number >= low && *number <= high)
             target = *number;
         else
-            complain(key, *value, "a number from " + std::to_string(static_cast<int>(low)) + " to " +
-                                      std::to_string(static_cast<int>(high)),
+            complain(key, *value,
+                     "a number from " + std::to_string(static_cast<int>(low)) + " to " +
+                         std::to_string(static_cast<int>(high)),
                      std::to_string(static_cast<int>(target)));
     }
 
@@ -148,8 +151,8 @@ class Reader
 
 // The bindings of one kind ("keys" or "pad") in the order the file gives them; a binding naming an input
 // the game does not know keeps the button's default.
-std::vector<ChosenBinding> chosenBindings(const SettingsFile& file, Reader& reader, const std::string& section,
-                                          bool pad)
+std::vector<ChosenBinding> chosenBindings(const SettingsFile& file, Reader& reader,
+                                          const std::string& section, bool pad)
 {
     std::vector<ChosenBinding> chosen;
     for (const auto& [key, value] : file.entries()) {
@@ -180,7 +183,8 @@ std::string joined(const std::vector<int>& inputs, bool pad)
 {
     std::string text;
     for (int input : inputs)
-        text += (text.empty() ? "" : ", ") + (pad ? platform::PadBitName(input) : platform::KeyCodeName(input));
+        text +=
+            (text.empty() ? "" : ", ") + (pad ? platform::PadBitName(input) : platform::KeyCodeName(input));
     return text;
 }
 
@@ -216,14 +220,17 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
 
     const InputBindings defaults = InputBindings::defaults();
     std::vector<std::pair<PadButton, PadButton>> reverted;
-    settings.bindings.keys = resolveBindings(defaults.keys, chosenBindings(file, reader, "keys", false), &reverted);
+    settings.bindings.keys =
+        resolveBindings(defaults.keys, chosenBindings(file, reader, "keys", false), &reverted);
     BindingTable padDefaults;
     for (std::size_t button = 0; button < padDefaults.size(); ++button)
         padDefaults[button] = {defaults.padBits[button]};
     const std::size_t keyConflicts = reverted.size();
-    const BindingTable pad = resolveBindings(padDefaults, chosenBindings(file, reader, "pad", true), &reverted);
+    const BindingTable pad =
+        resolveBindings(padDefaults, chosenBindings(file, reader, "pad", true), &reverted);
     for (std::size_t button = 0; button < pad.size(); ++button)
-        settings.bindings.padBits[button] = pad[button].empty() ? defaults.padBits[button] : pad[button].front();
+        settings.bindings.padBits[button] =
+            pad[button].empty() ? defaults.padBits[button] : pad[button].front();
     for (std::size_t i = 0; complaints && i < reverted.size(); ++i) {
         const char* section = i < keyConflicts ? "keys" : "pad";
         complaints->push_back(std::string(section) + "." + kButtonNames[static_cast<int>(reverted[i].first)] +

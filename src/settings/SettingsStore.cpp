@@ -29,7 +29,11 @@ bool isText(const std::string& text)
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == 0)
             return false;
-        int length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        int length = byte < 0x80           ? 1
+                     : (byte >> 5) == 0x6  ? 2
+                     : (byte >> 4) == 0xE  ? 3
+                     : (byte >> 3) == 0x1E ? 4
+                                           : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
             return false;
         std::uint32_t code = length == 1 ? byte : byte & (0x7Fu >> length);
@@ -89,16 +93,17 @@ Settings SettingsStore::load() const
     if (!disk.text && !disk.damaged)
         return Settings{};
     if (disk.damaged)
-        std::fprintf(stderr,
-                     "ferionda: %s: %s; what can be read is used, and the file is set aside (not overwritten) "
-                     "when settings are next saved\n",
-                     path_.c_str(), disk.why.c_str());
+        std::fprintf(
+            stderr,
+            "ferionda: %s: %s; what can be read is used, and the file is set aside (not overwritten) "
+            "when settings are next saved\n",
+            path_.c_str(), disk.why.c_str());
     const auto file = disk.text ? SettingsFile::read(path_) : std::nullopt;
     if (!file)
         return Settings{};
     if (disk.firstBadLine != 0)
-        std::fprintf(stderr, "ferionda: %s: line %d is not \"key = value\"; it is left as it is\n", path_.c_str(),
-                     disk.firstBadLine);
+        std::fprintf(stderr, "ferionda: %s: line %d is not \"key = value\"; it is left as it is\n",
+                     path_.c_str(), disk.firstBadLine);
     std::vector<std::string> complaints;
     Settings settings = Settings::parse(*file, &complaints);
     for (const std::string& complaint : complaints)
@@ -113,12 +118,12 @@ bool SettingsStore::save(const Settings& settings) const
     if (disk.damaged) {
         const auto aside = platform::SetFileAside(path_.string(), true);
         if (!aside) {
-            std::fprintf(stderr, "ferionda: settings not saved: %s could not be set aside (%s)\n", path_.c_str(),
-                         disk.why.c_str());
+            std::fprintf(stderr, "ferionda: settings not saved: %s could not be set aside (%s)\n",
+                         path_.c_str(), disk.why.c_str());
             return false;
         }
-        std::fprintf(stderr, "ferionda: %s is kept as %s (%s); a new settings file is written\n", path_.c_str(),
-                     aside->c_str(), disk.why.c_str());
+        std::fprintf(stderr, "ferionda: %s is kept as %s (%s); a new settings file is written\n",
+                     path_.c_str(), aside->c_str(), disk.why.c_str());
         original.clear();
     }
     std::error_code folderError;

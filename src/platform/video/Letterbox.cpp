@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr int kPictureWidth = 1280;
 constexpr int kPictureHeight = 960;

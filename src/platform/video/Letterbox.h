@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the 1280 x 960 picture goes on a screen of another shape.
-namespace platform {
+namespace platform
+{
 
 // A rectangle in output pixels.
 struct Viewport {
