@@ -48,6 +48,7 @@ void NewMusic::loadMusic(int number)
         softSoundHandle = platform::LoadSoftSound(getMusicData(number)->path());
     }
     soundHandle = platform::LoadSoundMemFromSoftSound(softSoundHandle, 3);
+    platform::SetMusicFlagSoundMem(true, soundHandle);
 }
 
 bool NewMusic::prepareMusic(int number)

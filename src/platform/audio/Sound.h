@@ -32,6 +32,11 @@ int ChangeVolumeSoundMem(int volume, int sound);
 // -1 for a bad handle or a gain that is negative or not a number.
 int SetLoudnessGainSoundMem(float gain, int sound);
 int DeleteSoundMem(int sound);
+// Marks a sound as music (the song of a play) or not: the player's music or effects volume applies to it.
+int SetMusicFlagSoundMem(bool music, int sound);
+// The player's volumes as linear gains (1 = as made, the default): music for the music channel and the
+// sounds marked as music, effects for every other sound. Negative or not-a-number gains answer -1.
+int SetPlayerVolumes(float music, float effects);
 
 // The music channel: one song at a time, streamed and decoded as it plays.
 int PlayMusic(std::string_view path, int playType);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -42,6 +43,17 @@ void openFirstController()
         if (SDL_IsGameController(index))
             state.pad = SDL_GameControllerOpen(index);
     }
+}
+
+// Mappings for pads SDL does not know by itself; a missing file is the usual case and says nothing.
+void loadControllerMappings(const std::string& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return;
+    if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
+        std::fprintf(stderr, "ferionda: cannot read the controller mappings in %s: %s\n", path.c_str(),
+                     SDL_GetError());
 }
 
 void closeController()
@@ -92,6 +104,9 @@ int GetHitKeyStateAll(char* keyStateBuffer)
         if (keys[scancode] && code != 0)
             keyStateBuffer[code] = 1;
     }
+    // Enter with Alt held switches fullscreen (see ProcessMessage); it must not also decide in the game.
+    if ((SDL_GetModState() & KMOD_ALT) != 0)
+        keyStateBuffer[KEY_INPUT_RETURN] = 0;
     return 0;
 }
 
@@ -141,8 +156,10 @@ bool inputInit(bool headless)
     }
     // The game runs without a joypad if the controller service is missing.
     state.controllerSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (state.controllerSubsystem)
-        openFirstController();
+    if (!state.controllerSubsystem)
+        return true;
+    loadControllerMappings(CurrentRunOptions().controllerMappings);
+    openFirstController();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Keyboard and joypad. Keys are DirectInput scan codes; the joypad word has bit 0 down, 1 left, 2 right,
@@ -44,5 +45,14 @@ bool WindowFocusLost();
 int GetHitKeyStateAll(char* keyStateBuffer);
 // The joypad word of the first game controller; 0 with no pad.
 int GetJoypadInputState(int inputType);
+
+// A key code by SDL's name for the key ("Z", "Return", "Left Shift", case ignored); 0 for none.
+int KeyCodeNamed(std::string_view name);
+// SDL's name for the key with this code; empty for a code no key has.
+std::string KeyCodeName(int code);
+// A joypad bit by its script name (PAD_A ... PAD_BIT15); -1 for none.
+int PadBitNamed(std::string_view name);
+// The script name of a joypad bit (PAD_A, or PAD_BITn for a bit no button has); empty outside 0..15.
+std::string PadBitName(int bit);
 
 } // namespace platform
