@@ -1,12 +1,11 @@
 #include "scene/TitleScene.h"
 
-#include "platform/input/Input.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
-#include "resource/Keyboard.h"
 #include "resource/Pad.h"
+#include "scene/PanelLook.h"
 
 #include <cmath>
 
@@ -24,10 +23,14 @@ void TitleScene::update()
                                                   std::vector<std::string>{"はい", "いいえ"}, 1);
         return;
     }
-    // Only a fresh press counts: Z still held from the play before does not skip the title.
-    if (Keyboard::getInstance().get(platform::KEY_INPUT_Z) == 1) {
-        Parameter parameter;
-        listener->onSceneChanged(SceneId::musicSelect, parameter, 0, false);
+    const Pad& pad = Pad::getInstance();
+    if (pad.options() == 1) {
+        listener->onSceneChanged(SceneId::options, Parameter{}, 0, false);
+        return;
+    }
+    // Only a fresh press counts: decide still held from the play before does not skip the title.
+    if (pad.get(PadButton::decide) == 1) {
+        listener->onSceneChanged(SceneId::musicSelect, Parameter{}, 0, false);
         return;
     }
     ++count;
@@ -46,6 +49,8 @@ namespace
 {
 
 constexpr int kPromptFontSize = 32;
+// Below the prompt's line of type, inside the screen's last pixels.
+constexpr int kHintY = 938;
 
 } // namespace
 
@@ -59,6 +64,10 @@ void TitleScene::draw()
     platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
                          platform::GetColor(255, 255, 255));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    // Steady beneath the pulsing prompt, in the same black type edged in white.
+    const int hintFont = panelLook::ladderFont(panelLook::kHintFont);
+    platform::DrawStringToHandle(640 - panelLook::textWidth(kOptionsHint, hintFont) / 2, kHintY, kOptionsHint,
+                                 platform::GetColor(0, 0, 0), hintFont, platform::GetColor(255, 255, 255), false);
     if (quitDialog)
         quitDialog->draw();
 }

@@ -222,15 +222,9 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
     std::vector<std::pair<PadButton, PadButton>> reverted;
     settings.bindings.keys =
         resolveBindings(defaults.keys, chosenBindings(file, reader, "keys", false), &reverted);
-    BindingTable padDefaults;
-    for (std::size_t button = 0; button < padDefaults.size(); ++button)
-        padDefaults[button] = {defaults.padBits[button]};
     const std::size_t keyConflicts = reverted.size();
-    const BindingTable pad =
-        resolveBindings(padDefaults, chosenBindings(file, reader, "pad", true), &reverted);
-    for (std::size_t button = 0; button < pad.size(); ++button)
-        settings.bindings.padBits[button] =
-            pad[button].empty() ? defaults.padBits[button] : pad[button].front();
+    settings.bindings.padBits = padBitsOf(
+        resolveBindings(padTable(defaults.padBits), chosenBindings(file, reader, "pad", true), &reverted));
     for (std::size_t i = 0; complaints && i < reverted.size(); ++i) {
         const char* section = i < keyConflicts ? "keys" : "pad";
         complaints->push_back(std::string(section) + "." + kButtonNames[static_cast<int>(reverted[i].first)] +
