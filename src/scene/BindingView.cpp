@@ -29,9 +29,15 @@ std::string_view BindingView::buttonName(PadButton button)
     return kButtonNames[static_cast<std::size_t>(button)];
 }
 
-std::string BindingView::revertedNotice(PadButton button)
+std::string BindingView::revertedNotice(const Settings& settings, PadButton button) const
 {
-    return "「" + std::string(buttonName(button)) + "」は初期設定に戻りました";
+    const auto index = static_cast<std::size_t>(button);
+    const InputBindings defaults = InputBindings::defaults();
+    const bool asDefault = pad_ ? settings.bindings.padBits[index] == defaults.padBits[index]
+                                : settings.bindings.keys[index] == defaults.keys[index];
+    const std::string name = "「" + std::string(buttonName(button)) + "」";
+    return asDefault ? name + "は初期設定に戻りました"
+                     : name + "は " + inputsText(settings, static_cast<int>(button)) + " になりました";
 }
 
 int BindingView::pressedInput()
@@ -70,7 +76,7 @@ bool BindingView::update(Settings& settings, Notice& notice)
         std::vector<PadButton> reverted;
         settings.bindings = settings.bindings.rebound(static_cast<PadButton>(cursor_), input, pad_, &reverted);
         for (PadButton button : reverted)
-            notice.show(revertedNotice(button));
+            notice.show(revertedNotice(settings, button));
         return true;
     }
     if (pad.get(PadButton::escape) == 1)

@@ -15,9 +15,8 @@ class BindingView : public OptionsSubScreen
     bool update(Settings& settings, Notice& notice) override;
     void draw(const Settings& settings, const Notice& notice) const override;
 
-    // The button's name as the rows show it, and the notice for a button given its default back.
+    // The button's name as the rows show it.
     static std::string_view buttonName(PadButton button);
-    static std::string revertedNotice(PadButton button);
 
   private:
     bool pad_;
@@ -29,4 +28,7 @@ class BindingView : public OptionsSubScreen
     // The input pressed freshly this frame while waiting; -1 for none.
     int pressedInput();
     std::string inputsText(const Settings& settings, int button) const;
+    // What became of a button whose input another took: its default back, or (when that too is taken)
+    // the inputs the taker gave up.
+    std::string revertedNotice(const Settings& settings, PadButton button) const;
 };

@@ -28,6 +28,7 @@ constexpr double kClickLevel = 0.6;
 // Reduced flashing keeps the flash to a glow.
 constexpr int kReducedFlashAlpha = 90;
 constexpr int kCircleY = 430;
+constexpr double kSwell = 0.06;
 constexpr std::string_view kHint = "←→：5ms ずらす　Esc：戻る";
 constexpr std::string_view kHowTo = "カチッという音と光が重なるように合わせてください";
 constexpr std::string_view kWhichWay = "＋で光が早く、−で光が遅くなります";
@@ -104,7 +105,9 @@ void CalibrationView::draw(const Settings& settings, const Notice& notice) const
         alpha = alpha * kReducedFlashAlpha / 255;
     if (alpha > 0) {
         platform::SetDrawBlendMode(platform::DX_BLENDMODE_ADD, alpha);
-        platform::DrawRotaGraph(640, kCircleY, 1.0, 0.0, circleHandle(), true);
+        // A slight swell with the flash, so the beat reads even at a glow.
+        const double swell = 1.0 + kSwell * alpha / 255.0;
+        platform::DrawRotaGraph(640, kCircleY, swell, 0.0, circleHandle(), true);
     }
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     const int font = panelLook::ladderFont(panelLook::kRowFont);
