@@ -5,7 +5,6 @@
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
-#include "scene/PanelLook.h"
 
 #include <cmath>
 
@@ -51,23 +50,25 @@ namespace
 constexpr int kPromptFontSize = 32;
 // Below the prompt's line of type, inside the screen's last pixels.
 constexpr int kHintY = 938;
+constexpr int kHintFontSize = 16;
 
 } // namespace
 
 void TitleScene::draw()
 {
     platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
-    platform::SetFontSize(kPromptFontSize);
+    const unsigned int black = platform::GetColor(0, 0, 0);
+    const unsigned int white = platform::GetColor(255, 255, 255);
+    // Steady beneath the pulsing prompt, in the same edged type, small.
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
+    platform::SetFontSize(kHintFontSize);
+    platform::DrawString(640 - platform::GetDrawStringWidth(kOptionsHint, static_cast<int>(kOptionsHint.size())) / 2,
+                         kHintY, kOptionsHint, black, white);
+    platform::SetFontSize(kPromptFontSize);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
-    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
-                         platform::GetColor(255, 255, 255));
+    platform::DrawString(640 - width / 2, 900, kPrompt, black, white);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
-    // Steady beneath the pulsing prompt, in the same black type edged in white.
-    const int hintFont = panelLook::ladderFont(panelLook::kHintFont);
-    platform::DrawStringToHandle(640 - panelLook::textWidth(kOptionsHint, hintFont) / 2, kHintY, kOptionsHint,
-                                 platform::GetColor(0, 0, 0), hintFont, platform::GetColor(255, 255, 255), false);
     if (quitDialog)
         quitDialog->draw();
 }
