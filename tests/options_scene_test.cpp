@@ -108,8 +108,19 @@ class OptionsSceneTest : public ::testing::Test
 };
 
 // The rows in the order the list shows them.
-enum Row { windowSize, fullscreen, musicVolume, effectsVolume, audioOffset, loudness, keys, pad, reducedFlashing,
-           frameRate, folders };
+enum Row {
+    windowSize,
+    fullscreen,
+    musicVolume,
+    effectsVolume,
+    audioOffset,
+    loudness,
+    keys,
+    pad,
+    reducedFlashing,
+    frameRate,
+    folders
+};
 
 // Adds script lines that press Down (or Up, for a negative count) count times from frame first, two
 // frames apart, so every press is fresh; answers the frame after the last press.
@@ -252,10 +263,18 @@ TEST_F(OptionsSceneTest, BindingAnInputAnotherButtonHasGivesThatButtonItsDefault
          PadButton::slow,
          {platform::KEY_INPUT_LSHIFT},
          "「低速移動」は初期設定に戻りました"},
-        {"pad", pad, {{PadButton::decide, "PAD_X"}, {PadButton::x, "PAD_X"}}, PadButton::decide, {5},
+        {"pad",
+         pad,
+         {{PadButton::decide, "PAD_X"}, {PadButton::x, "PAD_X"}},
+         PadButton::decide,
+         {5},
          "「決定」は初期設定に戻りました"},
         // Left's only default is the key taken: it gets what slow gave up, and the notice says what.
-        {"swap", keys, {{PadButton::slow, "LEFT"}}, PadButton::left, {platform::KEY_INPUT_LSHIFT},
+        {"swap",
+         keys,
+         {{PadButton::slow, "LEFT"}},
+         PadButton::left,
+         {platform::KEY_INPUT_LSHIFT},
          "「左」は Left Shift になりました"},
     };
     for (const Case& c : cases) {
@@ -369,14 +388,25 @@ TEST(CalibrationView, TheFlashFollowsTheHeardPositionPlusTheOffset)
         int alpha;
     };
     const Case cases[] = {
-        {0, 0, 255},    {75, 0, 127},   {149, 0, 1},  {150, 0, 0},     {499, 0, 0}, {500, 0, 255},
+        {0, 0, 255},
+        {75, 0, 127},
+        {149, 0, 1},
+        {150, 0, 0},
+        {499, 0, 0},
+        {500, 0, 255},
         // Drawing ahead by 20 ms: the flash comes 20 ms before the click is heard, and ends sooner.
-        {480, 20, 255}, {130, 20, 0},   {0, 20, 221},
+        {480, 20, 255},
+        {130, 20, 0},
+        {0, 20, 221},
         // Behind by 20 ms: it comes 20 ms after.
-        {0, -20, 0},    {20, -20, 255}, {-5, 5, 255}, {1000, -200, 0},
+        {0, -20, 0},
+        {20, -20, 255},
+        {-5, 5, 255},
+        {1000, -200, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CalibrationView::flashAlpha(c.heardMs, c.offsetMs), c.alpha) << c.heardMs << " " << c.offsetMs;
+        EXPECT_EQ(CalibrationView::flashAlpha(c.heardMs, c.offsetMs), c.alpha)
+            << c.heardMs << " " << c.offsetMs;
 }
 
 TEST_F(OptionsSceneTest, CalibrationMovesTheOffsetByFiveAndClampsThenGoesBackToTheList)

@@ -92,11 +92,8 @@ TEST(TitleScene, DecideStartsTheGameAndCOrPadXOpensTheOptions)
         SceneId scene;
     };
     const Case cases[] = {
-        {"3 ENTER", SceneId::musicSelect},
-        {"3 PAD_A", SceneId::musicSelect},
-        {"3 C", SceneId::options},
-        {"3 PAD_X", SceneId::options},
-        {"3 LCTRL", SceneId::options},
+        {"3 ENTER", SceneId::musicSelect}, {"3 PAD_A", SceneId::musicSelect}, {"3 C", SceneId::options},
+        {"3 PAD_X", SceneId::options},     {"3 LCTRL", SceneId::options},
     };
     for (const Case& c : cases) {
         RecordingListener listener;

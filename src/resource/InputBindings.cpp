@@ -112,7 +112,8 @@ InputBindings InputBindings::rebound(PadButton button, int input, bool pad,
     chosen.push_back({button, {input}});
     const InputBindings initial = defaults();
     std::vector<std::pair<PadButton, PadButton>> pairs;
-    const BindingTable resolved = resolveBindings(pad ? padTable(initial.padBits) : initial.keys, chosen, &pairs);
+    const BindingTable resolved =
+        resolveBindings(pad ? padTable(initial.padBits) : initial.keys, chosen, &pairs);
     InputBindings result = *this;
     if (pad)
         result.padBits = padBitsOf(resolved);

@@ -57,6 +57,7 @@ int Pad::pause() const
 
 int Pad::options() const
 {
-    const bool xBound = std::find(bindings.padBits.begin(), bindings.padBits.end(), kXBit) != bindings.padBits.end();
+    const bool xBound =
+        std::find(bindings.padBits.begin(), bindings.padBits.end(), kXBit) != bindings.padBits.end();
     return std::max(get(PadButton::c), xBound ? 0 : padFrames[static_cast<std::size_t>(kXBit)]);
 }

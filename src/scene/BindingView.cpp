@@ -74,7 +74,8 @@ bool BindingView::update(Settings& settings, Notice& notice)
             return true;
         waiting_ = false;
         std::vector<PadButton> reverted;
-        settings.bindings = settings.bindings.rebound(static_cast<PadButton>(cursor_), input, pad_, &reverted);
+        settings.bindings =
+            settings.bindings.rebound(static_cast<PadButton>(cursor_), input, pad_, &reverted);
         for (PadButton button : reverted)
             notice.show(revertedNotice(settings, button));
         return true;

@@ -41,7 +41,8 @@ std::vector<std::int16_t> clickBeat()
     for (int frame = 0; frame < kRate * kClickMs / 1000; ++frame) {
         const double seconds = static_cast<double>(frame) / kRate;
         const double level = kClickLevel * std::exp(-seconds * 1000.0 / kClickDecayMs);
-        const auto sample = static_cast<std::int16_t>(32767.0 * level * std::sin(2.0 * kPi * kClickHz * seconds));
+        const auto sample =
+            static_cast<std::int16_t>(32767.0 * level * std::sin(2.0 * kPi * kClickHz * seconds));
         samples[static_cast<std::size_t>(frame) * 2] = sample;
         samples[static_cast<std::size_t>(frame) * 2 + 1] = sample;
     }
@@ -112,7 +113,7 @@ void CalibrationView::draw(const Settings& settings, const Notice& notice) const
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     const int font = panelLook::ladderFont(panelLook::kRowFont);
     for (const auto& [line, row] : {std::pair{kHowTo, 8}, std::pair{kWhichWay, 9}})
-        platform::DrawStringToHandle(640 - panelLook::textWidth(line, font) / 2, optionsPanel::rowY(row), line,
-                                     panelLook::textColour(), font, 0, false);
+        platform::DrawStringToHandle(640 - panelLook::textWidth(line, font) / 2, optionsPanel::rowY(row),
+                                     line, panelLook::textColour(), font, 0, false);
     optionsPanel::drawFooter(notice.text(), kHint);
 }

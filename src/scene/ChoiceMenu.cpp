@@ -1,8 +1,8 @@
 #include "scene/ChoiceMenu.h"
 
 #include "platform/text/Text.h"
-#include "scene/PanelLook.h"
 #include "resource/Pad.h"
+#include "scene/PanelLook.h"
 
 #include <utility>
 
@@ -57,7 +57,8 @@ void ChoiceMenu::draw() const
         const int y = top + kMargin + kHeadingGap + kChoiceGap * i;
         const int x = 640 - textWidth(text, choiceFont) / 2;
         const bool chosen = i == cursor;
-        platform::DrawStringToHandle(x, y, text, chosen ? chosenColour() : textColour(), choiceFont, 0, false);
+        platform::DrawStringToHandle(x, y, text, chosen ? chosenColour() : textColour(), choiceFont, 0,
+                                     false);
         if (chosen)
             drawMarker(x, y, choiceFont);
     }

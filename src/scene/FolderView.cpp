@@ -36,7 +36,8 @@ std::string folderToKeep(const std::string& typed)
 std::string trimmed(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // The text without its last character (a whole UTF-8 sequence).

@@ -45,8 +45,8 @@ void drawPage(std::string_view heading)
     dimScreen();
     drawPanel(kLeft, kTop, kWidth, kHeight);
     const int font = ladderFont(kHeadingFont);
-    platform::DrawStringToHandle(640 - textWidth(heading, font) / 2, kHeadingY, heading, headingColour(), font, 0,
-                                 false);
+    platform::DrawStringToHandle(640 - textWidth(heading, font) / 2, kHeadingY, heading, headingColour(),
+                                 font, 0, false);
 }
 
 std::string fitted(std::string_view text, int width)
@@ -94,8 +94,8 @@ void drawFooter(std::string_view notice, std::string_view hint)
     using namespace panelLook;
     if (!notice.empty()) {
         const int font = ladderFont(kRowFont);
-        platform::DrawStringToHandle(640 - textWidth(notice, font) / 2, kNoticeY, notice, warningColour(), font, 0,
-                                     false);
+        platform::DrawStringToHandle(640 - textWidth(notice, font) / 2, kNoticeY, notice, warningColour(),
+                                     font, 0, false);
     }
     const int font = ladderFont(kHintFont);
     platform::DrawStringToHandle(640 - textWidth(hint, font) / 2, kHintY, hint, textColour(), font, 0, false);

@@ -62,8 +62,9 @@ void TitleScene::draw()
     // Steady beneath the pulsing prompt, in the same edged type, small.
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
     platform::SetFontSize(kHintFontSize);
-    platform::DrawString(640 - platform::GetDrawStringWidth(kOptionsHint, static_cast<int>(kOptionsHint.size())) / 2,
-                         kHintY, kOptionsHint, black, white);
+    platform::DrawString(
+        640 - platform::GetDrawStringWidth(kOptionsHint, static_cast<int>(kOptionsHint.size())) / 2, kHintY,
+        kOptionsHint, black, white);
     platform::SetFontSize(kPromptFontSize);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
