@@ -322,7 +322,8 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     calls = recordedFrame();
     EXPECT_EQ(looper->sceneCount(), 1u);
     EXPECT_NE(dynamic_cast<TitleScene*>(looper->topScene()), nullptr);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kPrompt)}));
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kOptionsHint),
+                                                           std::string(TitleScene::kPrompt)}));
 }
 
 TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPlaysOn)
