@@ -2,7 +2,7 @@
 #include "app/IOnSceneChangedListener.h"
 #include "app/Looper.h"
 #include "app/Parameter.h"
-#include "library/SongProbe.h"
+#include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
 #include "platform/audio/Sound.h"
@@ -569,13 +569,13 @@ TEST(MusicSelect, AnUnreadableSongIsMarkedSaysWhyAndCannotBeChosen)
     run.runTo(1);
     ASSERT_EQ(music.getMusicData(0)->name, "A broken");
     EXPECT_TRUE(music.unreadable(0));
-    EXPECT_EQ(music.facts(0)->unreadableReason, SongProbe::kUndecodable);
+    EXPECT_EQ(music.facts(0)->unreadableReason, SongAnalysis::kUndecodable);
 
     const auto calls = drawnCalls(*run.scene);
     const platform::DrawCall* mark = callWithText(calls, "読めません");
     ASSERT_NE(mark, nullptr) << "the centred plate says it cannot be read";
     EXPECT_EQ(mark->fontSize, 24);
-    const platform::DrawCall* reason = callWithText(calls, SongProbe::kUndecodable);
+    const platform::DrawCall* reason = callWithText(calls, SongAnalysis::kUndecodable);
     ASSERT_NE(reason, nullptr) << "a line under the wheel says why";
     EXPECT_EQ(reason->args, (std::vector<double>{40, 870}));
 
@@ -583,7 +583,7 @@ TEST(MusicSelect, AnUnreadableSongIsMarkedSaysWhyAndCannotBeChosen)
     EXPECT_TRUE(run.listener.requests.empty()) << "deciding on it does nothing";
     EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1);
     run.runTo(45);
-    EXPECT_EQ(callWithText(drawnCalls(*run.scene), SongProbe::kUndecodable), nullptr)
+    EXPECT_EQ(callWithText(drawnCalls(*run.scene), SongAnalysis::kUndecodable), nullptr)
         << "the line goes with the song";
     run.runTo(50);
     ASSERT_EQ(run.listener.requests.size(), 1u);

@@ -21,6 +21,8 @@ SongFacts unreadable(std::string reason, std::string format)
 
 } // namespace
 
+const char* const SongAnalysis::kUndecodable = "音声として読み取れません";
+
 SongFacts SongAnalysis::analyse(const std::string& path)
 {
     const std::string resolved = platform::ResolvePath(path);
@@ -35,7 +37,7 @@ SongFacts SongAnalysis::analyse(const std::string& path)
         return unreadable("ファイルが空です", format.name);
     const auto song = platform::decodeAudioFile(resolved);
     if (!song)
-        return unreadable("音声として読み取れません", format.name);
+        return unreadable(kUndecodable, format.name);
 
     SongFacts facts;
     facts.readable = true;

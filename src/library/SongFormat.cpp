@@ -1,5 +1,7 @@
 #include "library/SongFormat.h"
 
+#include "library/SongFileName.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -67,32 +69,11 @@ int mp3Channels(const std::vector<std::uint8_t>& bytes, std::size_t at)
     return 0;
 }
 
-std::string lowerExtension(const std::string& path)
-{
-    const std::size_t dot = path.find_last_of('.');
-    const std::size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return extension;
-}
-
+// The extension's format (see SongFileName): what a head that names no known format goes by.
 SongFormat byExtension(const std::string& path)
 {
-    const std::string extension = lowerExtension(path);
-    if (extension == "mp3")
-        return {"MP3", 0};
-    if (extension == "wav")
-        return {"WAV", 0};
-    if (extension == "flac")
-        return {"FLAC", 0};
-    if (extension == "ogg" || extension == "oga")
-        return {"Ogg Vorbis", 0};
-    if (extension == "opus")
-        return {"Opus", 0};
-    return {};
+    const auto name = SongFileName::parse(std::filesystem::path(path).filename().string());
+    return name ? SongFormat{name->format, 0} : SongFormat{};
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "library/SongCache.h"
 #include "library/SongFolders.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/DebugLog.h"
@@ -17,8 +18,9 @@ std::vector<std::string> foldersMadeReady()
 
 } // namespace
 
-NewMusic::NewMusic() : library_(foldersMadeReady())
+NewMusic::NewMusic() : library_(foldersMadeReady()), feed_(SongCache::defaultPath())
 {
+    feed_.learn(library_);
     rebuildList();
     if (songCount == 0)
         platform::printfDx("音楽が読み込まれていません");
@@ -65,6 +67,7 @@ bool NewMusic::prepareMusic(int number)
 
 bool NewMusic::refresh(int* followed)
 {
+    feed_.poll(library_);
     return takeChange(library_.refresh(), followed);
 }
 
@@ -80,6 +83,8 @@ bool NewMusic::catchUp(int* followed)
 
 bool NewMusic::takeChange(bool changed, int* followed)
 {
+    // A file rewritten in place leaves the list as it was but its facts gone.
+    feed_.learn(library_);
     if (!changed)
         return false;
     const std::string path = *followed >= 0 && *followed < songCount ? musicList[*followed]->path() : "";

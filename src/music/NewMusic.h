@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "library/SongFactsFeed.h"
 #include "library/SongLibrary.h"
 #include "music/MusicData.h"
 #include "resource/Singleton.h"
@@ -31,7 +32,8 @@ class NewMusic : public Singleton<NewMusic> {
     // decode has finished, so that loadMusic will not wait. The handles are left alone until loadMusic.
     bool prepareMusic(int number);
 
-    // Takes in what changed in the song folders since the last look (cheap when nothing did). When the
+    // Takes in what changed in the song folders since the last look (cheap when nothing did) and the songs'
+    // facts learnt since the last call: call it once per frame while the wheel is shown. When the
     // list changed, answers true and sets *followed, a song number before the change, to that song's
     // number now, or -1 when it is gone. The loaded song's handles are left alone: it plays on from memory.
     bool refresh(int* followed);
@@ -50,13 +52,16 @@ class NewMusic : public Singleton<NewMusic> {
     SongLibrary& library() { return library_; }
 
   private:
-    // Rebuilds musicList from the library after a change, following *followed as refresh says.
+    // Rebuilds musicList from the library after a change, following *followed as refresh says, and asks
+    // for the facts of songs new to it.
     bool takeChange(bool changed, int* followed);
     void rebuildList();
     // The song being decoded ahead by prepareMusic, and its soft sound handle; -1 when none.
     int preparedNumber = -1;
     int preparedSoftSound = -1;
     SongLibrary library_;
+    // Facts from the song cache and the analysis worker; the worker's thread ends when the game exits.
+    SongFactsFeed feed_;
 
   protected:
     // Makes the player's PlayList folder when missing and reads the song folders; says so in the on-screen

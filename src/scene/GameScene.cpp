@@ -2,7 +2,7 @@
 
 #include "app/Parameter.h"
 #include "effect/BackGroundManager.h"
-#include "library/SongProbe.h"
+#include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/System.h"
@@ -94,7 +94,7 @@ void GameScene::loadNextTask()
 
 void GameScene::backToWheel()
 {
-    NewMusic::getInstance().markUnreadable(musicNum, SongProbe::kUndecodable);
+    NewMusic::getInstance().markUnreadable(musicNum, SongAnalysis::kUndecodable);
     // Popping destroys this scene inside the call: nothing may follow it.
     listener->onSceneChanged(SceneId::none, Parameter{}, 1, false);
 }
