@@ -18,6 +18,8 @@
 #include "library/BandActivity.h"
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
+#include "library/SongFactsFeed.h"
+#include "library/SongLibrary.h"
 #include "library/SongFormat.h"
 #include "music/SoundWave.h"
 #include "platform/audio/Sound.h"
@@ -337,6 +339,69 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
     }
     EXPECT_GE(stored, static_cast<long>(finished.size()));
     EXPECT_LT(stored, kSongs / 2);
+}
+
+// Polls the feed once a frame until nothing is pending or ten seconds passed.
+void pollUntilDone(SongFactsFeed& feed, SongLibrary& library)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (feed.poll(library); feed.pending() > 0 && std::chrono::steady_clock::now() < giveUp; feed.poll(library))
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
+TEST(SongFactsFeed, CachedFactsComeAtOnceTheRestFromTheWorkerAndOnlyForTheFileAsItIs)
+{
+    fixtures::TempFolder folder;
+    const auto music = folder / "music";
+    const auto cacheFile = folder / "cache" / "library.sqlite";
+    std::filesystem::create_directories(music);
+    fixtures::writeWav(music / "cached.wav", fixtures::tone(kRate, 2, kRate, 440.0, 0.3));
+    fixtures::writeWav(music / "fresh.wav", fixtures::tone(kRate * 2, 2, kRate, 330.0, 0.3));
+    fixtures::writeBytes(music / "broken.mp3", "no sound here");
+    const std::string cached = (music / "cached.wav").string();
+    const std::string fresh = (music / "fresh.wav").string();
+    const std::string broken = (music / "broken.mp3").string();
+    // Planted facts that no analysis would give: seeing them proves they came from the cache.
+    SongFacts planted;
+    planted.readable = true;
+    planted.format = "WAV";
+    planted.frames = 12345;
+    planted.sampleRate = kRate;
+    SongCache::open(cacheFile)->store({{*SongKey::of(cached), planted}});
+
+    SongLibrary library({music.string()});
+    SongFactsFeed feed(cacheFile);
+    feed.learn(library);
+    ASSERT_NE(library.facts(cached), nullptr) << "the cache answers before any frame";
+    EXPECT_EQ(library.facts(cached)->frames, 12345);
+    EXPECT_EQ(library.facts(fresh), nullptr);
+    EXPECT_EQ(feed.pending(), 2u);
+    pollUntilDone(feed, library);
+    ASSERT_NE(library.facts(fresh), nullptr);
+    EXPECT_EQ(library.facts(fresh)->frames, kRate * 2);
+    ASSERT_NE(library.facts(broken), nullptr);
+    EXPECT_FALSE(library.facts(broken)->readable);
+    EXPECT_EQ(library.facts(broken)->unreadableReason, SongAnalysis::kUndecodable);
+    // Nothing new to read: nothing is queued again, even after the folders are read again.
+    feed.learn(library);
+    library.rescan();
+    feed.learn(library);
+    EXPECT_EQ(feed.pending(), 0u);
+
+    // A file rewritten after its analysis was queued and seen rewritten by the library: the old
+    // version's result is dropped, and the new version, queued once learnt, is what the song gets.
+    fixtures::writeWav(music / "fresh.wav", fixtures::tone(kRate * 3, 2, kRate, 330.0, 0.3));
+    library.rescan();
+    feed.learn(library);
+    EXPECT_EQ(feed.pending(), 1u);
+    fixtures::writeWav(music / "fresh.wav", fixtures::tone(kRate * 4, 2, kRate, 330.0, 0.3));
+    library.rescan();
+    pollUntilDone(feed, library);
+    EXPECT_EQ(library.facts(fresh), nullptr) << "facts of a file version no longer listed";
+    feed.learn(library);
+    pollUntilDone(feed, library);
+    ASSERT_NE(library.facts(fresh), nullptr);
+    EXPECT_EQ(library.facts(fresh)->frames, kRate * 4);
 }
 
 } // namespace
