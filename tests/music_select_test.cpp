@@ -339,6 +339,15 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
     EXPECT_EQ(middleNumber, (std::vector<double>{120, 424}));
 }
 
+// The calls drawn, without the songs' lengths: every test song is a quarter of a second ("0:00"), and its
+// facts are on its plate from the first frame of a headless run. PlatesShowTheLengthAndBandStripOnceKnown
+// places them; the layout tests look at the rest.
+std::vector<platform::DrawCall> withoutLengths(std::vector<platform::DrawCall> calls)
+{
+    std::erase_if(calls, [](const platform::DrawCall& call) { return call.text == "0:00"; });
+    return calls;
+}
+
 struct Placement {
     float x;
     float y;
@@ -363,9 +372,11 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     platform::StartDrawRecording();
     platform::ClearRecordedDrawCalls();
     run.scene->draw();
-    const auto calls = platform::RecordedDrawCalls();
+    const auto drawn = platform::RecordedDrawCalls();
+    const auto calls = withoutLengths(drawn);
     platform::StopDrawRecording();
 
+    EXPECT_EQ(drawn.size(), 27u) << "a length on each plate";
     ASSERT_EQ(calls.size(), 22u);
     EXPECT_EQ(calls[0].operation, "DrawGraph");
     EXPECT_EQ(calls[0].handle, image.movie[1]->handle);
@@ -436,7 +447,7 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     platform::StartDrawRecording();
     platform::ClearRecordedDrawCalls();
     run.scene->draw();
-    const auto turning = platform::RecordedDrawCalls();
+    const auto turning = withoutLengths(platform::RecordedDrawCalls());
     platform::StopDrawRecording();
     ASSERT_EQ(turning.size(), 22u);
     EXPECT_GT(run.scene->gear->drawAngle, 0.0);
@@ -457,7 +468,7 @@ TEST(MusicSelect, PlateLabelsAreWhiteWithTheNumberAt24AndTheNameInTheLargestFit)
         platform::ClearRecordedDrawCalls();
         run.scene->draw();
         std::vector<platform::DrawCall> labels;
-        for (const auto& call : platform::RecordedDrawCalls()) {
+        for (const auto& call : withoutLengths(platform::RecordedDrawCalls())) {
             if (!call.text.empty())
                 labels.push_back(call);
         }
@@ -605,11 +616,12 @@ TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
             looper.loop();
         }
     };
-    runTo(20);
-    ASSERT_EQ(looper.sceneCount(), 2u);
+    runTo(30);
+    ASSERT_EQ(looper.sceneCount(), 3u) << "Z at frame 30 chose the song";
     ASSERT_FALSE(music.unreadable(0));
+    // Broken after it was chosen, before its loading decodes it.
     fixtures::writeBytes(library.playList() / "Song 0.mp3", std::string(3000, 'x'));
-    runTo(45 - 20);
+    runTo(45 - 30);
     ASSERT_EQ(looper.sceneCount(), 2u) << "the play was left during its loading";
     auto* select = dynamic_cast<MusicSelectScene*>(looper.topScene());
     ASSERT_NE(select, nullptr);

@@ -1,6 +1,8 @@
 #include "library/SongFactsFeed.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -61,4 +63,10 @@ void SongFactsFeed::poll(SongLibrary& library)
         if (song != songs.end())
             library.setFacts(result.key.path, std::move(result.facts));
     }
+}
+
+void SongFactsFeed::finish(SongLibrary& library)
+{
+    for (poll(library); pending() > 0; poll(library))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

@@ -31,6 +31,9 @@ class SongFactsFeed
     // Hands the analyses finished since the last poll to their songs. A result for a file that changed
     // or went away meanwhile is dropped: learn queues the new version.
     void poll(SongLibrary& library);
+    // Waits for every song queued and hands them over: for a run that must show the same thing every
+    // time (headless), whatever the worker's speed.
+    void finish(SongLibrary& library);
     // Songs queued or being analysed, not yet handed over.
     std::size_t pending() { return worker_.pending(); }
 

@@ -92,7 +92,7 @@ void MusicSelectScene::update()
         }
         break;
     case 2:
-        if (music.songCount > 0 && !music.musicList[cursor]->playPreview())
+        if (music.songCount > 0 && !music.musicList[cursor]->playPreview(music.loudnessGain(cursor)))
             music.markUnreadable(cursor, SongAnalysis::kUndecodable);
         state = 0;
         break;
