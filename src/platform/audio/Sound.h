@@ -55,6 +55,14 @@ int DeleteSoftSound(int softSound);
 // Play position of a sound in samples of its source (for a sound made from a soft sound: the soft
 // sound's sample index), as consumed by the mixer. -1 for a bad handle.
 long long GetCurrentPositionSoundMem(int sound);
+// The play position being heard: GetCurrentPositionSoundMem less what is still queued in the audio
+// device and the output limiter, plus the offset set by SetSoundOffsetMs (see HeardPosition.h); never
+// below 0. Headless (no device) it is exactly GetCurrentPositionSoundMem, offset or not, so that a headless
+// run is the same every time. -1 for a bad handle.
+long long GetHeardPositionSoundMem(int sound);
+// The player's sound offset in milliseconds, kept within kSoundOffsetMinMs .. kSoundOffsetMaxMs
+// (kDefaultSoundOffsetMs until set).
+int SetSoundOffsetMs(int milliseconds);
 // Sample frames in a soft sound, and its rate; -1 for a bad handle.
 long long GetSoftSoundSampleNum(int softSound);
 int GetSoftSoundFormat(int softSound, int* channels, int* bitsPerSample, int* samplesPerSec);
