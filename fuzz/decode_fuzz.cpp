@@ -1,5 +1,6 @@
-// Fuzzes the song decode path with the input as a song file: decoded whole into memory, made playable,
-// its spectrum taken and played looped, then auditioned on the music channel, all in headless mode.
+// Fuzzes the song decode path with the input as a song file of any format (the decoder is chosen by its
+// first bytes): decoded whole into memory, made playable, its spectrum taken and played looped, then
+// auditioned on the music channel, all in headless mode.
 // A decoded song must hold samples, keep its play position inside itself and give finite spectra.
 #include <unistd.h>
 

@@ -24,11 +24,15 @@
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
+#include "platform/system/System.h"
 #include "platform/video/DrawRecord.h"
 #include "resource/Sound.h"
 #include "scene/GameScene.h"
 #include "scene/Result.h"
 #include "play/Play.h"
+#include "replay/Playback.h"
+#include "replay/Recorder.h"
+#include "scene/Board.h"
 #include "support/HeadlessSession.h"
 
 namespace
@@ -59,6 +63,7 @@ class GameSceneTest : public ::testing::Test
     // One loop iteration without its drawing: present, sample input, update.
     void update()
     {
+        ++loopFrames;
         session->beginFrame();
         testsupport::sampleInput();
         scene->update();
@@ -126,6 +131,8 @@ class GameSceneTest : public ::testing::Test
     }
 
     CountingListener listener;
+    // Loop frames run, as the input script counts them.
+    int loopFrames = 0;
     std::unique_ptr<testsupport::HeadlessSession> session;
     std::unique_ptr<GameScene> scene;
 };
@@ -315,6 +322,74 @@ TEST_F(GameSceneTest, AStageWithoutABossOfItsOwnFightsBossZeroAndShowsNoResultPa
     ASSERT_EQ(scene->state, 3);
     for (const platform::DrawCall& call : recordDraw())
         EXPECT_TRUE(call.text.empty()) << "drew " << call.text;
+}
+
+
+// The texts drawn in yellow, in order.
+std::vector<std::string> yellowTexts(const std::vector<platform::DrawCall>& calls)
+{
+    std::vector<std::string> texts;
+    for (const auto& call : calls)
+        if (!call.text.empty() && call.colour == platform::GetColor(255, 255, 0))
+            texts.push_back(call.text);
+    return texts;
+}
+
+bool drawsText(const std::vector<platform::DrawCall>& calls, const std::string& text)
+{
+    const auto texts = yellowTexts(calls);
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(GameSceneTest, AWatchedReplayShowsTheMarkTakesOnlyItsInputsAndRunsFourFramesWhileTheFastKeyIsHeld)
+{
+    // Left and shot held by the watcher all along; Left Ctrl (the fast key) from the 450th loop frame on.
+    start("1-100000 LEFT Z\n450-100000 LEFT Z LCTRL\n");
+    // A play of the player's own shows no mark. It loads the song, whose identity the replay needs.
+    runToPlay();
+    EXPECT_FALSE(drawsText(recordDraw(), "R E P L A Y"));
+    replay::Replay made;
+    made.song = replay::loadedSongIdentity(0);
+    for (int frame = 0; frame < 200; ++frame) {
+        PlayInput input;
+        input.pad.set(PadButton::right, frame + 1);
+        input.songPosition = 735ll * frame;
+        made.inputs.push_back(input);
+    }
+    replay::releasePlayedSong();
+
+    Parameter parameter;
+    parameter.set("MusicNum", 0);
+    parameter.set("Stage", 0);
+    scene = std::make_unique<GameScene>(&listener, parameter,
+                                        std::make_shared<replay::Playback>("made.fdr", made, 0));
+    EXPECT_EQ(scene->recorder, nullptr) << "watching records nothing";
+    EXPECT_EQ(yellowTexts(recordDraw()), std::vector<std::string>{"R E P L A Y"}) << "the mark shows from loading on";
+    runToPlay();
+
+    // Right as recorded, not the held left; no shot, though the shot key is held.
+    const float startX = scene->play->player->x;
+    update();
+    EXPECT_GT(scene->play->player->x, startX);
+    EXPECT_EQ(liveShots(), 0);
+    EXPECT_EQ(scene->play->board->count, 1);
+    while (loopFrames < 449)
+        update();
+    ASSERT_EQ(scene->state, 2);
+    const int before = scene->play->board->count;
+    update();
+    EXPECT_EQ(scene->play->board->count, before + replay::Playback::kFastFrames);
+    const auto texts = yellowTexts(recordDraw());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "R E P L A Y"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "× 4"), texts.end());
+
+    // The inputs end: the result, with the mark and without the fast mark.
+    for (int frame = 0; frame < 100 && scene->state == 2; ++frame)
+        update();
+    EXPECT_EQ(scene->state, 3);
+    EXPECT_EQ(scene->play->board->count, 200);
+    EXPECT_TRUE(drawsText(recordDraw(), "R E P L A Y"));
+    EXPECT_FALSE(drawsText(recordDraw(), "× 4"));
 }
 
 } // namespace

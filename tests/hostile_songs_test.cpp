@@ -11,6 +11,8 @@
 #include <tuple>
 
 #include "music/NewMusic.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -276,6 +278,91 @@ TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
         StopMusic();
     }
     EXPECT_EQ(listFolder(game->path() / "PlayList"), before);
+}
+
+// The strange files of the other formats, each read every way the game reads a song: probed, decoded whole,
+// loaded as a sound and played, and auditioned.
+class HostileFormatFiles : public ::testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<fixtures::TempFolder>();
+        files = testsupport::makeHostileFormatFiles(folder->path());
+    }
+    static void TearDownTestSuite() { folder.reset(); }
+
+    void SetUp() override { ASSERT_TRUE(session.started()); }
+
+    static std::unique_ptr<fixtures::TempFolder> folder;
+    static std::vector<HostileSong> files;
+    testsupport::HeadlessSession session;
+};
+
+std::unique_ptr<fixtures::TempFolder> HostileFormatFiles::folder;
+std::vector<HostileSong> HostileFormatFiles::files;
+
+TEST_F(HostileFormatFiles, EachDecodesToSomethingValidOrIsReportedUnreadable)
+{
+    for (const HostileSong& file : files) {
+        SCOPED_TRACE(file.what);
+        testsupport::Watchdog watchdog("reading " + file.what, kStepLimit);
+        const std::string path = (folder->path() / file.fileName).string();
+        const AudioFileInfo info = probeAudioFile(path);
+        EXPECT_EQ(info.reason.empty(), info.readable) << info.reason;
+        const auto decoded = decodeAudioFile(path);
+        const int sound = LoadSoundMem(path, 1);
+        if (file.decodes == Decodes::no) {
+            EXPECT_FALSE(decoded);
+            EXPECT_EQ(sound, -1);
+            // A header may promise what the rest does not hold; an audition of it ends at once.
+            if (PlayMusic(path, DX_PLAYTYPE_LOOP) == 0) {
+                EXPECT_TRUE(info.readable);
+                for (int frame = 0; frame < 3; ++frame)
+                    session.beginFrame();
+            } else {
+                EXPECT_FALSE(info.readable);
+            }
+            EXPECT_EQ(CheckMusic(), 0);
+            continue;
+        }
+        EXPECT_TRUE(info.readable);
+        EXPECT_EQ(info.sampleRate, file.sampleRate);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->sampleRate, file.sampleRate);
+        EXPECT_GE(decoded->frames(), file.minFrames);
+        EXPECT_LE(decoded->frames(), file.maxFrames);
+        ASSERT_NE(sound, -1);
+        ASSERT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true), 0);
+        ASSERT_EQ(PlayMusic(path, DX_PLAYTYPE_LOOP), 0);
+        for (int frame = 0; frame < 30; ++frame) {
+            session.beginFrame();
+            const long long position = GetCurrentPositionSoundMem(sound);
+            ASSERT_GE(position, 0);
+            ASSERT_LT(position, decoded->frames());
+        }
+        if (file.auditions) {
+            EXPECT_EQ(CheckMusic(), 1);
+        }
+        StopMusic();
+        DeleteSoundMem(sound);
+    }
+}
+
+TEST_F(HostileFormatFiles, FiveThousandEmptyFlacFilesAreEachReportedUnreadable)
+{
+    const fs::path empty = folder->path() / "empty";
+    constexpr int kCount = 5000;
+    testsupport::makeEmptyFlacFiles(empty, kCount);
+    testsupport::Watchdog watchdog("reading 5000 empty files", kStepLimit);
+    int unreadable = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const std::string path = (empty / (std::to_string(i) + ".flac")).string();
+        const AudioFileInfo info = probeAudioFile(path);
+        unreadable += !info.readable && info.reason == "empty file" && !decodeAudioFile(path) &&
+                      LoadSoftSound(path) == -1;
+    }
+    EXPECT_EQ(unreadable, kCount);
 }
 
 } // namespace

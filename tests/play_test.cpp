@@ -164,7 +164,7 @@ TEST(Play, TheSameInputsGiveTheSameStateAtEveryFrameAndAChangedInputFrameChanges
         << "the song plays through much of the run";
 
     constexpr int kChanged = 300;
-    PlayState same(true);
+    PlayState same(PlayState::Keep::eachField);
     const std::vector<std::uint64_t> replayed = replay(run, recorded.inputs, same, kChanged);
     ASSERT_EQ(replayed.size(), recorded.hashes.size());
     for (std::size_t frame = 0; frame < replayed.size(); ++frame)
@@ -175,7 +175,7 @@ TEST(Play, TheSameInputsGiveTheSameStateAtEveryFrameAndAChangedInputFrameChanges
     ASSERT_EQ(changed[kChanged].pad.get(PadButton::left), 0);
     ASSERT_EQ(changed[kChanged].pad.get(PadButton::right), 0);
     changed[kChanged].pad.set(PadButton::left, 1);
-    PlayState parted(true);
+    PlayState parted(PlayState::Keep::eachField);
     const std::vector<std::uint64_t> hashes = replay(run, changed, parted, kChanged);
     for (int frame = 0; frame <= kChanged; ++frame)
         ASSERT_EQ(hashes[static_cast<std::size_t>(frame)], recorded.hashes[static_cast<std::size_t>(frame)]);

@@ -86,7 +86,7 @@ replay::Replay smallReplay()
     made.gameVersion = "v1";
     made.seed = 7;
     made.song = {"song", 1234, 44100, 441000, 0x1234567890abcdefull};
-    made.groups = {"player", "boss"};
+    made.fields = {"player.x", "player.y"};
     long long position = 0;
     for (int frame = 0; frame < 130; ++frame) {
         PlayInput input;
@@ -135,7 +135,7 @@ TEST(ReplayFormat, ASmallReplayRoundTripsAndItsOffsetsAreWhereTheTableExpects)
     EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
     EXPECT_EQ(back->checkpoints, made.checkpoints);
     EXPECT_EQ(back->song, made.song);
-    EXPECT_EQ(back->groups, made.groups);
+    EXPECT_EQ(back->fields, made.fields);
     EXPECT_EQ(back->seed, 7u);
     EXPECT_EQ(back->gameVersion, "v1");
 }
@@ -159,7 +159,8 @@ std::vector<Hostile> hostileFiles()
     table.push_back({"a PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0}, "wrong magic"});
     table.push_back({"the magic cut short", {good.begin(), good.begin() + 5}, "truncated"});
     table.push_back({"the magic alone", {good.begin(), good.begin() + 8}, "truncated"});
-    with("format version 2", [](auto& b) { b[kVersionAt] = 2; }, "wrong version");
+    with("format version 1", [](auto& b) { b[kVersionAt] = 1; }, "made by an older version");
+    with("format version 3", [](auto& b) { b[kVersionAt] = 3; }, "wrong version");
     with("format version 0", [](auto& b) { b[kVersionAt] = 0; }, "wrong version");
     with("unknown flags", [](auto& b) { b[kFlagsAt] = 0x80; }, "unknown flags");
     with("a game version of 65535 bytes", [](auto& b) { b[kGameVersionAt] = b[kGameVersionAt + 1] = 0xff; },
@@ -173,11 +174,27 @@ std::vector<Hostile> hostileFiles()
     with("a frame stream beyond the file", [](auto& b) { put32(b, kStreamSizeAt, 0xfffffff0u); },
          "impossible length");
     with("an unknown frame tag", [](auto& b) { b[kStreamAt] = 0x40; }, "unknown tag");
+    with("a run of frames beyond any song position", [](auto& b) {
+        // The song moves 2^40 samples in the first frame, and a run would move it as far again.
+        const std::vector<std::uint8_t> stream{0x02, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 0xff};
+        const std::size_t oldSize = get32(b, kStreamSizeAt);
+        b.erase(b.begin() + kStreamAt, b.begin() + static_cast<std::ptrdiff_t>(kStreamAt + oldSize));
+        b.insert(b.begin() + kStreamAt, stream.begin(), stream.end());
+        put32(b, kStreamSizeAt, static_cast<std::uint32_t>(stream.size()));
+        put32(b, kFrameCountAt, 129);
+    }, "impossible song position");
     with("a held mask of ten buttons", [](auto& b) { b[kStreamAt] = 0x01; b[kStreamAt + 1] = 0x80;
                                                      b[kStreamAt + 2] = 0x04; }, "impossible held mask");
-    // Four checkpoints of 4 + 8 + 2 x 4 bytes end the file; their count is just before them.
-    with("4 294 967 295 checkpoints", [&](auto& b) { put32(b, good.size() - 4 * 20 - 4, 0xffffffffu); },
-         "impossible length");
+    // Four checkpoints end the file, each 4 + 8 bytes, a byte of changed bits and both fields' hashes;
+    // their count is just before them.
+    constexpr std::size_t kCheckpointBytes = 4 + 8 + 1 + 2;
+    with("4 294 967 295 checkpoints",
+         [&](auto& b) { put32(b, good.size() - 4 * kCheckpointBytes - 4, 0xffffffffu); }, "impossible length");
+    with("a checkpoint changing a field beyond the two named",
+         [&](auto& b) { b[good.size() - kCheckpointBytes + 12] |= 4; }, "beyond the 2 named");
+    const std::size_t firstName = kStreamAt + get32(good, kStreamSizeAt) + 2;
+    with("a first field name sharing bytes with none", [&](auto& b) { b[firstName] = 3; }, "shares more");
+    with("65535 fields", [&](auto& b) { b[firstName - 2] = b[firstName - 1] = 0xff; }, "impossible length");
     with("a byte after the end", [](auto& b) { b.push_back(0); }, "after the end");
     with("the last checkpoint cut off", [](auto& b) { b.resize(b.size() - 3); }, "truncated");
     return table;
@@ -217,12 +234,18 @@ TEST(ReplayFormat, EveryCutOfAValidFileIsRejectedAndRandomDamageNeverCrashes)
     }
 }
 
-TEST(ReplayFormat, AFiveMinutePlayOfVariedInputStaysUnder100KB)
+// Five minutes of play (18000 frames) of varied input, with the checkpoints of a busy play: 240 fields, of
+// which 120 change between two checkpoints. The song position moves either as a headless run moves it,
+// 735 samples a frame with an uneven step now and then, or as an audio device does, in blocks of 941
+// source samples every 21.3 ms, a block or none in most frames.
+replay::Replay fiveMinutePlay(bool audioDeviceBlocks)
 {
     replay::Replay made = smallReplay();
     made.inputs.clear();
     made.checkpoints.clear();
-    made.groups = replay::fieldGroups();
+    made.fields.clear();
+    for (int i = 0; i < 240; ++i)
+        made.fields.push_back("scope" + std::to_string(i / 20) + ".field" + std::to_string(i % 20));
     std::uint32_t random = 99;
     auto next = [&random] { return (random = random * 1664525u + 1013904223u) >> 8; };
     PadState pad;
@@ -236,21 +259,37 @@ TEST(ReplayFormat, AFiveMinutePlayOfVariedInputStaysUnder100KB)
         }
         for (int b = 0; b < kPadButtonCount; ++b)
             pad.counts[static_cast<std::size_t>(b)] = (mask >> b) & 1 ? pad.counts[static_cast<std::size_t>(b)] + 1 : 0;
-        // A real audio device moves the song in uneven steps now and then.
-        position += 735 + (next() % 10 == 0 ? static_cast<long long>(next() % 600) - 300 : 0);
+        if (audioDeviceBlocks) // blocks done by the frame's end, with a millisecond of jitter
+            position = 941 * static_cast<long long>((frame * 1000.0 / 60.0 + next() % 1000 / 1000.0) / (1024000.0 / 48000.0));
+        else
+            position += 735 + (next() % 10 == 0 ? static_cast<long long>(next() % 600) - 300 : 0);
         made.inputs.push_back({pad, position});
     }
-    for (std::uint32_t frame = 0; frame <= 18000; frame += 60)
-        made.checkpoints.push_back({frame, next(), std::vector<std::uint32_t>(made.groups.size(), next())});
-    const auto bytes = replay::encode(made);
-    EXPECT_LT(bytes.size(), 100u * 1024u);
-    std::string error;
-    const auto back = replay::decode(bytes.data(), bytes.size(), &error);
-    ASSERT_TRUE(back) << error;
-    std::string where;
-    EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
-    RecordProperty("bytes", static_cast<int>(bytes.size()));
-    std::printf("an 18000-frame replay of varied input: %zu bytes\n", bytes.size());
+    std::vector<std::uint8_t> hashes(made.fields.size(), 1);
+    for (std::uint32_t frame = 0; frame <= 18000; frame += 60) {
+        for (std::size_t i = 0; i < hashes.size(); ++i)
+            if (i % 2 == 0)
+                hashes[i] = static_cast<std::uint8_t>(next());
+        made.checkpoints.push_back({frame, next(), hashes});
+    }
+    return made;
+}
+
+TEST(ReplayFormat, AFiveMinutePlayOfVariedInputStaysUnder100KB)
+{
+    for (bool audioDeviceBlocks : {false, true}) {
+        const replay::Replay made = fiveMinutePlay(audioDeviceBlocks);
+        const auto bytes = replay::encode(made);
+        EXPECT_LT(bytes.size(), 100u * 1024u);
+        std::string error;
+        const auto back = replay::decode(bytes.data(), bytes.size(), &error);
+        ASSERT_TRUE(back) << error;
+        std::string where;
+        EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
+        EXPECT_EQ(back->checkpoints, made.checkpoints);
+        std::printf("an 18000-frame replay of varied input, the song moved %s: %zu bytes\n",
+                    audioDeviceBlocks ? "in an audio device's blocks" : "as headless", bytes.size());
+    }
 }
 
 TEST(ReplayFormat, ARecordedPlayRoundTripsThroughItsFile)
@@ -423,8 +462,34 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
     const int frame = std::atoi(run.output.c_str() + at + kDesync.size());
     EXPECT_GE(frame, kChanged);
     EXPECT_LE(frame, kChanged + replay::kCheckpointInterval);
-    EXPECT_NE(run.output.find("player"), std::string::npos) << "the moved player's fields differ: " << run.output;
+    // Toggled directions move the player: its position is named field by field.
+    EXPECT_NE(run.output.find("differing: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("player.x"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("made by version"), std::string::npos) << "the same version says nothing: " << run.output;
     EXPECT_EQ(lines(run.output), 1) << run.output;
+
+    // The same desync in a replay of another game version names both versions.
+    made->gameVersion = "ferionda 0.9";
+    ASSERT_TRUE(replay::writeFile(changed, *made, &error)) << error;
+    const auto older = verify(changed);
+    EXPECT_EQ(older.exitCode, 1) << older.output;
+    EXPECT_NE(older.output.find(std::string("the replay was made by version ferionda 0.9 and this is version ") +
+                                replay::kGameVersion),
+              std::string::npos)
+        << older.output;
+}
+
+TEST_F(ReplayProgram, AMatchingReplayOfAnotherVersionSaysNothingOfVersions)
+{
+    std::string error;
+    auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    made->gameVersion = "ferionda 0.9";
+    const std::string other = (folder->path / "other-version.fdr").string();
+    ASSERT_TRUE(replay::writeFile(other, *made, &error)) << error;
+    const auto run = verify(other);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("made by version"), std::string::npos) << run.output;
 }
 
 TEST_F(ReplayProgram, WithoutTheSongInTheLibraryTheExitCodeIs2)
@@ -464,6 +529,94 @@ TEST_F(ReplayProgram, ATruncatedOrForeignFileHasExitCode3AndAClearMessage)
     EXPECT_NE(run.output.find("wrong magic"), std::string::npos) << run.output;
     run = verify((folder->path / "missing.fdr").string());
     EXPECT_EQ(run.exitCode, 3) << run.output;
+}
+
+// --- Watching ---
+
+// Runs --replay headless with this input script and no frame limit: the run ends only when the script's Z
+// confirms the result. The replay folder is one of the test's own, to show that nothing is recorded.
+testsupport::GameRun watch(const std::string& path, const std::string& script, const TempFolder& data)
+{
+    Environment environment(data.path.c_str());
+    const fs::path input = data.path / "watch.input";
+    std::ofstream(input) << script;
+    return testsupport::runGame({"--headless", "--input", input.string(), "--replay", path});
+}
+
+// The number after `label` in text, or -1.
+long long numberAfter(const std::string& text, std::string_view label)
+{
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + label.size());
+}
+
+TEST_F(ReplayProgram, WatchingEndsInTheRecordedStateWhateverIsPressedAndFastOnlyShowsFewerFrames)
+{
+    std::string error;
+    const auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    char hash[32];
+    std::snprintf(hash, sizeof hash, "state hash %016llx,",
+                  static_cast<unsigned long long>(made->checkpoints.back().hash));
+
+    struct Case {
+        const char* name;
+        const char* script;
+        long long shownFrames;
+    };
+    // The play's first frame comes some 195 loop frames in (loading and the intro); Z on 700 confirms
+    // the result. Held directions, shot, slow and X reach the pad but not the play.
+    const Case cases[] = {
+        {"nothing pressed", "700 Z\n", 186},
+        {"the player's keys held", "1-690 Z LEFT UP LSHIFT X\n150-400 PAD_A PAD_RIGHT\n700 Z\n", 186},
+        {"the fast key held throughout", "1-690 LCTRL\n700 Z\n", (186 + 3) / 4},
+    };
+    for (const Case& c : cases) {
+        TempFolder data;
+        const auto run = watch(recorded, c.script, data);
+        EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(": OK: watched 186 of 186 frames"), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(hash), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_EQ(numberAfter(run.output, "frames in "), c.shownFrames) << c.name << ": " << run.output;
+        EXPECT_FALSE(fs::exists(data.path / "ferionda" / "replays")) << c.name << ": watching records nothing";
+    }
+}
+
+TEST_F(ReplayProgram, WatchingAnInvalidFileOrOneWithoutItsSongSaysSoOnceWithExitCode3Or2)
+{
+    TempFolder data;
+    const fs::path truncated = folder->path / "watch-truncated.fdr";
+    auto bytes = readBytes(recorded);
+    bytes.resize(100);
+    writeBytes(truncated, bytes);
+    auto run = watch(truncated.string(), "", data);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("cannot watch the replay " + truncated.string() + ": not a valid replay: truncated"),
+              std::string::npos)
+        << run.output;
+    EXPECT_EQ(lines(run.output), 1) << run.output;
+
+    TempFolder elsewhere;
+    fs::create_directories(elsewhere.path / "PlayList");
+    {
+        Environment environment(data.path.c_str());
+        run = testsupport::runGame({"--headless", "--replay", recorded}, elsewhere.path.string());
+    }
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("is not in the song library"), std::string::npos) << run.output;
+    EXPECT_EQ(lines(run.output), 1) << run.output;
+
+    // A song of the same name and size that decodes to other samples is found out once it is loaded.
+    std::string error;
+    auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    made->song.sampleHash ^= 1;
+    const std::string other = (folder->path / "watch-other-samples.fdr").string();
+    ASSERT_TRUE(replay::writeFile(other, *made, &error)) << error;
+    run = watch(other, "", data);
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    EXPECT_NE(run.output.find("decodes to other samples"), std::string::npos) << run.output;
+    EXPECT_EQ(lines(run.output), 1) << run.output;
 }
 
 } // namespace

@@ -11,10 +11,11 @@
 #include <set>
 #include <span>
 
+#include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioMonitor.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/HeardPosition.h"
 #include "platform/audio/LoudnessGain.h"
-#include "platform/audio/Mp3Decoder.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
@@ -212,6 +213,29 @@ TEST_F(HeadlessAudio, StartsStopsAndStealsRampInsteadOfStepping)
     EXPECT_EQ(level(), 0.0f);
 }
 
+// A watched replay moves the song back to the recorded position when the sound strays from it.
+TEST_F(HeadlessAudio, APlayingSoundMovesToAPositionWithoutAClickAndAStoppedOneStaysWhereItStopped)
+{
+    const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "seek.wav"), 1);
+    const float smoothStep = 0.5f / 90.0f;
+    PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true);
+    advance(10);
+    EXPECT_EQ(SetCurrentPositionSoundMem(kDeviceRate, sound), 0);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), kDeviceRate);
+    advance(1);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), kDeviceRate + kDeviceRate / 60);
+    EXPECT_LE(largestStep(), smoothStep);
+    EXPECT_NEAR(level(), 0.5f, 1e-4);
+    EXPECT_EQ(CheckSoundMem(sound), 1);
+
+    StopSoundMem(sound);
+    const long long stoppedAt = GetCurrentPositionSoundMem(sound);
+    EXPECT_EQ(SetCurrentPositionSoundMem(100, sound), 0);
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), stoppedAt);
+    EXPECT_EQ(CheckSoundMem(sound), 0);
+    EXPECT_EQ(SetCurrentPositionSoundMem(100, -1), -1);
+}
+
 TEST_F(HeadlessAudio, VolumeFallsInEqualDecibelStepsToSilence)
 {
     const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "level.wav"), 1);
@@ -334,13 +358,13 @@ TEST_F(HeadlessAudio, Mp3DecodesToTheSameSamplesOnEveryX86Processor)
     const std::vector<std::int16_t> expected = decodeWithSse(path);
     ASSERT_FALSE(expected.empty()) << "this libmpg123 has no SSE synthesis";
 
-    const auto whole = decodeMp3File(path);
+    const auto whole = decodeAudioFile(path);
     ASSERT_TRUE(whole);
     ASSERT_EQ(whole->samples.size(), expected.size());
     const auto [wholeDiffering, wholeFirst] = differences(whole->samples, expected);
     EXPECT_EQ(wholeDiffering, 0) << "the whole decode, first at sample " << wholeFirst;
 
-    auto stream = Mp3Stream::open(path);
+    auto stream = openAudioStream(path);
     ASSERT_TRUE(stream);
     std::vector<std::int16_t> streamed(expected.size() + 2048);
     const int frames = stream->read(streamed.data(), static_cast<int>(streamed.size() / 2));

@@ -96,7 +96,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         auto takesValue = option == "--scale" || option == "--size" || option == "--seed" ||
                           option == "--frames" || option == "--input" || option == "--screenshot" ||
                           option == "--screenshot-dir" || option == "--request-scene" ||
-                          option == "--record" || option == "--verify-replay" || option == "--write-audio";
+                          option == "--record" || option == "--verify-replay" || option == "--replay" ||
+                          option == "--write-audio";
         if (takesValue && !value) {
             if (i + 1 >= argc)
                 return fail("option " + std::string(option) + " needs a value");
@@ -155,10 +156,12 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             if (!scene)
                 return fail("--request-scene must be a whole number, not \"" + shown + "\"");
             commandLine.requestScene = *scene;
-        } else if (option == "--record" || option == "--verify-replay") {
+        } else if (option == "--record" || option == "--verify-replay" || option == "--replay") {
             if (shown.empty())
                 return fail(std::string(option) + " needs a file");
-            (option == "--record" ? commandLine.recordPath : commandLine.verifyReplay) = shown;
+            (option == "--record"          ? commandLine.recordPath
+             : option == "--verify-replay" ? commandLine.verifyReplay
+                                           : commandLine.watchReplay) = shown;
         } else if (option == "--write-audio") {
             if (shown.empty())
                 return fail("--write-audio needs a file");
@@ -170,6 +173,10 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
     // A window's sound goes to the device as it is played; only a headless run mixes every sample itself.
     if (!commandLine.run.audioOutputPath.empty() && !commandLine.run.headless)
         return fail("--write-audio needs --headless");
+    if (!commandLine.watchReplay.empty() &&
+        (!commandLine.recordPath.empty() || !commandLine.verifyReplay.empty()))
+        return fail(
+            "--replay shows a replay: it records none and verifies none (no --record or --verify-replay)");
     return commandLine;
 }
 
@@ -198,6 +205,10 @@ std::string usageText()
            "                           line each, tab-separated: number, name, format, length in\n"
            "                           seconds, path; a song that does not decode has \"unreadable\"\n"
            "                           as its length and the reason as a sixth field\n"
+           "  --replay FILE            watch the replay FILE from its song's loading on (keys and pad do\n"
+           "                           not steer it; hold Left Ctrl or C for 4x speed); Z or Enter on the\n"
+           "                           result ends the run. Exit 0, or 1 when the play came out other\n"
+           "                           than recorded, 2 song missing or different, 3 invalid file\n"
            "  --draw-all               headless: draw every frame, not only the screenshots\n"
            "  --write-audio FILE       headless: write the sound of the whole run to FILE as a 16-bit\n"
            "                           stereo 48 kHz WAV file\n"

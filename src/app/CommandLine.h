@@ -11,11 +11,13 @@ struct CommandLine {
     bool help = false;
     // A scene requested in the first frame, whatever its number (for tests of the fatal error path).
     std::optional<int> requestScene;
-    // --record FILE: the first play's replay goes to FILE; --verify-replay FILE: check FILE and exit.
+    // --record FILE: the first play's replay goes to FILE; --verify-replay FILE: check FILE and exit;
+    // --replay FILE: show FILE's play (and record nothing).
     std::string recordPath;
     std::string verifyReplay;
     // --list-songs: print the song library and exit.
     bool listSongs = false;
+    std::string watchReplay;
 };
 
 // Parses the arguments after the program name; nullopt for a bad option, with the reason in *error.

@@ -6,17 +6,25 @@
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "play/Registries.h"
+#include "replay/Playback.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
 #include "scene/TitleScene.h"
 
-Looper::Looper()
+Looper::Looper(std::shared_ptr<replay::Playback> watch)
 {
     // Every registry loads its files now, so no frame stalls on a first use.
     loadRegistries();
-    sceneStack.push(std::make_shared<TitleScene>(this));
+    if (!watch) {
+        sceneStack.push(std::make_shared<TitleScene>(this));
+        return;
+    }
+    Parameter parameter;
+    parameter.set("Stage", watch->recorded().stage);
+    parameter.set("MusicNum", watch->musicNum());
+    sceneStack.push(std::make_shared<GameScene>(this, parameter, std::move(watch)));
 }
 
 Looper::~Looper()

@@ -7,12 +7,18 @@
 #include <memory>
 #include <stack>
 
+namespace replay
+{
+class Playback;
+}
+
 // Owns the scene stack and runs one frame of the game at a time, paced to 60 frames per second.
 class Looper : public IOnSceneChangedListener
 {
   public:
-    // Loads every resource registry and pushes the title scene.
-    Looper();
+    // Loads every resource registry and pushes the title scene, or with a replay to watch, the play of its
+    // song.
+    explicit Looper(std::shared_ptr<replay::Playback> watch = nullptr);
     ~Looper() override;
 
     // One frame: input, the top scene's update and draw, the frame rate, pacing. Always true. A frame that

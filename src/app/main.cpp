@@ -5,6 +5,8 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Runtime.h"
+#include "play/Registries.h"
+#include "replay/Playback.h"
 #include "replay/Recorder.h"
 
 #include <cstdio>
@@ -27,19 +29,34 @@ std::optional<double> chooseWindowScale(const platform::RunOptions& run)
     return platform::ShowLauncherDialog();
 }
 
-// Runs frames until the window is closed; a scene asked for on the command line is requested in the first.
-void runFrames(Looper& looper, const std::optional<int>& requestScene)
+// Runs frames until the window is closed or the watcher leaves a watched replay; a scene asked for on the
+// command line is requested in the first.
+void runFrames(Looper& looper, std::optional<int> requestScene, const replay::Playback* playback)
 {
+    // A flag and a plain number: g++ 12 takes the optional's value for uninitialised inside the loop.
     bool requestPending = requestScene.has_value();
+    const int requested = requestScene.value_or(0);
     while (platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
            platform::ClearDrawScreen() == 0) {
         if (requestPending) {
-            looper.onSceneChanged(static_cast<SceneId>(requestScene.value_or(0)), Parameter{}, 0, false);
+            looper.onSceneChanged(static_cast<SceneId>(requested), Parameter{}, 0, false);
             requestPending = false;
         }
-        if (!looper.loop())
+        if (!looper.loop() || (playback && playback->hasLeft()))
             break;
     }
+}
+
+// The replay to watch with its song found in the library; refuses (and ends the process) when the song is
+// not there.
+std::shared_ptr<replay::Playback> watchedReplay(const std::string& path, replay::Replay read)
+{
+    loadRegistries();
+    std::string error;
+    const int musicNum = replay::findSong(read.song, &error);
+    if (musicNum < 0)
+        replay::refuseToWatch(replay::kSongMissing, path, error);
+    return std::make_shared<replay::Playback>(path, std::move(read), musicNum);
 }
 
 } // namespace
@@ -64,6 +81,15 @@ int main(int argc, char** argv)
     replay::setRecordPath(commandLine->recordPath);
 
     platform::Configure(commandLine->run);
+    // An unreadable replay is told before the launcher asks for a window size.
+    std::optional<replay::Replay> watched;
+    if (!commandLine->watchReplay.empty()) {
+        std::string readError;
+        watched = replay::readFile(commandLine->watchReplay, &readError);
+        if (!watched)
+            replay::refuseToWatch(replay::kInvalid, commandLine->watchReplay,
+                                  "not a valid replay: " + readError);
+    }
     auto scale = chooseWindowScale(commandLine->run);
     if (!scale)
         return platform::End();
@@ -80,11 +106,16 @@ int main(int argc, char** argv)
         return platform::End();
 
     platform::SetDrawScreen(platform::DX_SCREEN_BACK);
+    std::shared_ptr<replay::Playback> playback;
+    if (watched)
+        playback = watchedReplay(commandLine->watchReplay, std::move(*watched));
     {
-        Looper looper;
-        runFrames(looper, commandLine->requestScene);
+        Looper looper(playback);
+        runFrames(looper, commandLine->requestScene, playback.get());
     }
     const int ended = platform::End();
     const bool outputFailed = platform::FailedScreenshotCount() > 0 || platform::AudioOutputFailed();
-    return outputFailed ? kOutputFailedExitCode : ended;
+    if (outputFailed)
+        return kOutputFailedExitCode;
+    return playback && ended == 0 ? playback->verdict() : ended;
 }

@@ -16,10 +16,11 @@ void PlayState::scope(std::string_view name, int index)
 {
     total = fold(total, name.data(), name.size());
     total = fold(total, &index, sizeof index);
-    if (!keepFields)
+    this->index = index;
+    if (keep == Keep::nothing)
         return;
     prefix.assign(name);
-    if (index >= 0)
+    if (index >= 0 && keep == Keep::eachField)
         prefix += "[" + std::to_string(index) + "]";
 }
 
@@ -28,10 +29,22 @@ void PlayState::addBytes(std::string_view name, const void* bytes, std::size_t s
     // The length goes in first, so that moving bytes from one text field to the next changes the hash.
     total = fold(total, &size, sizeof size);
     total = fold(total, bytes, size);
-    if (!keepFields)
+    if (keep == Keep::nothing)
         return;
-    std::string full = prefix.empty() ? std::string(name) : prefix + "." + std::string(name);
-    kept.emplace_back(std::move(full), fold(fold(kOffsetBasis, &size, sizeof size), bytes, size));
+    key.assign(prefix);
+    if (!prefix.empty())
+        key += '.';
+    key.append(name);
+    if (keep == Keep::eachField) {
+        kept.emplace_back(key, fold(fold(kOffsetBasis, &size, sizeof size), bytes, size));
+        return;
+    }
+    auto [place, added] = places.try_emplace(key, kept.size());
+    if (added)
+        kept.emplace_back(key, kOffsetBasis);
+    std::uint64_t& hash = kept[place->second].second;
+    hash = fold(hash, &index, sizeof index);
+    hash = fold(fold(hash, &size, sizeof size), bytes, size);
 }
 
 std::vector<std::string> differingFields(const PlayState& a, const PlayState& b)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,12 @@
 class PlayState
 {
   public:
-    explicit PlayState(bool keepFields = false) : keepFields(keepFields) {}
+    // What is kept beside the hash: nothing; every field under its full name ("bossShot[3].x"); or one
+    // hash per field name with the scope's index left out ("bossShot.x" folds the index and value of every
+    // live boss bullet's x), a fixed and small set of names however many objects are alive.
+    enum class Keep { nothing, eachField, byName };
+
+    explicit PlayState(Keep keep = Keep::nothing) : keep(keep) {}
 
     // Names the fields that follow, e.g. "bossShot" and the bullet's index in its pool. The index goes into
     // the hash too, so that the same values in another slot make another state.
@@ -32,14 +38,19 @@ class PlayState
     void addBytes(std::string_view name, const void* bytes, std::size_t size);
 
     std::uint64_t hash() const { return total; }
-    // With keepFields: each field's full name ("scope.name") and the hash of its bytes, in order.
+    // Each field's name ("scope.name", see Keep) and the hash of its bytes (byName: of the indices and
+    // bytes of every field of that name), in the order the names first came.
     const std::vector<std::pair<std::string, std::uint64_t>>& fields() const { return kept; }
 
   private:
-    bool keepFields;
+    Keep keep;
     std::uint64_t total = kOffsetBasis;
     std::string prefix;
+    int index = -1;
     std::vector<std::pair<std::string, std::uint64_t>> kept;
+    // byName: where each name is in kept, and the name being looked up (kept to reuse its buffer).
+    std::unordered_map<std::string, std::size_t> places;
+    std::string key;
 
     static constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
     static constexpr std::uint64_t kPrime = 1099511628211ull;

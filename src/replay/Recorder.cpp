@@ -1,10 +1,10 @@
 #include "replay/Recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "music/NewMusic.h"
@@ -20,17 +20,8 @@ namespace replay
 namespace
 {
 
-constexpr std::uint64_t kOffsetBasis = 14695981039346656037ull;
-constexpr std::uint64_t kPrime = 1099511628211ull;
-
-std::uint64_t foldWord(std::uint64_t hash, std::uint64_t word)
-{
-    for (int i = 0; i < 8; ++i) {
-        hash ^= (word >> (8 * i)) & 0xffu;
-        hash *= kPrime;
-    }
-    return hash;
-}
+constexpr std::size_t kOneMinute = 60 * 60;
+constexpr std::size_t kFiveMinutes = 5 * kOneMinute;
 
 std::string& recordPath()
 {
@@ -46,32 +37,38 @@ bool& recordPathUsed()
 
 } // namespace
 
-const std::vector<std::string>& fieldGroups()
+FieldTable::FieldTable(const std::vector<std::string>& names)
 {
-    static const std::vector<std::string> groups{"random", "player", "boss",    "bullets", "playerShot", "bossShot",
-                                                 "music",  "analysis", "effects", "cutIn",   "panels",     "other"};
-    return groups;
+    for (const auto& name : names)
+        place(name);
 }
 
-Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame)
+std::size_t FieldTable::place(const std::string& name)
 {
-    PlayState state(true);
+    const auto [found, added] = places.try_emplace(name, list.size());
+    if (added)
+        list.push_back(name);
+    return found->second;
+}
+
+Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fields)
+{
+    PlayState state(PlayState::Keep::byName);
     play.record(state);
-    const auto& groups = fieldGroups();
-    std::vector<std::uint64_t> hashes(groups.size(), kOffsetBasis);
-    for (const auto& [name, hash] : state.fields()) {
-        const std::string_view group = std::string_view(name).substr(0, name.find_first_of(".["));
-        std::size_t index = groups.size() - 1;
-        for (std::size_t i = 0; i + 1 < groups.size(); ++i)
-            if (groups[i] == group)
-                index = i;
-        hashes[index] = foldWord(hashes[index], hash);
-    }
     Checkpoint checkpoint;
     checkpoint.frame = frame;
     checkpoint.hash = state.hash();
-    for (std::uint64_t hash : hashes)
-        checkpoint.groupHashes.push_back(static_cast<std::uint32_t>(hash));
+    checkpoint.fieldHashes.assign(fields.names().size(), 0);
+    for (const auto& [name, hash] : state.fields()) {
+        const std::size_t place = fields.place(name);
+        if (place >= checkpoint.fieldHashes.size())
+            checkpoint.fieldHashes.resize(place + 1, 0);
+        // 0 stands for a field the state does not have.
+        auto folded = static_cast<std::uint8_t>(hash);
+        for (int shift = 8; shift < 64; shift += 8)
+            folded = static_cast<std::uint8_t>(folded ^ (hash >> shift));
+        checkpoint.fieldHashes[place] = folded != 0 ? folded : 1;
+    }
     return checkpoint;
 }
 
@@ -100,18 +97,25 @@ Recorder::Recorder(int stage, int musicNum) : musicNum(musicNum)
     replay.seed = random.seed;
     replay.randomDraws = random.draws;
     replay.stage = stage;
-    replay.groups = fieldGroups();
 }
 
 bool Recorder::run(Play& play, const PlayInput& input)
 {
-    if (replay.inputs.empty() && replay.checkpoints.empty())
-        replay.checkpoints.push_back(takeCheckpoint(play, 0));
+    if (replay.inputs.empty() && replay.checkpoints.empty()) {
+        // Room for the song's length or five minutes, whichever is more, and a minute over: the inputs of
+        // a long play grow by doubling only past that.
+        const long long samples = platform::GetSoftSoundSampleNum(NewMusic::getInstance().softSoundHandle);
+        const std::size_t songFrames = samples > 0 ? static_cast<std::size_t>(samples / replay.songStep) : 0;
+        const std::size_t frames = std::max<std::size_t>(songFrames, kFiveMinutes) + kOneMinute;
+        replay.inputs.reserve(frames);
+        replay.checkpoints.reserve(frames / kCheckpointInterval + 2);
+        replay.checkpoints.push_back(takeCheckpoint(play, 0, fields));
+    }
     const bool ended = play.frame(input);
     replay.inputs.push_back(input);
     const auto frame = static_cast<std::uint32_t>(replay.inputs.size());
     if (frame % kCheckpointInterval == 0)
-        replay.checkpoints.push_back(takeCheckpoint(play, frame));
+        replay.checkpoints.push_back(takeCheckpoint(play, frame, fields));
     return ended;
 }
 
@@ -121,7 +125,11 @@ Replay Recorder::finish(const Play& play, bool finished)
     done.finished = finished;
     const auto frame = static_cast<std::uint32_t>(done.inputs.size());
     if (done.checkpoints.empty() || done.checkpoints.back().frame != frame)
-        done.checkpoints.push_back(takeCheckpoint(play, frame));
+        done.checkpoints.push_back(takeCheckpoint(play, frame, fields));
+    // Names met late were not there at the checkpoints before.
+    done.fields = fields.names();
+    for (Checkpoint& checkpoint : done.checkpoints)
+        checkpoint.fieldHashes.resize(done.fields.size(), 0);
     done.song = loadedSongIdentity(musicNum);
     done.songStep = done.song.sampleRate > 0 ? (done.song.sampleRate + 30) / 60 : 735;
     return done;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "play/PlayInput.h"
@@ -13,11 +14,25 @@ class Play;
 namespace replay
 {
 
-// The fixed groups the play's state fields are hashed in for the checkpoints: a field belongs to the group
-// named by its scope up to the first '.' or '[' ("bossShot[3].x" is in "bossShot"); others are in "other".
-const std::vector<std::string>& fieldGroups();
-// The play's state hash and its group hashes after `frame` frames.
-Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame);
+// The names of the play's state fields in a replay's order: the names a replay already lists, then each
+// new name as a checkpoint first meets it.
+class FieldTable
+{
+  public:
+    FieldTable() = default;
+    explicit FieldTable(const std::vector<std::string>& names);
+
+    // The place of the name, added at the end when it is new.
+    std::size_t place(const std::string& name);
+    const std::vector<std::string>& names() const { return list; }
+
+  private:
+    std::vector<std::string> list;
+    std::unordered_map<std::string, std::size_t> places;
+};
+
+// The play's state hash and its field hashes (by FieldTable's places) after `frame` frames.
+Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fields);
 
 // The identity of song number musicNum of the song library, with the samples of the song loaded for play.
 SongIdentity loadedSongIdentity(int musicNum);
@@ -41,6 +56,7 @@ class Recorder
 
   private:
     Replay replay;
+    FieldTable fields;
     int musicNum;
 };
 

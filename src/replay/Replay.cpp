@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@ constexpr int kMaxRun = 128;
 constexpr std::uint8_t kNewMask = 1;
 constexpr std::uint8_t kPositionOff = 2;
 constexpr std::uint8_t kExplicitCounts = 4;
+// A field name shares at most this many leading bytes with the name before.
+constexpr std::size_t kMaxShared = 255;
 
 class Writer
 {
@@ -160,20 +163,24 @@ PadState countsFromMask(const PadState& before, std::uint16_t mask)
     return pad;
 }
 
+// A song position a replay can hold: -1 (no playable sound) up to far beyond any song.
+bool possiblePosition(long long position)
+{
+    return position >= -1 && position <= (1ll << 40);
+}
+
 // The frame stream's running prediction, shared by the writer and the reader.
 struct Predictor {
-    explicit Predictor(std::uint32_t step) : step(step) {}
 
     PadState pad;
     std::uint16_t mask = 0;
     long long position = 0;
-    bool moved = false;
-    std::uint32_t step;
+    long long advance = 0;
 
-    long long predictedPosition() const { return moved ? position + step : position; }
+    long long predictedPosition() const { return position + advance; }
     void take(const PlayInput& input)
     {
-        moved = input.songPosition != position;
+        advance = input.songPosition - position;
         position = input.songPosition;
         pad = input.pad;
         mask = heldMask(input.pad);
@@ -183,7 +190,7 @@ struct Predictor {
 std::vector<std::uint8_t> encodeFrames(const Replay& replay)
 {
     Writer out;
-    Predictor predictor(replay.songStep);
+    Predictor predictor;
     int run = 0;
     auto flushRun = [&] {
         while (run > 0) {
@@ -223,9 +230,9 @@ std::vector<std::uint8_t> encodeFrames(const Replay& replay)
     return std::move(out.bytes);
 }
 
-bool decodeFrames(Reader& in, std::uint32_t frameCount, std::uint32_t step, std::vector<PlayInput>& inputs)
+bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& inputs)
 {
-    Predictor predictor(step);
+    Predictor predictor;
     inputs.reserve(std::min<std::size_t>(frameCount, in.left() * kMaxRun));
     while (inputs.size() < frameCount && in.ok()) {
         const auto tag = in.fixed<std::uint8_t>("the frame stream");
@@ -238,6 +245,10 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::uint32_t step, std:
                                std::to_string(frameCount));
             for (std::size_t i = 0; i < n; ++i) {
                 PlayInput input{countsFromMask(predictor.pad, predictor.mask), predictor.predictedPosition()};
+                // Checked as every position is, so that a run of a huge advance cannot overflow.
+                if (!possiblePosition(input.songPosition))
+                    return in.fail("frame " + std::to_string(inputs.size()) +
+                                   " has an impossible song position");
                 inputs.push_back(input);
                 predictor.take(input);
             }
@@ -264,7 +275,7 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::uint32_t step, std:
             off = value;
         }
         input.songPosition = predictor.predictedPosition() + off;
-        if (input.songPosition < -1 || input.songPosition > (1ll << 40))
+        if (!possiblePosition(input.songPosition))
             return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible song position");
         if (tag & kExplicitCounts) {
             for (int& count : input.pad.counts) {
@@ -291,7 +302,7 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::uint32_t step, std:
 std::vector<std::uint8_t> encode(const Replay& replay)
 {
     Writer out;
-    out.bytes.insert(out.bytes.end(), std::begin(kMagic), std::end(kMagic));
+    out.bytes.assign(std::begin(kMagic), std::end(kMagic));
     out.fixed<std::uint16_t>(kFormatVersion);
     out.fixed<std::uint16_t>(replay.finished ? 1 : 0);
     out.str(replay.gameVersion);
@@ -308,15 +319,37 @@ std::vector<std::uint8_t> encode(const Replay& replay)
     const std::vector<std::uint8_t> frames = encodeFrames(replay);
     out.fixed<std::uint32_t>(static_cast<std::uint32_t>(frames.size()));
     out.raw(frames);
-    out.u8(static_cast<std::uint8_t>(replay.groups.size()));
-    for (const auto& group : replay.groups)
-        out.str(group);
+    const std::size_t fieldCount = std::min(replay.fields.size(), kMaxFields);
+    out.fixed<std::uint16_t>(static_cast<std::uint16_t>(fieldCount));
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+        const std::string& name = replay.fields[i];
+        const std::string& previous = i > 0 ? replay.fields[i - 1] : name;
+        std::size_t shared = 0;
+        while (i > 0 && shared < kMaxShared && shared < name.size() && shared < previous.size() &&
+               name[shared] == previous[shared])
+            ++shared;
+        out.u8(static_cast<std::uint8_t>(shared));
+        out.str(name.substr(shared));
+    }
     out.fixed<std::uint32_t>(static_cast<std::uint32_t>(replay.checkpoints.size()));
+    std::vector<std::uint8_t> before(fieldCount, 0);
+    std::vector<std::uint8_t> changed((fieldCount + 7) / 8);
     for (const auto& checkpoint : replay.checkpoints) {
         out.fixed<std::uint32_t>(checkpoint.frame);
         out.fixed<std::uint64_t>(checkpoint.hash);
-        for (std::size_t i = 0; i < replay.groups.size(); ++i)
-            out.fixed<std::uint32_t>(i < checkpoint.groupHashes.size() ? checkpoint.groupHashes[i] : 0);
+        std::fill(changed.begin(), changed.end(), 0);
+        for (std::size_t i = 0; i < fieldCount; ++i) {
+            const std::uint8_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
+            if (hash != before[i])
+                changed[i / 8] = static_cast<std::uint8_t>(changed[i / 8] | (1u << (i % 8)));
+        }
+        out.raw(changed);
+        for (std::size_t i = 0; i < fieldCount; ++i) {
+            const std::uint8_t hash = i < checkpoint.fieldHashes.size() ? checkpoint.fieldHashes[i] : 0;
+            if (hash != before[i])
+                out.u8(hash);
+            before[i] = hash;
+        }
     }
     return std::move(out.bytes);
 }
@@ -339,8 +372,9 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     Replay replay;
     const auto version = in.fixed<std::uint16_t>("the format version");
     if (in.ok() && version != kFormatVersion)
-        return fail("wrong version: format " + std::to_string(version) + ", this game reads format " +
-                    std::to_string(kFormatVersion));
+        return fail("wrong version: format " + std::to_string(version) +
+                    (version == 1 ? ", made by an older version of the game" : "") +
+                    "; this game reads format " + std::to_string(kFormatVersion));
     const auto flags = in.fixed<std::uint16_t>("the flags");
     if (in.ok() && (flags & ~1u) != 0)
         return fail("unknown flags " + std::to_string(flags));
@@ -373,7 +407,7 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
         return fail("impossible length: " + std::to_string(frameCount) + " frames in a frame stream of " +
                     std::to_string(streamSize) + " bytes");
     Reader frames(in.take(streamSize, "the frame stream"), streamSize);
-    if (!decodeFrames(frames, frameCount, replay.songStep, replay.inputs))
+    if (!decodeFrames(frames, frameCount, replay.inputs))
         return fail(frames.fault);
     if (replay.inputs.size() != frameCount)
         return fail("truncated: the frame stream holds " + std::to_string(replay.inputs.size()) + " of " +
@@ -381,29 +415,46 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     if (frames.left() != 0)
         return fail("the frame stream has " + std::to_string(frames.left()) + " bytes after its last frame");
 
-    const auto groupCount = in.fixed<std::uint8_t>("the group count");
-    if (in.ok() && groupCount > kMaxGroups)
-        return fail("impossible length: " + std::to_string(groupCount) + " field groups");
-    for (int i = 0; i < groupCount && in.ok(); ++i)
-        replay.groups.push_back(in.str("a group name"));
+    const auto fieldCount = in.fixed<std::uint16_t>("the field count");
+    if (in.ok() && fieldCount > kMaxFields)
+        return fail("impossible length: " + std::to_string(fieldCount) + " fields (at most " +
+                    std::to_string(kMaxFields) + ")");
+    for (int i = 0; i < fieldCount && in.ok(); ++i) {
+        const auto shared = in.fixed<std::uint8_t>("a field name");
+        const std::string rest = in.str("a field name");
+        const std::size_t before = replay.fields.empty() ? 0 : replay.fields.back().size();
+        if (in.ok() && (shared > before || shared + rest.size() > kMaxStringBytes))
+            return fail("field " + std::to_string(i) + " shares more of its name than the name before has");
+        replay.fields.push_back(replay.fields.empty() ? rest : replay.fields.back().substr(0, shared) + rest);
+    }
     const auto checkpointCount = in.fixed<std::uint32_t>("the checkpoint count");
     if (!in.ok())
         return fail(in.fault);
-    const std::size_t checkpointBytes = 12 + 4 * static_cast<std::size_t>(groupCount);
+    const std::size_t changedBytes = (fieldCount + 7u) / 8u;
+    const std::size_t checkpointBytes = 12 + changedBytes;
     if (checkpointCount > frameCount / kCheckpointInterval + 2)
         return fail("impossible length: " + std::to_string(checkpointCount) + " checkpoints for " +
                     std::to_string(frameCount) + " frames");
     if (static_cast<std::uint64_t>(checkpointCount) * checkpointBytes > in.left())
-        return fail("truncated: " + std::to_string(checkpointCount) + " checkpoints need " +
+        return fail("truncated: " + std::to_string(checkpointCount) + " checkpoints need at least " +
                     std::to_string(checkpointCount * checkpointBytes) + " bytes, the file has " +
                     std::to_string(in.left()) + " left");
     replay.checkpoints.reserve(checkpointCount);
-    for (std::uint32_t i = 0; i < checkpointCount; ++i) {
+    std::vector<std::uint8_t> hashes(fieldCount, 0);
+    for (std::uint32_t i = 0; i < checkpointCount && in.ok(); ++i) {
         Checkpoint checkpoint;
         checkpoint.frame = in.fixed<std::uint32_t>("a checkpoint");
         checkpoint.hash = in.fixed<std::uint64_t>("a checkpoint");
-        for (int g = 0; g < groupCount; ++g)
-            checkpoint.groupHashes.push_back(in.fixed<std::uint32_t>("a checkpoint"));
+        const std::uint8_t* changed = in.take(changedBytes, "a checkpoint's changed fields");
+        if (!changed)
+            break;
+        if (fieldCount % 8 != 0 && (changed[changedBytes - 1] >> (fieldCount % 8)) != 0)
+            return fail("checkpoint " + std::to_string(i) + " changes fields beyond the " +
+                        std::to_string(fieldCount) + " named");
+        for (std::size_t f = 0; f < fieldCount; ++f)
+            if (changed[f / 8] & (1u << (f % 8)))
+                hashes[f] = in.fixed<std::uint8_t>("a checkpoint's field hashes");
+        checkpoint.fieldHashes = hashes;
         if (checkpoint.frame > frameCount)
             return fail("checkpoint " + std::to_string(i) + " is at frame " + std::to_string(checkpoint.frame) +
                         ", after the last frame " + std::to_string(frameCount));

@@ -16,19 +16,26 @@
 //   str song name, u64 song file size, u32 sample rate, u64 sample count, u64 sample hash, i32 stage,
 //   u32 song step (the predicted song advance per frame, in samples),
 //   u32 frame count, u32 frame stream size in bytes, the frame stream,
-//   u8 group count, the group names (str each),
-//   u32 checkpoint count, each: u32 frame, u64 hash, u32 per group (the group's hash, low 32 bits).
+//   u16 field count, the field names (each: u8 count of leading bytes shared with the name before, then
+//   str: the rest),
+//   u32 checkpoint count, each: u32 frame, u64 hash, the changed bits (one bit per field, lowest bit of the
+//   first byte first, field count / 8 bytes rounded up: the field's hash differs from the checkpoint
+//   before's, or from 0 for the first checkpoint), then u8 per changed field: its new hash. Unused bits
+//   of the last byte are 0.
 //   str: u16 length and the bytes.
 // The frame stream: per frame a tag byte. 0x80 | n: n + 1 frames (1 to 128) with nothing new. Otherwise
 // bit 0: a new held mask follows (varint, 9 bits); bit 1: the song position's difference from the
 // prediction follows (zigzag varint); bit 2: explicit button counts follow (9 varints), for counts that
 // the held mask does not explain; other bits must be 0. "Nothing new": the held mask of the frame before,
 // counts of held buttons one more than before (0 for released ones), the song position as predicted:
-// the one before plus the song step, or unchanged when it did not move in the frame before.
+// the one before moved on as far as it moved in the frame before (an audio device moves it in blocks,
+// so a windowed play repeats the same advance for frames on end).
+// Format 1 (a hash per group of fields instead of per field) is not read: its files name the game that
+// made them as older.
 namespace replay
 {
 
-constexpr std::uint16_t kFormatVersion = 1;
+constexpr std::uint16_t kFormatVersion = 2;
 constexpr char kMagic[8] = {'F', 'D', 'R', 'P', 'L', 'A', 'Y', '\x1a'};
 // The hash is taken before the first frame and after every kCheckpointInterval-th, and after the last.
 constexpr int kCheckpointInterval = 60;
@@ -36,7 +43,7 @@ constexpr int kCheckpointInterval = 60;
 constexpr std::uint32_t kMaxFrames = 60u * 60u * 60u * 3u; // three hours
 constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 constexpr std::size_t kMaxStringBytes = 1024;
-constexpr std::size_t kMaxGroups = 64;
+constexpr std::size_t kMaxFields = 4096;
 
 // The game version written into new replays.
 inline constexpr const char* kGameVersion = "ferionda 1.01trial";
@@ -56,8 +63,9 @@ struct Checkpoint {
     // The number of frames run when the hash was taken (0: before the first frame).
     std::uint32_t frame = 0;
     std::uint64_t hash = 0;
-    // The hash of each group of fields (Replay::groups), low 32 bits.
-    std::vector<std::uint32_t> groupHashes;
+    // The hash of each field of Replay::fields (PlayState::Keep::byName) folded to 8 bits; 0 for a field
+    // the state did not have then. Only names the fields at a desync: the state hash finds it.
+    std::vector<std::uint8_t> fieldHashes;
 
     bool operator==(const Checkpoint&) const = default;
 };
@@ -71,8 +79,8 @@ struct Replay {
     std::int32_t stage = 0;
     std::uint32_t songStep = 735;
     std::vector<PlayInput> inputs;
-    // The top-level names of the play's state fields ("player", "boss", "bossShot", ...), in order.
-    std::vector<std::string> groups;
+    // The names of the play's state fields ("player.x", "boss.hp", "bossShot.x", ...), in order.
+    std::vector<std::string> fields;
     std::vector<Checkpoint> checkpoints;
 };
 

@@ -1,18 +1,13 @@
 // --verify-replay: the replay played again headless, with the play's update path only.
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "music/MusicData.h"
-#include "music/NewMusic.h"
-#include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
-#include "platform/system/Files.h"
 #include "platform/system/Runtime.h"
-#include "platform/system/System.h"
-#include "platform/video/Graphics.h"
 #include "play/Play.h"
 #include "play/Registries.h"
+#include "replay/Playback.h"
 #include "replay/Recorder.h"
 
 namespace replay
@@ -21,10 +16,6 @@ namespace replay
 namespace
 {
 
-constexpr int kMatch = 0;
-constexpr int kDesync = 1;
-constexpr int kSongMissing = 2;
-constexpr int kInvalid = 3;
 // Not a verdict on the replay: the game itself could not start.
 constexpr int kCannotRun = 4;
 
@@ -43,32 +34,18 @@ std::string hex(std::uint64_t value)
     return text;
 }
 
-std::string describe(const SongIdentity& song)
+// The names of the fields whose hashes differ; a field that only one of the two states has differs too.
+std::string differingFields(const FieldTable& fields, const Checkpoint& recorded, const Checkpoint& now)
 {
-    return "\"" + song.name + "\" (" + std::to_string(song.fileSize) + " bytes, " + std::to_string(song.sampleRate) +
-           " Hz, " + std::to_string(song.sampleCount) + " samples, sample hash " + hex(song.sampleHash) + ")";
-}
-
-// The names of the groups whose hashes differ, by name, so that a file with other groups still compares.
-std::string differingGroups(const Replay& replay, const Checkpoint& recorded, const Checkpoint& now)
-{
-    const auto& groups = fieldGroups();
     std::string names;
-    for (std::size_t i = 0; i < replay.groups.size() && i < recorded.groupHashes.size(); ++i) {
-        for (std::size_t j = 0; j < groups.size(); ++j) {
-            if (groups[j] == replay.groups[i] && now.groupHashes[j] != recorded.groupHashes[i])
-                names += (names.empty() ? "" : ", ") + groups[j];
-        }
+    const std::size_t count = std::max(recorded.fieldHashes.size(), now.fieldHashes.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t was = i < recorded.fieldHashes.size() ? recorded.fieldHashes[i] : 0;
+        const std::uint8_t is = i < now.fieldHashes.size() ? now.fieldHashes[i] : 0;
+        if (was != is)
+            names += (names.empty() ? "" : ", ") + fields.names()[i];
     }
-    return names.empty() ? "(no group differs: the hash alone)" : names;
-}
-
-void releaseSong()
-{
-    NewMusic& music = NewMusic::getInstance();
-    platform::StopSoundMem(music.soundHandle);
-    platform::DeleteSoftSound(music.softSoundHandle);
-    platform::DeleteGraph(music.soundHandle, false);
+    return names.empty() ? "(no single field's hash differs: the state hash alone)" : names;
 }
 
 int verifyLoaded(const std::string& path, const Replay& replay)
@@ -76,54 +53,36 @@ int verifyLoaded(const std::string& path, const Replay& replay)
     // As the game loads them, so that every picture has the handle number it had in the recorded play
     // (the state hash includes some of them).
     loadRegistries();
-    // The song: by its shown name and file size in the library (every song folder), then by its decoded
-    // samples.
-    const NewMusic& music = NewMusic::getInstance();
-    int musicNum = -1;
-    for (int i = 0; i < music.songCount && musicNum < 0; ++i) {
-        const auto data = music.getMusicData(i);
-        if (data->name == replay.song.name &&
-            platform::FileRead_size(data->path()) == static_cast<std::int64_t>(replay.song.fileSize))
-            musicNum = i;
-    }
-    if (musicNum < 0) {
-        std::string folders;
-        for (const std::string& folder : music.folders())
-            folders += (folders.empty() ? "" : ", ") + folder;
-        return verdict(kSongMissing, path,
-                       "the song " + describe(replay.song) + " is not in the song library (" +
-                           std::to_string(music.songCount) + " songs in " + folders + ")");
-    }
+    // The song: by its shown name and file size in the library, then by its decoded samples.
+    std::string error;
+    const int musicNum = findSong(replay.song, &error);
+    if (musicNum < 0)
+        return verdict(kSongMissing, path, error);
 
-    platform::SRand(replay.seed);
-    for (std::uint64_t draw = 0; draw < replay.randomDraws; ++draw)
-        platform::GetRand(INT_MAX); // one raw draw each: 2^31 divides 2^32, so nothing is rejected
+    restoreRandom(replay);
     auto play = std::make_unique<Play>(replay.stage, musicNum);
     play->loadAll();
-    const SongIdentity loaded = loadedSongIdentity(musicNum);
-    if (loaded.sampleRate != replay.song.sampleRate || loaded.sampleCount != replay.song.sampleCount ||
-        loaded.sampleHash != replay.song.sampleHash) {
+    if (!sameSamples(replay.song, musicNum, &error)) {
         play.reset();
-        releaseSong();
-        return verdict(kSongMissing, path,
-                       "the song \"" + replay.song.name + "\" in the library decodes to other samples: " +
-                           describe(loaded) + ", the replay's " + describe(replay.song));
+        releasePlayedSong();
+        return verdict(kSongMissing, path, error);
     }
 
+    FieldTable fields(replay.fields);
     std::size_t next = 0;
     std::uint32_t matched = 0;
     auto check = [&](std::uint32_t frame) -> std::optional<std::string> {
         if (next >= replay.checkpoints.size() || replay.checkpoints[next].frame != frame)
             return std::nullopt;
         const Checkpoint& recorded = replay.checkpoints[next++];
-        const Checkpoint now = takeCheckpoint(*play, frame);
+        const Checkpoint now = takeCheckpoint(*play, frame, fields);
         if (now.hash == recorded.hash) {
             matched = frame;
             return std::nullopt;
         }
-        return "first differing hash after frame " + std::to_string(frame) + " (the state matched after frame " +
-               std::to_string(matched) + "): " + hex(now.hash) + " instead of " + hex(recorded.hash) +
-               "; differing: " + differingGroups(replay, recorded, now);
+        return "first differing hash after frame " + std::to_string(frame) +
+               " (the state matched after frame " + std::to_string(matched) + "): " + hex(now.hash) +
+               " instead of " + hex(recorded.hash) + "; differing: " + differingFields(fields, recorded, now);
     };
 
     std::optional<std::string> desync = check(0);
@@ -138,7 +97,10 @@ int verifyLoaded(const std::string& path, const Replay& replay)
             desync = "the play did not end after frame " + std::to_string(frame) + ", where the replay ended";
     }
     play.reset();
-    releaseSong();
+    releasePlayedSong();
+    if (desync && replay.gameVersion != kGameVersion)
+        *desync +=
+            "; the replay was made by version " + replay.gameVersion + " and this is version " + kGameVersion;
     if (desync)
         return verdict(kDesync, path, *desync);
     return verdict(kMatch, path,

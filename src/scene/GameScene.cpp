@@ -9,6 +9,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
+#include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "resource/Font.h"
 #include "resource/Pad.h"
@@ -21,6 +22,11 @@ namespace
 
 constexpr std::string_view kLoadingText = "- NOW LORDING -";
 constexpr std::string_view kPercentFormat = "%d％";
+// The mark of a watched replay, spaced as the board's labels are, and the fast speed under it, both
+// centred on the board's column.
+constexpr std::string_view kReplayMark = "R E P L A Y";
+constexpr std::string_view kFastMark = "× 4";
+constexpr int kMarkCentreX = 1230;
 
 int loadingFont()
 {
@@ -30,12 +36,18 @@ int loadingFont()
 
 } // namespace
 
-GameScene::GameScene(IOnSceneChangedListener* listener, const Parameter& parameter)
-    : AbstractScene(listener), stage(parameter.get("Stage")), musicNum(parameter.get("MusicNum"))
+GameScene::GameScene(IOnSceneChangedListener* listener, const Parameter& parameter,
+                     std::shared_ptr<replay::Playback> watch)
+    : AbstractScene(listener), stage(parameter.get("Stage")), musicNum(parameter.get("MusicNum")),
+      playback(std::move(watch))
 {
     backGroundManager = std::make_shared<BackGroundManager>();
     play = std::make_unique<Play>(stage, musicNum);
-    recorder = std::make_unique<replay::Recorder>(stage, musicNum);
+    // Where a recording takes the random generator's state, a watched replay puts back the recorded one.
+    if (playback)
+        replay::restoreRandom(playback->recorded());
+    else
+        recorder = std::make_unique<replay::Recorder>(stage, musicNum);
 }
 
 // The result and the board go first, then the background, then the rest of the play with its grids last.
@@ -60,7 +72,9 @@ void GameScene::update()
         backGroundManager->update(state);
         break;
     case 2:
-        if (recorder->run(*play, PlayInput::sample())) {
+        if (playback)
+            runWatchedFrames();
+        else if (recorder->run(*play, PlayInput::sample())) {
             state = 3;
             saveReplay(true);
         }
@@ -85,10 +99,18 @@ void GameScene::loadNextTask()
     // The song decodes on a worker thread; its step (and the loading screen at 30 %) holds until it is done.
     else if (loadStep < Play::kLoadSteps && !play->load(loadStep))
         return;
+    // A watched replay needs the very samples it was recorded with.
+    std::string error;
     if (loadStep == Play::kMusicLoadStep && NewMusic::getInstance().softSoundHandle == -1) {
+        if (playback)
+            replay::refuseToWatch(replay::kSongMissing, playback->path(),
+                                  "the song \"" + playback->recorded().song.name + "\" does not decode");
         backToWheel();
         return;
     }
+    if (playback && loadStep == Play::kLoadSteps &&
+        !replay::sameSamples(playback->recorded().song, musicNum, &error))
+        replay::refuseToWatch(replay::kSongMissing, playback->path(), error);
     ++loadStep;
 }
 
@@ -99,6 +121,19 @@ void GameScene::backToWheel()
     listener->onSceneChanged(SceneId::none, Parameter{}, 1, false);
 }
 
+void GameScene::runWatchedFrames()
+{
+    const int frames = Pad::getInstance().get(PadButton::c) > 0 ? replay::Playback::kFastFrames : 1;
+    bool ended = false;
+    for (int i = 0; i < frames && !ended; ++i)
+        ended = playback->frame(*play);
+    playback->endShownFrame(NewMusic::getInstance().soundHandle);
+    if (ended) {
+        state = 3;
+        playback->report(*play);
+    }
+}
+
 void GameScene::saveReplay(bool finished)
 {
     replay::save(recorder->finish(*play, finished));
@@ -107,10 +142,12 @@ void GameScene::saveReplay(bool finished)
 
 void GameScene::leave()
 {
-    auto& music = NewMusic::getInstance();
-    platform::StopSoundMem(music.soundHandle);
-    platform::DeleteSoftSound(music.softSoundHandle);
-    platform::DeleteGraph(music.soundHandle, false);
+    replay::releasePlayedSong();
+    // A watched replay was the run's only business.
+    if (playback) {
+        playback->leave();
+        return;
+    }
     // Clearing the stack destroys this scene inside the call: nothing may follow it.
     listener->onSceneChanged(SceneId::title, Parameter{}, 0, true);
 }
@@ -136,6 +173,8 @@ void GameScene::draw()
     default:
         break;
     }
+    if (playback)
+        drawReplayMark();
 }
 
 void GameScene::keepDrawSettings()
@@ -155,4 +194,19 @@ void GameScene::drawLoading()
     int percentWidth =
         platform::GetDrawStringWidthToHandle(kPercentFormat, static_cast<int>(kPercentFormat.size()), font);
     platform::DrawFormatStringToHandle(640 - percentWidth / 2, 500, white, font, "%d％", loadStep * 10);
+}
+
+void GameScene::drawReplayMark()
+{
+    const auto& faces = Font::getInstance().faceHandles;
+    const int font = faces.empty() ? -1 : faces.front();
+    const unsigned int yellow = platform::GetColor(255, 255, 0);
+    auto centred = [&](std::string_view text, int y) {
+        const int width =
+            platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+        platform::DrawStringToHandle(kMarkCentreX - width / 2, y, text, yellow, font, 0, false);
+    };
+    centred(kReplayMark, 24);
+    if (state == 2 && Pad::getInstance().get(PadButton::c) > 0)
+        centred(kFastMark, 46);
 }

@@ -9,17 +9,22 @@ class BackGroundManager;
 class Play;
 namespace replay
 {
+class Playback;
 class Recorder;
 }
 
 // One play: builds its subsystems one per frame behind a loading display, cross-fades the background into
 // the play movie, runs play frames until the player is out of lives or the boss's last phase is won, shows
 // the result and, on confirmation, returns to a new title. The play itself, with its frame order, is the
-// Play; the scene samples each frame's input for it.
+// Play; the scene samples each frame's input for it. Watching a replay, the inputs come from the replay
+// instead, a "REPLAY" mark shows, the fast key runs several play frames per shown frame, nothing is
+// recorded, and confirming the result ends the run.
 class GameScene : public AbstractScene
 {
   public:
-    GameScene(IOnSceneChangedListener* listener, const Parameter& parameter);
+    // watch: the replay to show; null for a play of the player's own.
+    GameScene(IOnSceneChangedListener* listener, const Parameter& parameter,
+              std::shared_ptr<replay::Playback> watch = nullptr);
     ~GameScene() override;
 
     void update() override;
@@ -37,12 +42,16 @@ class GameScene : public AbstractScene
     std::unique_ptr<Play> play;
     // Records the play's inputs and hashes; saved as a replay when the play reaches the result panel.
     std::unique_ptr<replay::Recorder> recorder;
+    // The replay being watched, or null.
+    std::shared_ptr<replay::Playback> playback;
 
   private:
     void loadNextTask();
     // A song that does not decode is never played in silence: it is marked on the wheel, which is shown
     // again beneath this scene.
     void backToWheel();
+    void runWatchedFrames();
+    void drawReplayMark();
     void saveReplay(bool finished);
     void leave();
     void drawLoading();

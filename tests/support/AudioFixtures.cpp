@@ -1,6 +1,7 @@
 #include "support/AudioFixtures.h"
 
 #include <lame/lame.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,36 @@ std::int16_t toSample(double value)
     return static_cast<std::int16_t>(std::lround(std::clamp(value, -1.0, 32767.0 / 32768.0) * 32768.0));
 }
 
+// Opens path for writing in format; throws when libsndfile refuses.
+SNDFILE* openForWriting(const std::filesystem::path& path, int channels, int sampleRate, int format)
+{
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = sampleRate;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        throw std::runtime_error("libsndfile cannot write " + path.string() + ": " + sf_strerror(nullptr));
+    return file;
+}
+
+// Writes frames in pieces (libvorbis crashes on one write of minutes of samples) and finishes the file:
+// closing writes FLAC's and Ogg's last blocks, so its answer counts too. Throws on any failure.
+template <typename Sample, typename Write>
+void writeAndClose(SNDFILE* file, const std::filesystem::path& path, const std::vector<Sample>& samples,
+                   int channels, Write write)
+{
+    constexpr sf_count_t kPieceFrames = 8192;
+    const auto frames = static_cast<sf_count_t>(samples.size()) / channels;
+    bool complete = true;
+    for (sf_count_t at = 0; at < frames && complete; at += kPieceFrames) {
+        const sf_count_t count = std::min(kPieceFrames, frames - at);
+        complete = write(file, samples.data() + at * channels, count) == count;
+    }
+    if (sf_close(file) != 0 || !complete)
+        throw std::runtime_error("libsndfile failed writing " + path.string());
+}
+
 template <typename T> void put(std::ofstream& out, T value)
 {
     out.write(reinterpret_cast<const char*>(&value), sizeof value);
@@ -32,23 +63,23 @@ Pcm tone(std::int64_t frames, int channels, int sampleRate, double frequency, do
                  std::vector<double>(static_cast<std::size_t>(channels), amplitude));
 }
 
-Pcm chords(int seconds)
+Pcm chords(int seconds, int sampleRate)
 {
-    constexpr int kRate = 44100;
     Pcm pcm;
-    pcm.sampleRate = kRate;
-    pcm.samples.resize(static_cast<std::size_t>(kRate) * static_cast<std::size_t>(seconds) * 2);
+    pcm.sampleRate = sampleRate;
+    pcm.samples.resize(static_cast<std::size_t>(sampleRate) * static_cast<std::size_t>(seconds) * 2);
     std::mt19937 random(3);
     std::normal_distribution<double> noise(0.0, 0.02);
     const double notes[4][3] = {
         {220.0, 277.2, 329.6}, {196.0, 246.9, 293.7}, {174.6, 220.0, 261.6}, {164.8, 207.7, 246.9}};
     for (std::size_t i = 0; i < pcm.samples.size() / 2; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / sampleRate;
         double value = 0.0;
         for (double frequency : notes[static_cast<std::size_t>(t * 2) % 4])
             value += 0.15 * std::sin(2.0 * std::numbers::pi * frequency * t);
         for (std::size_t channel = 0; channel < 2; ++channel)
-            pcm.samples[i * 2 + channel] = static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
+            pcm.samples[i * 2 + channel] =
+                static_cast<std::int16_t>(std::lround((value + noise(random)) * 32767.0));
     }
     return pcm;
 }
@@ -136,6 +167,30 @@ void writeBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeSoundFile(const std::filesystem::path& path, const Pcm& pcm, int format)
+{
+    std::vector<std::int32_t> wide(pcm.samples.size());
+    std::transform(pcm.samples.begin(), pcm.samples.end(), wide.begin(),
+                   [](std::int16_t sample) { return static_cast<std::int32_t>(sample) * 65536; });
+    writeSoundFile(path, wide, pcm.channels, pcm.sampleRate, format);
+}
+
+void writeSoundFile(const std::filesystem::path& path, const std::vector<std::int32_t>& samples, int channels,
+                    int sampleRate, int format)
+{
+    SNDFILE* file = openForWriting(path, channels, sampleRate, format);
+    // Integers into float samples keep their scale unless asked: full scale must become 1.0.
+    sf_command(file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
+    writeAndClose(file, path, samples, channels, sf_writef_int);
+}
+
+void writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int channels,
+                    int sampleRate, int format)
+{
+    SNDFILE* file = openForWriting(path, channels, sampleRate, format);
+    writeAndClose(file, path, samples, channels, sf_writef_float);
 }
 
 TempFolder::TempFolder()

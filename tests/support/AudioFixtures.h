@@ -6,7 +6,8 @@
 #include <vector>
 
 // Audio files made at test time: WAV written sample-exact, MP3 encoded with LAME (with its info tag, so
-// a gapless decoder gives back exactly the frames that went in).
+// a gapless decoder gives back exactly the frames that went in), and FLAC, Ogg Vorbis, Opus and every WAV
+// sample format written with libsndfile.
 namespace fixtures {
 
 // Interleaved 16-bit samples.
@@ -24,8 +25,8 @@ Pcm tone(std::int64_t frames, int channels, int sampleRate, double frequency, do
 Pcm tones(std::int64_t frames, int sampleRate, const std::vector<double>& frequencies,
           const std::vector<double>& amplitudes);
 
-// Stereo 44.1 kHz music-like material: three-note chords changing every half second over a noise floor.
-Pcm chords(int seconds);
+// Stereo music-like material: three-note chords changing every half second over a noise floor.
+Pcm chords(int seconds, int sampleRate = 44100);
 
 void writeWav(const std::filesystem::path& path, const Pcm& pcm);
 // quality: LAME's 0 (best, slow) to 9 (worst, fast). Without the info tag the file is plain frames that
@@ -33,6 +34,16 @@ void writeWav(const std::filesystem::path& path, const Pcm& pcm);
 void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps = 128, int quality = 5,
               bool infoTag = true);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+
+// Writes with libsndfile; format is an SF_FORMAT_* type and encoding (SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+// SF_FORMAT_OGG | SF_FORMAT_OPUS, ...). Throws when libsndfile refuses (Opus takes 8, 12, 16, 24 or 48 kHz).
+void writeSoundFile(const std::filesystem::path& path, const Pcm& pcm, int format);
+// Samples at full 32-bit scale (a 16-bit sample s is s << 16), for formats wider than 16 bits.
+void writeSoundFile(const std::filesystem::path& path, const std::vector<std::int32_t>& samples, int channels,
+                    int sampleRate, int format);
+// Samples with full scale at 1.0, written as they are (a float WAV keeps values beyond full scale).
+void writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int channels,
+                    int sampleRate, int format);
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
 class TempFolder {

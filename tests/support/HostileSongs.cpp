@@ -1,16 +1,20 @@
 #include "support/HostileSongs.h"
 
+#include <ogg/ogg.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <stdexcept>
 
 #include "support/AudioFixtures.h"
+#include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
 
 namespace testsupport
@@ -41,6 +45,33 @@ std::string randomBytes(std::size_t count, unsigned seed)
     std::string bytes(count, '\0');
     for (char& byte : bytes)
         byte = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+void putLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+}
+
+// The first Ogg page of bytes with its body changed by edit and its checksum made right again, so that the
+// damage reaches the codec instead of being dropped by the container.
+std::string editFirstOggPage(std::string bytes, const std::function<void(std::string& body)>& edit)
+{
+    const std::size_t segments = static_cast<unsigned char>(bytes.at(26));
+    const std::size_t headerLength = 27 + segments;
+    std::size_t bodyLength = 0;
+    for (std::size_t i = 0; i < segments; ++i)
+        bodyLength += static_cast<unsigned char>(bytes.at(27 + i));
+    std::string body = bytes.substr(headerLength, bodyLength);
+    edit(body);
+    bytes.replace(headerLength, bodyLength, body);
+    ogg_page page{};
+    page.header = reinterpret_cast<unsigned char*>(bytes.data());
+    page.header_len = static_cast<long>(headerLength);
+    page.body = reinterpret_cast<unsigned char*>(bytes.data() + headerLength);
+    page.body_len = static_cast<long>(bodyLength);
+    ogg_page_checksum_set(&page);
     return bytes;
 }
 
@@ -105,6 +136,96 @@ HostileSong unlisted(std::string fileName, std::string what)
 }
 
 } // namespace
+
+std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    std::vector<HostileSong> songs;
+    const fixtures::Pcm second = fixtures::tone(kRate, 2, kRate, 440.0, 0.3);
+
+    fixtures::writeSoundFile(folder / "whole.flac", second, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    const std::string flac = readBytes(folder / "whole.flac");
+    fs::remove(folder / "whole.flac");
+    writeBytes(folder / "truncated.flac", flac.substr(0, flac.size() * 3 / 5));
+    songs.push_back({"truncated.flac", "a FLAC song cut off mid-frame", true, Decodes::yes, kRate / 4, kRate,
+                     kRate, false});
+    // "fLaC" and the stream information block: a header promising a second of sound, and nothing else.
+    writeBytes(folder / "header only.flac", flac.substr(0, 42));
+    songs.push_back(junk("header only.flac", "a FLAC header without audio"));
+
+    if (!writeGreyMovie((folder / "movie.ogg").string(), 32, 32, 10, {0, 64, 128, 192}))
+        throw std::runtime_error("cannot write movie.ogg");
+    songs.push_back(junk("movie.ogg", "an Ogg file holding only a Theora video stream"));
+    writeBytes(folder / "garbage page.ogg", "OggS" + randomBytes(8192, 3));
+    songs.push_back(junk("garbage page.ogg", "an Ogg capture pattern followed by noise"));
+
+    fixtures::writeSoundFile(folder / "whole.opus", fixtures::tone(48000, 2, 48000, 440.0, 0.3),
+                             SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    const std::string opus = readBytes(folder / "whole.opus");
+    fs::remove(folder / "whole.opus");
+    // OpusHead: magic (8), version, channel count, pre-skip, rate, gain, mapping family.
+    writeBytes(folder / "no channels.opus",
+               editFirstOggPage(opus, [](std::string& head) { head.at(9) = 0; }));
+    songs.push_back(junk("no channels.opus", "an Opus header announcing no channels"));
+    writeBytes(folder / "unknown mapping.opus", editFirstOggPage(opus, [](std::string& head) {
+                   head.at(9) = 8;
+                   head.at(18) = static_cast<char>(200);
+               }));
+    songs.push_back(junk("unknown mapping.opus", "an Opus header with eight channels in an unknown layout"));
+    writeBytes(folder / "cut header.opus", opus.substr(0, 40));
+    songs.push_back(junk("cut header.opus", "an Opus file cut off inside its header"));
+
+    // WAV sizes: data chunk size at byte 40, RIFF size at byte 4.
+    fixtures::writeWav(folder / "whole.wav", fixtures::tone(22050, 2, 22050, 440.0, 0.3));
+    const std::string wav = readBytes(folder / "whole.wav");
+    fs::remove(folder / "whole.wav");
+    std::string lying = wav;
+    putLittleEndian32(lying, 40, 0x7FFFFF00u);
+    writeBytes(folder / "long data.wav", lying);
+    songs.push_back(song("long data.wav", "a WAV whose data chunk claims 2 GiB", 22050, 22050, false));
+    lying = wav;
+    putLittleEndian32(lying, 4, 20);
+    writeBytes(folder / "short riff.wav", lying);
+    songs.push_back(song("short riff.wav", "a WAV whose RIFF size is far too small", 22050, 22050, false));
+    putLittleEndian32(lying, 4, 0xFFFFFFF0u);
+    putLittleEndian32(lying, 40, 0xFFFFFFF0u);
+    writeBytes(folder / "both sizes.wav", lying);
+    songs.push_back(
+        song("both sizes.wav", "a WAV whose RIFF and data sizes both claim 4 GiB", 22050, 22050, false));
+
+    fixtures::Pcm tooFast = fixtures::tone(4096, 2, 3000000, 440.0, 0.3);
+    fixtures::writeWav(folder / "3 MHz.wav", tooFast);
+    songs.push_back(junk("3 MHz.wav", "a WAV at a sample rate of 3 MHz"));
+
+    fixtures::Pcm silentChannels;
+    silentChannels.channels = 0;
+    silentChannels.samples.assign(4096, 1000);
+    fixtures::writeWav(folder / "no channels.wav", silentChannels);
+    songs.push_back(junk("no channels.wav", "a WAV of 0 channels"));
+    fixtures::writeSoundFile(folder / "eight channels.flac", fixtures::tone(kRate, 8, kRate, 440.0, 0.3),
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    songs.push_back(song("eight channels.flac", "an 8-channel FLAC song", kRate, kRate));
+    fixtures::writeSoundFile(folder / "eight channels.ogg", fixtures::tone(kRate, 8, kRate, 440.0, 0.3),
+                             SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    songs.push_back(song("eight channels.ogg", "an 8-channel Ogg Vorbis song", kRate, kRate));
+    fixtures::writeSoundFile(folder / "192 kHz.flac", fixtures::tone(192000, 2, 192000, 440.0, 0.3),
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_24);
+    songs.push_back(song("192 kHz.flac", "a 192 kHz FLAC song", 192000, 192000));
+    for (const auto& [name, format] : {std::pair{"one sample.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+                                       std::pair{"one sample.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                                       std::pair{"one sample.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS}}) {
+        fixtures::writeSoundFile(folder / name, fixtures::tone(1, 2, kRate, 440.0, 0.3), format);
+        songs.push_back(song(name, std::string("a song of one sample: ") + name, 1, kRate, false));
+    }
+    return songs;
+}
+
+void makeEmptyFlacFiles(const fs::path& folder, int count)
+{
+    fs::create_directories(folder);
+    for (int i = 0; i < count; ++i)
+        writeBytes(folder / (std::to_string(i) + ".flac"), "");
+}
 
 std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
 {

@@ -10,7 +10,7 @@
 //   Copies the replay with the input of play frame FRAME (counted from 1) changed: the left and up
 //   buttons toggled.
 // replay_tool info FILE
-//   Prints the replay's header: frames, checkpoints, song, seed.
+//   Prints the replay's header: frames, checkpoints, fields, song, seed, and the file's size.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -145,13 +145,15 @@ int info(const std::string& in)
         std::fprintf(stderr, "replay_tool: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%s: %s, %s, seed %u, %llu draws, song \"%s\" %llu bytes %u Hz %llu samples, stage %d, %zu frames, "
-                "%zu checkpoints\n",
-                in.c_str(), replay->gameVersion.c_str(), replay->finished ? "finished" : "unfinished", replay->seed,
-                static_cast<unsigned long long>(replay->randomDraws), replay->song.name.c_str(),
-                static_cast<unsigned long long>(replay->song.fileSize), replay->song.sampleRate,
-                static_cast<unsigned long long>(replay->song.sampleCount), replay->stage, replay->inputs.size(),
-                replay->checkpoints.size());
+    std::printf(
+        "%s: %s, %s, seed %u, %llu draws, song \"%s\" %llu bytes %u Hz %llu samples, stage %d, %zu frames, "
+        "%zu checkpoints of %zu fields, %ju bytes\n",
+        in.c_str(), replay->gameVersion.c_str(), replay->finished ? "finished" : "unfinished", replay->seed,
+        static_cast<unsigned long long>(replay->randomDraws), replay->song.name.c_str(),
+        static_cast<unsigned long long>(replay->song.fileSize), replay->song.sampleRate,
+        static_cast<unsigned long long>(replay->song.sampleCount), replay->stage, replay->inputs.size(),
+        replay->checkpoints.size(), replay->fields.size(),
+        static_cast<std::uintmax_t>(std::filesystem::file_size(in)));
     return 0;
 }
 

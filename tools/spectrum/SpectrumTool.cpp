@@ -1,3 +1,4 @@
+// Reads a song of any format the game plays (MP3, FLAC, Ogg Vorbis, Opus, WAV), as the game reads it.
 // spectrum SONG POSITION [--channel C] [--reference]
 //   The 16384 spectrum entries of SONG at sample POSITION, one "entry value" line each, as the game's
 //   analysis reads them. --reference adds a third column computed by a direct (slow, double precision)
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/audio/AudioBuffer.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/Sound.h"
 
 namespace {
@@ -108,17 +110,18 @@ int main(int argc, char** argv)
     Options options;
     if (!parse(argc, argv, options))
         return usage();
+    const platform::AudioFileInfo info = platform::probeAudioFile(options.song);
     const int soft = platform::LoadSoftSound(options.song);
     if (soft == -1) {
-        std::fprintf(stderr, "spectrum: cannot decode %s\n", options.song.c_str());
+        std::fprintf(stderr, "spectrum: cannot decode %s: %s\n", options.song.c_str(),
+                     info.readable ? "no audio in it" : info.reason.c_str());
         return 1;
     }
-    int channels = 0;
-    int bits = 0;
     int rate = 0;
-    platform::GetSoftSoundFormat(soft, &channels, &bits, &rate);
+    platform::GetSoftSoundFormat(soft, nullptr, nullptr, &rate);
     const long long total = platform::GetSoftSoundSampleNum(soft);
-    std::printf("# %s: %lld frames at %d Hz\n", options.song.c_str(), total, rate);
+    std::printf("# %s: %s, %d channel%s, %lld frames at %d Hz\n", options.song.c_str(), info.format.c_str(),
+                info.channels, info.channels == 1 ? "" : "s", total, rate);
     std::vector<float> spectrum(kEntries);
 
     if (options.bands) {

@@ -42,7 +42,7 @@ struct AudioBuffer {
     std::int64_t frames() const { return static_cast<std::int64_t>(samples.size() / 2); }
 };
 
-// Decodes a whole WAV (any format SDL reads) or MP3 file, chosen by its header. Null when the file is
+// Decodes a whole song of any format the audio streams read (see AudioStream.h). Null when the file is
 // missing, unreadable or holds no samples.
 std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path);
 

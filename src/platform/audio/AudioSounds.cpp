@@ -91,6 +91,15 @@ long long GetCurrentPositionSoundMem(int sound)
     return Mixer::instance().position(*found);
 }
 
+int SetCurrentPositionSoundMem(long long samplePosition, int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer::instance().seek(*found, samplePosition);
+    return 0;
+}
+
 long long GetHeardPositionSoundMem(int sound)
 {
     MixerSound* found = findSound(sound);

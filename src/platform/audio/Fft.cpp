@@ -315,13 +315,25 @@ int log2Of(int powerOfTwo)
     return log2;
 }
 
+// cos and sin of -2 pi k / n as floats. The angle and both functions are taken in long double: glibc
+// picks its double sin and cos by the processor (FMA or not), which may differ in the last bit, while its
+// long double ones are one plain implementation, so every x86-64 machine gets the same tables (and the same
+// spectrum, which replays rely on); the extra precision also keeps the error from growing with the size.
+float twiddleCos(long long k, long long n)
+{
+    return static_cast<float>(std::cos(-2.0L * std::numbers::pi_v<long double> * k / n));
+}
+float twiddleSin(long long k, long long n)
+{
+    return static_cast<float>(std::sin(-2.0L * std::numbers::pi_v<long double> * k / n));
+}
+
 void appendTwiddles(std::vector<float>& to, int count, int step, int length)
 {
-    // Angles in double precision, so twiddle error does not grow with the size.
     for (int part = 0; part < 2; ++part) {
         for (int j = 0; j < count; ++j) {
-            const double angle = -2.0 * std::numbers::pi * j * step / length;
-            to.push_back(static_cast<float>(part == 0 ? std::cos(angle) : std::sin(angle)));
+            const long long k = static_cast<long long>(j) * step;
+            to.push_back(part == 0 ? twiddleCos(k, length) : twiddleSin(k, length));
         }
     }
 }
@@ -353,10 +365,9 @@ RealFft::RealFft(int size)
         int k = 0;
         for (int b = 0; b < bits; ++b)
             k |= ((p >> b) & 1) << (bits - 1 - b);
-        const double angle = -2.0 * std::numbers::pi * k / size;
         frequencyAt_[static_cast<std::size_t>(p)] = k;
-        splitCos_[static_cast<std::size_t>(p)] = static_cast<float>(std::cos(angle));
-        splitSin_[static_cast<std::size_t>(p)] = static_cast<float>(std::sin(angle));
+        splitCos_[static_cast<std::size_t>(p)] = twiddleCos(k, size);
+        splitSin_[static_cast<std::size_t>(p)] = twiddleSin(k, size);
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/AudioStream.h"
 
 namespace platform {
 
@@ -199,13 +199,29 @@ std::int64_t Mixer::position(MixerSound& sound)
     return sound.lastPosition;
 }
 
+void Mixer::seek(MixerSound& sound, std::int64_t frame)
+{
+    std::lock_guard lock(mutex_);
+    for (MixerVoice& voice : sound.voices) {
+        if (!voice.playing || voice.startSerial != sound.newestSerial)
+            continue;
+        fadeOutIntoTail(sound, voice);
+        voice.cursor = SourceCursor{std::clamp<std::int64_t>(frame, 0, sound.buffer->frames()), 0};
+        voice.playing = true;
+        voice.gain.jumpTo(0.0f);
+        voice.gain.setTarget(sound.volume);
+        sound.lastPosition = voice.cursor.frame;
+        return;
+    }
+}
+
 bool Mixer::playMusic(const std::string& resolvedPath, bool loop)
 {
     stopMusic();
-    auto stream = Mp3Stream::open(resolvedPath);
+    auto stream = openAudioStream(resolvedPath);
     if (!stream)
         return false;
-    std::unique_ptr<Mp3Stream> previous;
+    std::unique_ptr<AudioStream> previous;
     {
         std::lock_guard lock(mutex_);
         previous = music_.start(std::move(stream), loop);
@@ -216,7 +232,7 @@ bool Mixer::playMusic(const std::string& resolvedPath, bool loop)
 void Mixer::stopMusic()
 {
     // The decoder is closed outside the lock: closing a file must not hold up the audio thread.
-    std::unique_ptr<Mp3Stream> previous;
+    std::unique_ptr<AudioStream> previous;
     {
         std::lock_guard lock(mutex_);
         previous = music_.stop(tail_.data(), rampFrames_);

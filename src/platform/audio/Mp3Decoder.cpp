@@ -1,11 +1,8 @@
-#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/internal/Mp3Decoder.h"
 
 #include <mpg123.h>
 
-#include <algorithm>
 #include <mutex>
-
-#include "platform/system/Files.h"
 
 namespace platform {
 
@@ -47,9 +44,6 @@ bool restrictOutputFormat(mpg123_handle* handle)
 
 std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
 {
-    // Plain files only: opening a pipe blocks for good, and a device can stream without end.
-    if (FileRead_size(resolvedPath) < 0)
-        return nullptr;
     initialiseLibrary();
     int error = MPG123_OK;
     mpg123_handle* handle = mpg123_new(pinnedDecoder(), &error);
@@ -62,16 +56,19 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
     long rate = 0;
     int channels = 0;
     int encoding = 0;
+    mpg123_frameinfo frame{};
     if (!restrictOutputFormat(handle) || mpg123_open(handle, resolvedPath.c_str()) != MPG123_OK ||
         mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
-        encoding != MPG123_ENC_SIGNED_16 || rate <= 0) {
+        encoding != MPG123_ENC_SIGNED_16 || rate <= 0 || mpg123_info(handle, &frame) != MPG123_OK) {
         mpg123_delete(handle);
         return nullptr;
     }
-    return std::unique_ptr<Mp3Stream>(new Mp3Stream(handle, static_cast<int>(rate)));
+    const int fileChannels = frame.mode == MPG123_M_MONO ? 1 : 2;
+    return std::unique_ptr<Mp3Stream>(new Mp3Stream(handle, static_cast<int>(rate), fileChannels));
 }
 
-Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int sampleRate) : handle_(handle), sampleRate_(sampleRate)
+Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int sampleRate, int fileChannels)
+    : AudioStream(sampleRate, fileChannels), handle_(handle)
 {
 }
 
@@ -104,40 +101,28 @@ bool Mp3Stream::rewind()
     return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
 }
 
+std::int64_t Mp3Stream::frameCount() const
+{
+    long delay = -1;
+    double ignored = 0.0;
+    // Only the info tag states the length; without it the library guesses from the size and bit rate.
+    if (mpg123_getstate(handle_, MPG123_ENC_DELAY, &delay, &ignored) != MPG123_OK || delay < 0)
+        return -1;
+    return estimatedFrames();
+}
+
 std::int64_t Mp3Stream::estimatedFrames() const
 {
     const off_t length = mpg123_length(handle_);
     return length > 0 ? static_cast<std::int64_t>(length) : -1;
 }
 
-std::shared_ptr<AudioBuffer> decodeMp3File(const std::string& resolvedPath)
+std::string Mp3Stream::formatName() const
 {
-    auto stream = Mp3Stream::open(resolvedPath);
-    if (!stream)
-        return nullptr;
-    auto buffer = std::make_shared<AudioBuffer>();
-    buffer->sampleRate = stream->sampleRate();
-    // Decoding straight into the buffer's tail: one copy out of the decoder, a few growths at most.
-    const std::int64_t estimate = stream->estimatedFrames();
-    constexpr int kPieceFrames = 1 << 16;
-    std::size_t frames = 0;
-    buffer->samples.reserve(static_cast<std::size_t>(estimate > 0 ? estimate + kPieceFrames : kPieceFrames) *
-                            2);
-    for (;;) {
-        if (buffer->samples.size() < (frames + kPieceFrames) * 2)
-            buffer->samples.resize(std::max(buffer->samples.capacity(), (frames + kPieceFrames) * 2));
-        const int got = stream->read(buffer->samples.data() + frames * 2, kPieceFrames);
-        frames += static_cast<std::size_t>(got);
-        if (got < kPieceFrames)
-            break;
-    }
-    buffer->samples.resize(frames * 2);
-    // A wrong length estimate can leave much spare room; a good one leaves one piece, not worth a copy.
-    if (buffer->samples.capacity() - buffer->samples.size() > buffer->samples.size() / 8)
-        buffer->samples.shrink_to_fit();
-    if (frames == 0)
-        return nullptr;
-    return buffer;
+    mpg123_frameinfo frame{};
+    if (mpg123_info(handle_, &frame) == MPG123_OK && frame.layer >= 1 && frame.layer <= 2)
+        return "MP" + std::to_string(frame.layer);
+    return "MP3";
 }
 
 } // namespace platform

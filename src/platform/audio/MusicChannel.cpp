@@ -2,22 +2,25 @@
 
 #include <algorithm>
 
-#include "platform/audio/Mp3Decoder.h"
+#include "platform/audio/AudioStream.h"
 
 namespace platform {
 
 namespace {
 
-// About 0.7 s of a 44.1 kHz song ahead of the mix.
+// About 0.7 s of a 44.1 kHz song ahead of the mix, and as much time of a song at a higher rate.
 constexpr std::size_t kRingFrames = 1 << 15;
+constexpr int kRingRate = 48000;
 constexpr int kPieceFrames = 4096;
-// Enough source frames for one mixer block at any rate an MP3 can have.
+// The mixer renders at most this many device frames at a time.
+constexpr std::int64_t kLongestRender = 1024;
+// Enough source frames for one mixer block at any rate an MP3 can have; songs at higher rates get more.
 constexpr std::size_t kStagingFrames = 8192;
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
 } // namespace
 
-MusicChannel::MusicChannel() : ring_(kRingFrames * 2), staging_(kStagingFrames * 2)
+MusicChannel::MusicChannel() : ring_(kRingFrames * 2), ringFrames_(kRingFrames), staging_(kStagingFrames * 2)
 {
     gain_.configure(rampFrames_);
 }
@@ -38,8 +41,17 @@ void MusicChannel::setDeviceRate(int rate, int rampFrames)
     deviceRate_ = rate;
     rampFrames_ = rampFrames;
     gain_.configure(rampFrames);
-    if (stream_)
+    if (stream_) {
         resampler_ = Resampler(stream_->sampleRate(), rate);
+        sizeStaging();
+    }
+}
+
+void MusicChannel::sizeStaging()
+{
+    // The resampler reads up to three frames past the span, and one before it is kept.
+    const std::int64_t needed = kLongestRender * stream_->sampleRate() / deviceRate_ + 8;
+    staging_.resize(std::max(kStagingFrames, static_cast<std::size_t>(needed)) * 2);
 }
 
 void MusicChannel::ensureWorker()
@@ -48,22 +60,27 @@ void MusicChannel::ensureWorker()
         worker_ = std::thread([this] { decodeLoop(); });
 }
 
-std::unique_ptr<Mp3Stream> MusicChannel::start(std::unique_ptr<Mp3Stream> stream, bool loop)
+std::unique_ptr<AudioStream> MusicChannel::start(std::unique_ptr<AudioStream> stream, bool loop)
 {
     ensureWorker();
     resampler_ = Resampler(stream->sampleRate(), deviceRate_);
-    std::unique_ptr<Mp3Stream> previous;
+    const std::size_t ringFrames =
+        kRingFrames * static_cast<std::size_t>((stream->sampleRate() + kRingRate - 1) / kRingRate);
+    std::unique_ptr<AudioStream> previous;
     {
         std::lock_guard decode(decodeMutex_);
         std::lock_guard ring(ringMutex_);
         previous = std::move(stream_);
         stream_ = std::move(stream);
+        ringFrames_ = ringFrames;
+        ring_.resize(ringFrames * 2);
         loop_ = loop;
         decoderDone_ = false;
         ringRead_ = 0;
         ringCount_ = 0;
     }
     ringChanged_.notify_all();
+    sizeStaging();
     cursor_ = SourceCursor{};
     stagingBase_ = 0;
     stagingCount_ = 0;
@@ -80,7 +97,7 @@ void MusicChannel::setGain(float gain)
         gain_.setTarget(gain);
 }
 
-std::unique_ptr<Mp3Stream> MusicChannel::stop(float* tail, int tailFrames)
+std::unique_ptr<AudioStream> MusicChannel::stop(float* tail, int tailFrames)
 {
     if (active_) {
         gain_.setTarget(0.0f);
@@ -101,7 +118,7 @@ void MusicChannel::decodeLoop()
         {
             std::unique_lock ring(ringMutex_);
             ringChanged_.wait(ring, [this] {
-                return quit_ || (stream_ && !decoderDone_ && kRingFrames - ringCount_ >= kPieceFrames);
+                return quit_ || (stream_ && !decoderDone_ && ringFrames_ - ringCount_ >= kPieceFrames);
             });
             if (quit_)
                 return;
@@ -116,7 +133,7 @@ void MusicChannel::decodeLoop()
         {
             std::lock_guard ring(ringMutex_);
             for (int f = 0; f < got; ++f) {
-                const std::size_t slot = (ringRead_ + ringCount_) % kRingFrames;
+                const std::size_t slot = (ringRead_ + ringCount_) % ringFrames_;
                 ring_[slot * 2] = piece[f * 2];
                 ring_[slot * 2 + 1] = piece[f * 2 + 1];
                 ++ringCount_;
@@ -140,17 +157,17 @@ void MusicChannel::fillStaging(std::int64_t upTo, bool waitForDecoder)
     stagingCount_ -= drop;
 
     const std::size_t wanted = static_cast<std::size_t>(
-        std::clamp<std::int64_t>(upTo - stagingBase_, 0, static_cast<std::int64_t>(kStagingFrames)));
+        std::clamp<std::int64_t>(upTo - stagingBase_, 0, static_cast<std::int64_t>(staging_.size() / 2)));
     std::unique_lock ring(ringMutex_);
     while (stagingCount_ < wanted) {
         const std::size_t take = std::min(ringCount_, wanted - stagingCount_);
         for (std::size_t f = 0; f < take; ++f) {
-            const std::size_t slot = (ringRead_ + f) % kRingFrames;
+            const std::size_t slot = (ringRead_ + f) % ringFrames_;
             staging_[(stagingCount_ + f) * 2] = ring_[slot * 2] * kSampleScale;
             staging_[(stagingCount_ + f) * 2 + 1] = ring_[slot * 2 + 1] * kSampleScale;
         }
         stagingCount_ += take;
-        ringRead_ = (ringRead_ + take) % kRingFrames;
+        ringRead_ = (ringRead_ + take) % ringFrames_;
         ringCount_ -= take;
         if (take > 0)
             ringChanged_.notify_all();

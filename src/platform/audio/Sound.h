@@ -12,8 +12,9 @@ constexpr int DX_SOUNDDATATYPE_MEMNOPRESS = 0;
 constexpr int DX_SOUNDDATATYPE_MEMPRESS = 2;
 constexpr int DX_SOUNDDATATYPE_FILE = 3;
 
-// A WAV or MP3 file as a sound with bufferNum voices, so up to bufferNum plays of it overlap; a play
-// while every voice is busy takes over the oldest play (faded out over a few milliseconds).
+// A file of any format AudioStream.h reads (MP3, FLAC, Ogg Vorbis, Opus, WAV) as a sound with bufferNum
+// voices, so up to bufferNum plays of it overlap; a play while every voice is busy takes over the oldest
+// play (faded out over a few milliseconds).
 int LoadSoundMem(std::string_view path, int bufferNum = 3, int unionHandle = -1);
 // playType: DX_PLAYTYPE_BACK (once) or DX_PLAYTYPE_LOOP; topPositionFlag: from the start (false: resume
 // where the last play stopped, and leave a sound that is playing alone).
@@ -55,6 +56,9 @@ int DeleteSoftSound(int softSound);
 // Play position of a sound in samples of its source (for a sound made from a soft sound: the soft
 // sound's sample index), as consumed by the mixer. -1 for a bad handle.
 long long GetCurrentPositionSoundMem(int sound);
+// Moves a playing sound to this sample position (clamped to its samples), fading across the jump; a
+// sound that is not playing is left alone. -1 for a bad handle.
+int SetCurrentPositionSoundMem(long long samplePosition, int sound);
 // The play position being heard: GetCurrentPositionSoundMem less what is still queued in the audio
 // device and the output limiter, plus the offset set by SetSoundOffsetMs (see HeardPosition.h); never
 // below 0. Headless (no device) it is exactly GetCurrentPositionSoundMem, offset or not, so that a headless

@@ -63,6 +63,9 @@ class Mixer {
     void setLoudnessGain(MixerSound& sound, float gain);
     // Source sample index of the newest play (where it stopped when it is not playing).
     std::int64_t position(MixerSound& sound);
+    // Moves the newest play, when it is playing, to this source sample index (within the samples): the
+    // old place fades out and the play comes in again there, so the jump does not click.
+    void seek(MixerSound& sound, std::int64_t frame);
 
     // The music channel: false when the file cannot be played (the previous song is stopped either way).
     bool playMusic(const std::string& resolvedPath, bool loop);

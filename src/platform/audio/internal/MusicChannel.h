@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class Mp3Stream;
+class AudioStream;
 
 // The single background-music channel. A worker thread decodes the song a little ahead into a ring of
 // samples; mixing takes them from there, so starting a song costs only opening the file, whatever its
@@ -25,9 +25,9 @@ class MusicChannel {
 
     void setDeviceRate(int rate, int rampFrames);
     // Starts the stream from its beginning; answers the previous stream for the caller to close.
-    std::unique_ptr<Mp3Stream> start(std::unique_ptr<Mp3Stream> stream, bool loop);
+    std::unique_ptr<AudioStream> start(std::unique_ptr<AudioStream> stream, bool loop);
     // Fades the song out into tail (tailFrames frames) and answers its stream for the caller to close.
-    std::unique_ptr<Mp3Stream> stop(float* tail, int tailFrames);
+    std::unique_ptr<AudioStream> stop(float* tail, int tailFrames);
     // True from start until the last sample of a song that does not loop has been mixed, or stop.
     bool playing() const { return active_; }
     // A level for this song and the next ones, reached by a ramp when a song is playing.
@@ -41,17 +41,20 @@ class MusicChannel {
     void ensureWorker();
     // Moves ring samples into the staging window until it reaches frame `upTo` or the ring runs dry.
     void fillStaging(std::int64_t upTo, bool waitForDecoder);
+    // Staging room for one mixer block of the song at the device's rate.
+    void sizeStaging();
 
     // Decoder side, shared with the worker: the stream is replaced holding both locks, decoded holding
     // decodeMutex_, and the ring is guarded by ringMutex_ (lock order: decodeMutex_, then ringMutex_).
     std::mutex decodeMutex_;
     std::mutex ringMutex_;
     std::condition_variable ringChanged_;
-    std::unique_ptr<Mp3Stream> stream_;
+    std::unique_ptr<AudioStream> stream_;
     bool loop_ = false;
     bool decoderDone_ = true;
     bool quit_ = false;
     std::vector<std::int16_t> ring_;
+    std::size_t ringFrames_ = 0;
     std::size_t ringRead_ = 0;
     std::size_t ringCount_ = 0;
     std::thread worker_;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioStream.h"
+
+struct sf_private_tag;
+
+namespace platform {
+
+// A FLAC, Ogg Vorbis, Opus or WAV file (16, 24 or 32-bit integer or float samples) opened with libsndfile,
+// read as floats and turned into 16-bit stereo here, so that rounding and clipping are ours: libsndfile's
+// own conversion truncates 24-bit samples and wraps float samples beyond full scale.
+//
+// More than two channels are mixed down by where each one sits: left-side channels feed the left output,
+// right-side ones the right, centre channels both at -3 dB, and the low-frequency channel neither. Each
+// output is the weighted average of its inputs (weights summing to one), so a sound on every channel keeps
+// its level and the mix never clips. The positions come from the file when it states them (WAV's channel
+// mask), else from the order its format prescribes (FLAC's and WAV's, or Vorbis's and Opus's); past eight
+// channels of unknown positions, even channels go left and odd ones right.
+class SndfileStream final : public AudioStream {
+  public:
+    // Null when libsndfile cannot read the file, with its reason in *reason when that is given.
+    static std::unique_ptr<SndfileStream> open(const std::string& resolvedPath, std::string* reason);
+    ~SndfileStream() override;
+    SndfileStream(const SndfileStream&) = delete;
+    SndfileStream& operator=(const SndfileStream&) = delete;
+
+    int read(std::int16_t* out, int maxFrames) override;
+    bool rewind() override;
+    std::int64_t frameCount() const override { return frames_; }
+    std::string formatName() const override;
+
+  private:
+    SndfileStream(sf_private_tag* file, int format, int sampleRate, int channels, std::int64_t frames);
+    void chooseDownmix();
+
+    sf_private_tag* file_;
+    int format_;
+    std::int64_t frames_;
+    // Left and right weight of each file channel, interleaved; used past two channels.
+    std::vector<float> weights_;
+    std::vector<float> scratch_;
+};
+
+} // namespace platform

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <span>
+
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/AudioMonitor.h"
+#include "platform/audio/AudioStream.h"
+#include "platform/audio/Sound.h"
+#include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
+#include "support/AudioFixtures.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWindow = 4096;
+
+// A headless run: no device, the mixer advancing one frame (800 samples at 48 kHz) per ScreenFlip.
+class AudioFormats : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        RunOptions options;
+        options.headless = true;
+        Configure(options);
+        ASSERT_EQ(Init(), 0);
+    }
+    void TearDown() override { End(); }
+
+    static void advance(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            ScreenFlip();
+    }
+
+    static float peak()
+    {
+        float largest = 0.0f;
+        for (float sample : LastMixedSamples())
+            largest = std::max(largest, std::abs(sample));
+        return largest;
+    }
+
+    fixtures::TempFolder folder;
+};
+
+struct FormatCase {
+    const char* what;
+    const char* file;
+    int format;
+    int rate;
+    int channels;
+    const char* name;
+    // Lossless formats give back every sample; the lossy ones come close.
+    bool lossless;
+};
+
+// The source's samples as stereo (mono duplicated).
+std::vector<std::int16_t> asStereo(const fixtures::Pcm& pcm)
+{
+    if (pcm.channels == 2)
+        return pcm.samples;
+    std::vector<std::int16_t> stereo;
+    for (std::int16_t sample : pcm.samples)
+        stereo.insert(stereo.end(), {sample, sample});
+    return stereo;
+}
+
+// Root-mean-square difference over the source's level.
+double relativeError(std::span<const std::int16_t> decoded, std::span<const std::int16_t> source)
+{
+    double difference = 0.0;
+    double level = 0.0;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        difference += std::pow(double(decoded[i]) - source[i], 2);
+        level += std::pow(double(source[i]), 2);
+    }
+    return std::sqrt(difference / level);
+}
+
+TEST_F(AudioFormats, EveryFormatDecodesPlaysAuditionsAndDrivesTheSpectrum)
+{
+    const FormatCase cases[] = {
+        {"16-bit WAV", "song.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, "WAV", true},
+        {"24-bit WAV", "song.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 48000, 2, "WAV", true},
+        {"32-bit WAV, mono", "song.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 44100, 1, "WAV", true},
+        {"float WAV", "song.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 22050, 2, "WAV", true},
+        {"FLAC", "song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, "FLAC", true},
+        {"24-bit FLAC, mono, 96 kHz", "song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000, 1, "FLAC", true},
+        {"FLAC at 192 kHz", "song.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 192000, 2, "FLAC", true},
+        {"Ogg Vorbis", "song.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, "Ogg Vorbis", false},
+        {"Ogg Vorbis, mono, 22.05 kHz", "song.oga", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 22050, 1, "Ogg Vorbis",
+         false},
+        {"Opus", "song.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 2, "Opus", false},
+        {"Opus, mono", "song.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000, 1, "Opus", false},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A second and two game frames; the left tone on bin 40 of a 4096-sample window, the right on bin
+        // 100.
+        const int frames = c.rate + c.rate / 30;
+        const std::vector<double> frequencies{40.0 * c.rate / kWindow, 100.0 * c.rate / kWindow};
+        const std::vector<double> amplitudes{0.5, 0.3};
+        const fixtures::Pcm source = c.channels == 2
+                                         ? fixtures::tones(frames, c.rate, frequencies, amplitudes)
+                                         : fixtures::tone(frames, 1, c.rate, frequencies[0], amplitudes[0]);
+        const std::string path = (folder / c.file).string();
+        fixtures::writeSoundFile(path, source, c.format);
+
+        const AudioFileInfo info = probeAudioFile(path);
+        EXPECT_TRUE(info.readable) << info.reason;
+        EXPECT_EQ(info.format, c.name);
+        EXPECT_EQ(info.sampleRate, c.rate);
+        EXPECT_EQ(info.channels, c.channels);
+        EXPECT_EQ(info.frames, frames);
+
+        const auto decoded = decodeAudioFile(path);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->sampleRate, c.rate);
+        ASSERT_EQ(decoded->frames(), frames);
+        const std::vector<std::int16_t> expected = asStereo(source);
+        if (c.lossless) {
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), decoded->samples.begin()));
+        } else {
+            EXPECT_LT(relativeError(decoded->samples, expected), 0.04);
+        }
+
+        const int soft = LoadSoftSound(path);
+        ASSERT_NE(soft, -1);
+        std::vector<float> left(kWindow / 2);
+        std::vector<float> right(kWindow / 2);
+        GetFFTVibrationSoftSound(soft, 0, 4000, kWindow, left.data(), kWindow / 2);
+        GetFFTVibrationSoftSound(soft, 1, 4000, kWindow, right.data(), kWindow / 2);
+        EXPECT_NEAR(left[40], 0.5, 0.02);
+        EXPECT_NEAR(right[c.channels == 2 ? 100 : 40], c.channels == 2 ? 0.3 : 0.5, 0.02);
+        DeleteSoftSound(soft);
+
+        // A sound counts positions in the file's samples: one second of frames is the file's rate.
+        const int sound = LoadSoundMem(path, 1);
+        ASSERT_NE(sound, -1);
+        PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+        advance(60);
+        EXPECT_EQ(GetCurrentPositionSoundMem(sound), c.rate);
+        StopSoundMem(sound);
+        DeleteSoundMem(sound);
+        advance(1);
+
+        // The audition streams the song at its own rate: over after 62 frames, not before or long after.
+        ASSERT_EQ(PlayMusic(path, DX_PLAYTYPE_BACK), 0);
+        advance(30);
+        EXPECT_NEAR(peak(), 0.5f, 0.05f);
+        advance(31);
+        EXPECT_EQ(CheckMusic(), 1);
+        advance(2);
+        EXPECT_EQ(CheckMusic(), 0);
+    }
+}
+
+// Files of 8 channels with a tone on one channel: where it lands in the stereo mix.
+TEST_F(AudioFormats, MoreThanTwoChannelsMixDownByPosition)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        int format;
+        int channel;
+        bool left;
+        bool right;
+    };
+    // WAV without a channel mask and FLAC order channels L R C LFE BL BR SL SR; Ogg Vorbis L C R SL SR BL BR
+    // LFE.
+    const Case cases[] = {
+        {"WAV front left", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, true, false},
+        {"WAV centre", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, true, true},
+        {"WAV low frequencies", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, false, false},
+        {"WAV side right", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 7, false, true},
+        {"FLAC rear left", "eight.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4, true, false},
+        {"FLAC centre", "eight.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, true, true},
+        {"Ogg Vorbis centre", "eight.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, true, true},
+        {"Ogg Vorbis front right", "eight.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, false, true},
+        {"Ogg Vorbis low frequencies", "eight.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 7, false, false},
+    };
+    constexpr int kRate = 44100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<double> amplitudes(8, 0.0);
+        amplitudes[static_cast<std::size_t>(c.channel)] = 0.5;
+        const std::string path = (folder / c.file).string();
+        fixtures::writeSoundFile(
+            path, fixtures::tones(kRate, kRate, std::vector<double>(8, 1000.0), amplitudes), c.format);
+        EXPECT_EQ(probeAudioFile(path).channels, 8);
+        const auto decoded = decodeAudioFile(path);
+        ASSERT_TRUE(decoded);
+        ASSERT_EQ(decoded->frames(), kRate);
+        double level[2] = {0.0, 0.0};
+        for (std::size_t i = 0; i < decoded->samples.size(); ++i)
+            level[i % 2] = std::max(level[i % 2], std::abs(decoded->samples[i] / 32768.0));
+        // Heard sides carry the tone at a fair share of its level; the others only codec noise.
+        EXPECT_EQ(level[0] > 0.05, c.left) << "left peak " << level[0];
+        EXPECT_EQ(level[1] > 0.05, c.right) << "right peak " << level[1];
+        EXPECT_TRUE(level[0] > 0.05 || level[0] < 0.005) << "left peak " << level[0];
+        EXPECT_TRUE(level[1] > 0.05 || level[1] < 0.005) << "right peak " << level[1];
+        if (c.left && c.right) {
+            EXPECT_NEAR(level[0], level[1], 0.01);
+        }
+    }
+
+    // The same sound on every channel keeps its level: the mix is an average, not a sum.
+    const std::string path = (folder / "everywhere.flac").string();
+    fixtures::writeSoundFile(path, fixtures::tone(kRate, 8, kRate, 1000.0, 0.9),
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    const auto decoded = decodeAudioFile(path);
+    ASSERT_TRUE(decoded);
+    const auto [low, high] = std::minmax_element(decoded->samples.begin(), decoded->samples.end());
+    EXPECT_NEAR(*high, 0.9 * 32768, 2);
+    EXPECT_NEAR(*low, -0.9 * 32768, 2);
+}
+
+// Wider samples round to the nearest 16-bit value, and anything beyond full scale clips instead of wrapping.
+TEST_F(AudioFormats, SamplesRoundToSixteenBitsAndClipAtFullScale)
+{
+    const std::string floats = (folder / "loud.wav").string();
+    const float inf = std::numeric_limits<float>::infinity();
+    fixtures::writeSoundFile(floats,
+                             std::vector<float>{1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, 3e9f, -inf, 0.25f}, 1,
+                             44100, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+    const auto clipped = decodeAudioFile(floats);
+    ASSERT_TRUE(clipped);
+    const std::vector<std::int16_t> expectedClipped{32767, -32768, 32767, -32768, 32767, 32767, -32768, 8192};
+    for (std::size_t i = 0; i < expectedClipped.size(); ++i) {
+        EXPECT_EQ(clipped->samples[i * 2], expectedClipped[i]) << "sample " << i;
+        EXPECT_EQ(clipped->samples[i * 2 + 1], expectedClipped[i]) << "sample " << i;
+    }
+
+    // 24-bit samples (shown as multiples of 256 on the 32-bit scale): the top value rounds up to full scale
+    // and stays there.
+    const std::string wide = (folder / "wide.flac").string();
+    const std::vector<std::int32_t> samples{8388607,         -8388608,          129, 127, -129,
+                                            100 * 256 + 130, -(100 * 256 + 130)};
+    std::vector<std::int32_t> scaled(samples.size());
+    std::transform(samples.begin(), samples.end(), scaled.begin(), [](std::int32_t s) { return s * 256; });
+    for (int format : {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, SF_FORMAT_WAV | SF_FORMAT_PCM_24}) {
+        fixtures::writeSoundFile(wide, scaled, 1, 44100, format);
+        const auto rounded = decodeAudioFile(wide);
+        ASSERT_TRUE(rounded);
+        const std::vector<std::int16_t> expectedRounded{32767, -32768, 1, 0, -1, 101, -101};
+        for (std::size_t i = 0; i < expectedRounded.size(); ++i)
+            EXPECT_EQ(rounded->samples[i * 2], expectedRounded[i]) << "sample " << i;
+    }
+}
+
+// The file's first bytes choose the decoder, whatever its name says.
+TEST_F(AudioFormats, TheHeaderChoosesTheDecoderNotTheName)
+{
+    const fixtures::Pcm pcm = fixtures::tone(44100, 2, 44100, 440.0, 0.3);
+    struct Case {
+        const char* file;
+        int format;
+        const char* name;
+    };
+    for (const Case& c : {Case{"flac.mp3", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, "FLAC"},
+                          Case{"vorbis.wav", SF_FORMAT_OGG | SF_FORMAT_VORBIS, "Ogg Vorbis"},
+                          Case{"wave.flac", SF_FORMAT_WAV | SF_FORMAT_PCM_16, "WAV"}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = (folder / c.file).string();
+        fixtures::writeSoundFile(path, pcm, c.format);
+        EXPECT_EQ(probeAudioFile(path).format, c.name);
+        EXPECT_NE(LoadSoftSound(path), -1);
+    }
+    const std::string mp3 = (folder / "mp3.flac").string();
+    fixtures::writeMp3(mp3, pcm);
+    const AudioFileInfo info = probeAudioFile(mp3);
+    EXPECT_EQ(info.format, "MP3");
+    EXPECT_EQ(info.frames, 44100);
+    EXPECT_EQ(PlayMusic(mp3, DX_PLAYTYPE_BACK), 0);
+    StopMusic();
+
+    // A FLAC stream behind an ID3 tag, as some taggers write it.
+    const std::string tagged = (folder / "tagged.flac").string();
+    fixtures::writeSoundFile(tagged, pcm, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    std::ifstream in(tagged, std::ios::binary);
+    const std::string flac((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    fixtures::writeBytes(tagged,
+                         std::string("ID3\x04\x00\x00\x00\x00\x01\x00", 10) + std::string(128, '\0') + flac);
+    EXPECT_EQ(probeAudioFile(tagged).format, "FLAC");
+}
+
+// The probe's reasons, for files that cannot be read.
+TEST_F(AudioFormats, TheProbeSaysWhyAFileCannotBeRead)
+{
+    fixtures::writeBytes(folder / "empty.flac", "");
+    fixtures::writeBytes(folder / "text.ogg", "OggS is not enough");
+    fixtures::writeBytes(folder / "noise.mp3", std::string(4096, 'x'));
+    std::filesystem::create_directory(folder / "folder.flac");
+    for (const char* name : {"empty.flac", "text.ogg", "noise.mp3", "missing.flac", "folder.flac"}) {
+        SCOPED_TRACE(name);
+        const AudioFileInfo info = probeAudioFile((folder / name).string());
+        EXPECT_FALSE(info.readable);
+        EXPECT_FALSE(info.reason.empty());
+        EXPECT_TRUE(info.format.empty());
+    }
+    EXPECT_EQ(probeAudioFile((folder / "empty.flac").string()).reason, "empty file");
+    EXPECT_EQ(probeAudioFile((folder / "missing.flac").string()).reason, "no such file");
+    EXPECT_EQ(probeAudioFile((folder / "folder.flac").string()).reason, "not a plain file");
+}
+
+} // namespace
