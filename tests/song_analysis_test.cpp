@@ -20,7 +20,6 @@
 #include "library/SongCache.h"
 #include "library/SongFactsFeed.h"
 #include "library/SongLibrary.h"
-#include "library/SongFormat.h"
 #include "music/SoundWave.h"
 #include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
@@ -126,47 +125,6 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     EXPECT_NE(reasons[0], reasons[1]);
     EXPECT_NE(reasons[0], reasons[3]);
     EXPECT_NE(reasons[1], reasons[3]);
-}
-
-TEST(SongFormatGuess, ReadsTheHeaderAndFallsBackOnTheExtension)
-{
-    fixtures::TempFolder folder;
-    std::string flac = "fLaC" + std::string("\x00\x00\x00\x22", 4) + std::string(34, '\0');
-    // STREAMINFO: 44.1 kHz, 6 channels (stored as 5 in bits 1..3 of byte 20), 16 bits.
-    flac[18] = '\x0a';
-    flac[19] = '\xc4';
-    flac[20] = static_cast<char>(0x40 | (5 << 1));
-    std::string ogg = "OggS" + std::string(24, '\0');
-    const std::string opus = ogg + "OpusHead" + std::string("\x01\x01", 2) + std::string(10, '\0');
-    const std::string vorbis = ogg + "\x01vorbis" + std::string(4, '\0') + "\x02" + std::string(10, '\0');
-    // An ID3v2 tag of 20 bytes, then an MPEG-1 layer III frame header in mono (channel mode 3).
-    const std::string id3Mono =
-        "ID3\x03" + std::string(5, '\0') + "\x14" + std::string(20, ' ') + "\xff\xfb\x90\xc4";
-    const std::string stereoFrame = std::string("\xff\xfb\x90\x44", 4) + std::string(100, '\0');
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* format;
-        int channels;
-    };
-    const Case cases[] = {
-        {"a.flac", flac, "FLAC", 6},
-        {"a.opus", opus, "Opus", 1},
-        {"a.ogg", vorbis, "Ogg Vorbis", 2},
-        {"song.bin", opus, "Opus", 1},
-        {"a.mp3", id3Mono, "MP3", 1},
-        {"noextension", stereoFrame, "MP3", 2},
-        {"LOUD.FLAC", "not a header", "FLAC", 0},
-        {"a.Oga", "", "Ogg Vorbis", 0},
-        {"notes.txt", "plain words", "", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fixtures::writeBytes(folder / c.name, c.bytes);
-        const SongFormat format = SongFormat::guess((folder / c.name).string());
-        EXPECT_EQ(format.name, c.format);
-        EXPECT_EQ(format.channels, c.channels);
-    }
 }
 
 TEST(BandActivityStrip, SilenceIsQuietChangingChordsBusyAndTheStripFollowsTheSong)

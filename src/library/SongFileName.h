@@ -12,7 +12,7 @@ struct SongFileName {
     // extension ("Live.take.FLAC" shows as "Live.take").
     std::string shownName;
     // The format the extension names: "MP3", "Ogg Vorbis", "Opus", "FLAC" or "WAV". A song's format is
-    // what its file's head says (SongFormat::guess); this is what the head is taken to mean when it names
+    // what its file's head says (platform::probeAudioFile); this is what the head is taken to mean when it names
     // no format known.
     std::string format;
 
