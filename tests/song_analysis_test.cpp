@@ -303,7 +303,8 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
 void pollUntilDone(SongFactsFeed& feed, SongLibrary& library)
 {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (feed.poll(library); feed.pending() > 0 && std::chrono::steady_clock::now() < giveUp; feed.poll(library))
+    for (feed.poll(library); feed.pending() > 0 && std::chrono::steady_clock::now() < giveUp;
+         feed.poll(library))
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
 }
 

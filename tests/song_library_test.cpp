@@ -214,7 +214,8 @@ TEST_F(SongScan, ReadsSubfoldersInNaturalOrderEachFileOnce)
     std::vector<std::string> names;
     for (const auto& s : result.songs)
         names.push_back(s.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "hard", "Same", "Same", "Track 1", "track 2", "Track 3"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a", "hard", "Same", "Same", "Track 1", "track 2", "Track 3"}));
     // Every folder read once, and the same folder given twice is not read again.
     std::set<std::string> folders(result.folders.begin(), result.folders.end());
     EXPECT_EQ(folders.size(), result.folders.size());

@@ -61,7 +61,8 @@ void NewMusic::loadMusic(int number)
     soundHandle = platform::LoadSoundMemFromSoftSound(softSoundHandle, 3);
     if (loudness)
         platform::SetLoudnessGainSoundMem(
-            platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak, loudnessTargetLufs), soundHandle);
+            platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak, loudnessTargetLufs),
+            soundHandle);
 }
 
 bool NewMusic::prepareMusic(int number)
@@ -77,8 +78,9 @@ bool NewMusic::prepareMusic(int number)
         return false;
     if (!preparedLoudness.valid() && !knownLoudness(number)) {
         if (auto samples = platform::softSoundBuffer(preparedSoftSound))
-            preparedLoudness = std::async(std::launch::async,
-                                          [samples = std::move(samples)] { return platform::measureLoudness(*samples); });
+            preparedLoudness = std::async(std::launch::async, [samples = std::move(samples)] {
+                return platform::measureLoudness(*samples);
+            });
     }
     return !preparedLoudness.valid() || platform::IsHeadless() ||
            preparedLoudness.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -106,8 +108,9 @@ std::optional<platform::Loudness> NewMusic::knownLoudness(int number) const
 float NewMusic::loudnessGain(int number) const
 {
     const auto loudness = knownLoudness(number);
-    return loudness ? platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak, loudnessTargetLufs)
-                    : 1.0f;
+    return loudness
+               ? platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak, loudnessTargetLufs)
+               : 1.0f;
 }
 
 bool NewMusic::refresh(int* followed)

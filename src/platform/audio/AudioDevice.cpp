@@ -137,8 +137,8 @@ int deviceQueuedFrames()
     if (state.device == 0 || filled == 0)
         return 0;
     // The buffer just filled plays out from the fill on, one frame per sample period.
-    const double elapsed =
-        static_cast<double>(SDL_GetPerformanceCounter() - filled) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - filled) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
     const double played = elapsed * Mixer::instance().deviceRate();
     return std::max(0, state.bufferFrames - static_cast<int>(played));
 }

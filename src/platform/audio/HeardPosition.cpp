@@ -4,8 +4,8 @@
 
 namespace platform {
 
-std::int64_t heardPosition(std::int64_t mixerPosition, int sourceRate, int deviceRate, std::int64_t delayFrames,
-                           int offsetMs)
+std::int64_t heardPosition(std::int64_t mixerPosition, int sourceRate, int deviceRate,
+                           std::int64_t delayFrames, int offsetMs)
 {
     if (sourceRate <= 0 || deviceRate <= 0)
         return std::max<std::int64_t>(mixerPosition, 0);

@@ -15,7 +15,7 @@ constexpr int kDefaultSoundOffsetMs = 0;
 // The source sample being heard when the mixer has consumed the sound up to mixerPosition (in samples at
 // sourceRate) and delayFrames frames at deviceRate (the device's queue and the limiter's look-ahead) are
 // still to be played, moved by offsetMs; never below 0.
-std::int64_t heardPosition(std::int64_t mixerPosition, int sourceRate, int deviceRate, std::int64_t delayFrames,
-                           int offsetMs);
+std::int64_t heardPosition(std::int64_t mixerPosition, int sourceRate, int deviceRate,
+                           std::int64_t delayFrames, int offsetMs);
 
 } // namespace platform
