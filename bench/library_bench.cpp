@@ -1,8 +1,8 @@
 // The song cache and the song analysis. One line per figure:
 //   library_bench figure=cache_list ...       a new connection to a cache of 1000 songs and a lookup of
 //                                             every one of them, as the library lists at start; goal 0.5 s
-//   library_bench figure=band_activity ...    the band activity strip of a decoded five-minute song, on the
-//                                             measuring thread alone; goal 1.5 s of one core
+//   library_bench figure=band_firings ...     the per-band firing timeline of a decoded five-minute song, on
+//                                             the measuring thread alone; goal 1.5 s of one core
 //   library_bench figure=loudness ...         the same song's loudness and peak
 //   library_bench figure=whole_analysis ...   everything the worker does for that song (decode included)
 //   library_bench figure=worker_frames ...    a 60 Hz loop standing in for the wheel, polling the worker once
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "library/AnalysisWorker.h"
-#include "library/BandActivity.h"
+#include "library/BandFirings.h"
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
 #include "platform/audio/AudioBuffer.h"
@@ -83,7 +83,8 @@ void cacheList(const fixtures::TempFolder& folder)
         facts.channels = 2;
         facts.loudnessLufs = -11.5;
         facts.peak = 0.99;
-        facts.bandActivity.assign(BandActivity::kSteps, static_cast<std::uint8_t>(i));
+        for (auto& counts : facts.bandFirings)
+            counts.assign(BandFirings::kSteps, static_cast<std::uint16_t>(i));
         keys.push_back(keyOf(i));
         entries.emplace_back(keys.back(), facts);
     }
@@ -110,18 +111,18 @@ void analysis(const std::string& path)
 {
     const auto song = platform::decodeAudioFile(path);
     if (!song) {
-        std::printf("library_bench figure=band_activity error=the song did not decode\n");
+        std::printf("library_bench figure=band_firings error=the song did not decode\n");
         return;
     }
     const double seconds = static_cast<double>(song->frames()) / song->sampleRate;
     {
         const Stopwatch watch;
-        const auto strip = BandActivity(*song).strip();
+        const BandTimeline timeline = BandFirings::of(*song);
         const double cpu = watch.cpuSeconds();
         std::printf(
-            "library_bench figure=band_activity song_s=%.0f steps=%zu wall_s=%.2f cpu_s=%.2f goal_cpu_s=1.5 "
+            "library_bench figure=band_firings song_s=%.0f steps=%zu wall_s=%.2f cpu_s=%.2f goal_cpu_s=1.5 "
             "%s\n",
-            seconds, strip.size(), watch.wallSeconds(), cpu, verdict(cpu <= 1.5));
+            seconds, timeline[0].size(), watch.wallSeconds(), cpu, verdict(cpu <= 1.5));
     }
     {
         const Stopwatch watch;

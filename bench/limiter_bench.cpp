@@ -29,8 +29,7 @@
 #include "actor/Player.h"
 #include "app/Looper.h"
 #include "platform/audio/AudioMonitor.h"
-#include "platform/audio/Mp3Decoder.h"
-#include "platform/audio/WavDecoder.h"
+#include "platform/audio/AudioBuffer.h"
 #include "platform/audio/internal/OutputLimiter.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
@@ -77,7 +76,7 @@ std::vector<float> loudMaster(int* rate)
     for (const auto& entry : fs::directory_iterator("PlayList")) {
         if (entry.path().extension() != ".mp3")
             continue;
-        const auto decoded = platform::decodeMp3File(entry.path().string());
+        const auto decoded = platform::decodeAudioFile(entry.path().string());
         if (!decoded)
             continue;
         int loudest = 1;
@@ -220,7 +219,7 @@ void timeLimiter(const std::vector<float>& master)
 
 int measure(const std::string& path)
 {
-    const auto wav = platform::decodeWavFile(path);
+    const auto wav = platform::decodeAudioFile(path);
     if (!wav) {
         std::fprintf(stderr, "limiter_bench: cannot read %s\n", path.c_str());
         return 1;

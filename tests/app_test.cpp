@@ -16,9 +16,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,17 @@ TEST(LauncherDialog, StartsOnTheLargestSizeAndConfirmsWithEnter)
     dialog.press(Dialog::Key::enter);
     EXPECT_EQ(dialog.state(), Dialog::State::confirmed);
     EXPECT_EQ(dialog.scale(), 1.0);
+}
+
+TEST(LauncherDialog, OpensAtTheSizeChosenLastTime)
+{
+    for (int last : {0, 1, 2})
+        EXPECT_EQ(Dialog(last).selected(), last);
+    for (int unknown : {-1, 3})
+        EXPECT_EQ(Dialog(unknown).selected(), 0) << unknown;
+    Dialog dialog(2);
+    dialog.press(Dialog::Key::enter);
+    EXPECT_EQ(dialog.scale(), 0.5);
 }
 
 TEST(LauncherDialog, ArrowsMoveRoundTheThreeSizes)
@@ -470,6 +483,38 @@ TEST(Program, ShowsTheFirstFrameRateInFrame121)
     EXPECT_GT(newBrightPixelsInTheCorner(frame120, frame121), 30);
 }
 
+// The player's settings are read by a headless run (here: the frame rate hidden, a bad volume told) and the
+// file is left exactly as it was, with nothing written beside it.
+TEST(Program, AHeadlessRunReadsTheSettingsAndWritesNone)
+{
+    RunFolder folder;
+    const std::string config = folder.path("config");
+    std::filesystem::create_directories(config + "/ferionda");
+    const std::string settings = config + "/ferionda/settings.ini";
+    const std::string text = "; kept\n[display]\nshow_frame_rate = false\n[audio]\nmusic_volume = loud\n";
+    std::ofstream(settings) << text;
+    const auto written = std::filesystem::last_write_time(settings);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    auto run = runGame({"--headless", "--frames", "122", "--screenshot", "120,121", "--screenshot-dir", folder.path("")},
+                       folder.path(""));
+    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("audio.music_volume = \"loud\""), std::string::npos) << run.output;
+    const auto frame120 = testsupport::readPng(folder.path("frame_000120.png"));
+    const auto frame121 = testsupport::readPng(folder.path("frame_000121.png"));
+    ASSERT_EQ(frame121.width, 1280);
+    EXPECT_EQ(newBrightPixelsInTheCorner(frame120, frame121), 0) << "the frame rate is hidden";
+    std::ifstream file(settings, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), text);
+    EXPECT_EQ(std::filesystem::last_write_time(settings), written);
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(config + "/ferionda"))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
 // Title, music select, loading, intro and play: each screenshot is the same picture whether every frame was
 // drawn or only the screenshots. No title frame is among them, so the rate in frame 130 is drawn in the
 // type the title frames nobody looked at left in force.
@@ -495,6 +540,17 @@ TEST(Program, AScreenshotIsTheSameWhetherEveryFrameIsDrawnOrOnlyTheScreenshots)
         ASSERT_EQ(drawn.width, 1280) << frame;
         EXPECT_TRUE(shot.pixels == drawn.pixels) << "frame " << frame;
     }
+}
+
+// Esc on the title asks whether to quit; No stays, Yes ends the program with code 0 long before its frame
+// limit (none here: without the quit it would run until stopped).
+TEST(Program, QuitsWithCode0WhenYesIsChosenOnTheTitle)
+{
+    testsupport::TempFolder folder;
+    const std::string script = folder.path("script.txt");
+    std::ofstream(script) << "5 ESC\n7 Z\n10 ESC\n12 UP\n14 Z\n";
+    auto run = runGame({"--headless", "--frames", "0", "--input", script}, {}, 30);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)

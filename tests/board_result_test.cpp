@@ -182,14 +182,19 @@ TEST_F(ResultTest, PanelShowsTheLevelReachedAndTheCongratulationAfterTheTenthPha
         int lives;
         std::string level;
         std::string congratulation;
+        // The play set a new record: the panel says so under the congratulation's place.
+        bool newRecord = false;
     };
     const int font = Font::getInstance().sizeLadder[5];
     const std::string_view format = "到達ステージは Lv%d です";
     for (const Case& c : {Case{0, 0, "到達ステージは Lv0 です", ""}, Case{3, 0, "到達ステージは Lv3 です", ""},
                           Case{10, 4, "到達ステージは Lv10 です", "PERFECT！"},
                           Case{10, 3, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
-                          Case{10, 1, "到達ステージは Lv10 です", "CONGRATULATIONS！"}}) {
+                          Case{10, 1, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
+                          Case{3, 0, "到達ステージは Lv3 です", "", true},
+                          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！", true}}) {
         Result result;
+        result.newRecord = c.newRecord;
         boss->phase = c.phase;
         player->lives = c.lives;
         const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
@@ -214,6 +219,11 @@ TEST_F(ResultTest, PanelShowsTheLevelReachedAndTheCongratulationAfterTheTenthPha
             lines.push_back(c.congratulation);
             tops.push_back(530);
             widths.push_back(width(c.congratulation, font));
+        }
+        if (c.newRecord) {
+            lines.push_back("新記録！");
+            tops.push_back(580);
+            widths.push_back(width(lines.back(), font));
         }
         lines.push_back("Zキーを押すとタイトルに戻ります");
         tops.push_back(630);

@@ -20,6 +20,7 @@
 #include "platform/video/Mask.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
+#include "settings/Settings.h"
 #include "support/HeadlessPlatform.h"
 
 namespace {
@@ -247,6 +248,26 @@ TEST_F(CutInTest, DrawsDarkeningCircleBandAndNameUnderTheMaskThenTheLinesOverIt)
         EXPECT_FALSE(line->masked) << i;
         EXPECT_EQ(line->handle, Image::getInstance().magicLine->handle);
         EXPECT_EQ(line->drawMode, platform::DX_DRAWMODE_BILINEAR);
+    }
+}
+
+TEST_F(CutInTest, ReducedFlashingDimsTheCircleAndTheLinesAndNothingElse)
+{
+    runToStart();
+    const std::vector<DrawCall> plain = recordDraw();
+    Settings reduced;
+    reduced.reducedFlashing = true;
+    Settings::makeCurrent(reduced);
+    const std::vector<DrawCall> dimmed = recordDraw();
+    Settings::makeCurrent(Settings{});
+    ASSERT_EQ(dimmed.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        SCOPED_TRACE(plain[i].operation + " #" + std::to_string(i));
+        EXPECT_EQ(dimmed[i].operation, plain[i].operation);
+        EXPECT_EQ(dimmed[i].args, plain[i].args);
+        const bool dims = plain[i].operation == "DrawRotaGraph2F" || plain[i].operation == "DrawExtendGraph";
+        EXPECT_EQ(dimmed[i].blendMode, dims ? platform::DX_BLENDMODE_ALPHA : plain[i].blendMode);
+        EXPECT_EQ(dimmed[i].blendParam, dims ? 128 : plain[i].blendParam);
     }
 }
 

@@ -53,6 +53,13 @@ constexpr int kFirstIntroFrame = 31;
 constexpr int kLastIntroFrame = 214;
 constexpr int kFirstPlayFrame = 215;
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
+constexpr std::string_view kResultHint = "Xキー：もう一度　Escキー：曲選択へ";
+
+// The name the demo song is shown by: under the loading text and on the result panel.
+std::string songName()
+{
+    return NewMusic::getInstance().getMusicData(0)->name;
+}
 
 class EndToEnd : public ::testing::Test
 {
@@ -96,6 +103,8 @@ class EndToEnd : public ::testing::Test
         while (frameNumber < last)
             frame();
     }
+
+    template <class Scene> bool onTop() const { return dynamic_cast<Scene*>(looper->topScene()) != nullptr; }
 
     // The game scene when it is on top, else null.
     GameScene* game() const { return dynamic_cast<GameScene*>(looper->topScene()); }
@@ -202,7 +211,7 @@ TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
         ASSERT_NE(game(), nullptr) << "frame " << frameNumber;
         EXPECT_EQ(looper->sceneCount(), 3u);
         const std::string shown = std::to_string(percent) + "％";
-        ASSERT_EQ(sceneTexts(calls), (std::vector<std::string>{"- NOW LORDING -", shown}));
+        ASSERT_EQ(sceneTexts(calls), (std::vector<std::string>{"- NOW LORDING -", shown, songName()}));
         const DrawCall& heading = *findText(calls, "- NOW LORDING -");
         EXPECT_EQ(heading.args, (std::vector<double>{640.0 - width("- NOW LORDING -", font) / 2, 460}));
         EXPECT_EQ(heading.handle, font);
@@ -292,7 +301,9 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", std::string(kPrompt)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！", std::string(kPrompt),
+                                        songName(), std::string(kResultHint)}))
+        << "the session's data folder starts empty: the song's first play sets its record";
 
     // Decide held since play does nothing, nor does releasing it.
     runFramesTo(265);
@@ -327,7 +338,8 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     ASSERT_EQ(game()->state, 3);
     EXPECT_EQ(game()->play->player->frameCount, 31);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", std::string(kPrompt)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", "新記録！", std::string(kPrompt),
+                                        songName(), std::string(kResultHint)}));
     for (int result = 0; result < 10; ++result)
         frame();
     ASSERT_NE(game(), nullptr);
@@ -368,8 +380,9 @@ TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(boss().phase, 10);
     EXPECT_EQ(game()->state, 3);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
-                                                           "PERFECT！", std::string(kPrompt)}));
+    EXPECT_EQ(sceneTexts(calls),
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "PERFECT！", "新記録！",
+                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
 }
 
 TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
@@ -382,8 +395,156 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(game()->state, 3);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です",
-                                                           "CONGRATULATIONS！", std::string(kPrompt)}));
+    EXPECT_EQ(sceneTexts(calls),
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "CONGRATULATIONS！", "新記録！",
+                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
+}
+
+// Pausing stops everything the play depends on. A run paused at loop frame 500 (the song playing since 437,
+// Z held for shooting all along) and resumed with Esc at 560, the menu moved meanwhile, goes through the
+// states of the run without the pause, play frame for play frame, its later inputs shifted by the pause's
+// length.
+TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
+{
+    constexpr int kPause = 500;
+    constexpr int kResume = 560;
+    constexpr int kShift = kResume - kPause + 1;
+    constexpr int kFrames = 700;
+    start("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-490 RIGHT DOWN\n520-600 LEFT\n");
+    seed = platform::GetRandState().seed;
+    std::size_t calls = 0;
+    const std::vector<std::uint64_t> straight = playHashes(kFrames, false, &calls);
+
+    restart("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-490 RIGHT DOWN\n500 ESC\n510 DOWN\n"
+            "512-513 DOWN\n515 DOWN\n520 UP\n560 ESC\n581-661 LEFT\n");
+    // Made anew by the play's loading.
+    const auto song = [] { return NewMusic::getInstance().soundHandle; };
+    std::vector<std::uint64_t> paused;
+    long long pausedAt = -1;
+    while (frameNumber < kFrames + kShift) {
+        frame();
+        paused.push_back(game() && game()->state >= 1 ? game()->play->stateHash() : 0);
+        if (frameNumber == kPause - 1) {
+            ASSERT_EQ(platform::CheckSoundMem(song()), 1) << "the song had started";
+        } else if (frameNumber == kPause) {
+            ASSERT_NE(game()->pauseMenu, nullptr);
+            EXPECT_EQ(platform::CheckSoundMem(song()), 0);
+            pausedAt = platform::GetCurrentPositionSoundMem(song());
+        } else if (frameNumber == kResume - 1) {
+            EXPECT_EQ(platform::GetCurrentPositionSoundMem(song()), pausedAt)
+                << "the song stood at its sample";
+            EXPECT_EQ(game()->pauseMenu->cursor, 2) << "Down three times, Up once";
+        } else if (frameNumber == kResume) {
+            EXPECT_EQ(game()->pauseMenu, nullptr);
+        } else if (frameNumber == kResume + 1) {
+            EXPECT_EQ(platform::CheckSoundMem(song()), 1) << "the song goes on with the first play frame";
+        }
+    }
+    for (int frame = kPause; frame <= kResume; ++frame)
+        ASSERT_EQ(paused[frame - 1], paused[kPause - 2]) << "no play frame ran in loop frame " << frame;
+    paused.erase(paused.begin() + (kPause - 1), paused.begin() + kResume);
+    ASSERT_EQ(paused.size(), straight.size());
+    EXPECT_NE(straight[kFirstPlayFrame], straight.back());
+    for (std::size_t frame = 0; frame < straight.size(); ++frame)
+        ASSERT_EQ(paused[frame], straight[frame]) << "after play-run frame " << frame + 1;
+}
+
+// The pause menu's ways out of a play, and the window losing the focus: each row pauses on frame 260,
+// moves the cursor and decides. Retry starts the same song from its start (a new scene loading it, the title
+// and the wheel still beneath); the wheel pops back to the select centred on the song; the title clears the
+// stack.
+TEST_F(EndToEnd, ThePauseMenuRestartsTheSongGoesBackToTheWheelOrToTheTitle)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        int scenes;
+        bool gameOnTop;
+        bool selectOnTop;
+        bool titleOnTop;
+    };
+    const Case cases[] = {
+        {"resume after focus loss", "5 Z\n20 Z\n260 FOCUS_LOST\n266 Z", 3, true, false, false},
+        {"retry", "5 Z\n20 Z\n260 PAD_START\n262 DOWN\n266 Z", 3, true, false, false},
+        {"wheel", "5 Z\n20 Z\n260 ESC\n262 UP\n264 UP\n266 Z", 2, false, true, false},
+        {"title", "5 Z\n20 Z\n260 ESC\n262 UP\n266 Z", 1, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (looper)
+            restart(c.script);
+        else
+            start(c.script);
+        runFramesTo(261);
+        ASSERT_NE(game(), nullptr);
+        ASSERT_NE(game()->pauseMenu, nullptr);
+        const std::uint64_t frozen = game()->play->stateHash();
+        runFramesTo(267);
+        EXPECT_EQ(looper->sceneCount(), static_cast<std::size_t>(c.scenes));
+        EXPECT_EQ(onTop<GameScene>(), c.gameOnTop);
+        EXPECT_EQ(onTop<MusicSelectScene>(), c.selectOnTop);
+        EXPECT_EQ(onTop<TitleScene>(), c.titleOnTop);
+        if (c.selectOnTop) {
+            EXPECT_EQ(dynamic_cast<MusicSelectScene*>(looper->topScene())->cursor, 0);
+        }
+        if (!c.gameOnTop)
+            continue;
+        if (std::string_view(c.name) == "retry") {
+            EXPECT_EQ(game()->state, 0) << "loading again";
+            EXPECT_EQ(game()->musicNum, 0);
+        } else {
+            EXPECT_EQ(game()->pauseMenu, nullptr);
+            EXPECT_NE(game()->play->stateHash(), frozen) << "play frames run again";
+        }
+    }
+}
+
+// The result panel: X plays the song again at once, Esc returns to the wheel at the song.
+TEST_F(EndToEnd, TheResultPanelPlaysAgainWithXAndReturnsToTheWheelWithEsc)
+{
+    for (const char* key : {"X", "ESC"}) {
+        SCOPED_TRACE(key);
+        const std::string script = std::string("5 Z\n20 Z\n260 ") + key;
+        if (looper)
+            restart(script);
+        else
+            start(script);
+        runFramesTo(220);
+        hitPlayer(1);
+        runFramesTo(259);
+        ASSERT_NE(game(), nullptr);
+        ASSERT_EQ(game()->state, 3);
+        frame();
+        EXPECT_EQ(looper->sceneCount(), key[0] == 'E' ? 2u : 3u) << "the title and the wheel stay beneath";
+        if (key[0] == 'X') {
+            ASSERT_NE(game(), nullptr);
+            EXPECT_EQ(game()->state, 0) << "a new play of the song, loading";
+        } else {
+            EXPECT_TRUE(onTop<MusicSelectScene>());
+        }
+    }
+}
+
+// Esc on the wheel goes back to the title; on the title it asks whether to quit, No (chosen first) stays
+// and Yes ends the frame loop.
+TEST_F(EndToEnd, EscLeadsFromTheWheelToTheTitleWhereItAsksBeforeQuitting)
+{
+    start("5 Z\n10 ESC\n15 ESC\n17 Z\n20 PAD_BACK\n22 UP\n24 Z");
+    runFramesTo(9);
+    EXPECT_TRUE(onTop<MusicSelectScene>());
+    frame();
+    EXPECT_TRUE(onTop<TitleScene>());
+    EXPECT_EQ(looper->sceneCount(), 1u);
+    bool running = true;
+    while (frameNumber < 23 && running) {
+        session->beginFrame();
+        running = looper->loop();
+        ++frameNumber;
+    }
+    EXPECT_TRUE(running) << "No (chosen first) keeps the game going";
+    EXPECT_TRUE(onTop<TitleScene>());
+    session->beginFrame();
+    EXPECT_FALSE(looper->loop()) << "Yes ends the loop";
 }
 
 } // namespace

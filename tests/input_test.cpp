@@ -171,6 +171,36 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"RightFromDpadAndArrow", "1-3 PAD_RIGHT\n2-3 RIGHT", PadButton::right, {1, 2, 3, 0}}),
     [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
 
+// The pause key is Esc or the pad's Start, read beside the logical buttons: Back, the escape button's, does
+// not pause, and Start drives no logical button, so the play's recorded inputs never see it.
+TEST(Pad, PausesOnEscOrStartAndStartDrivesNoLogicalButton)
+{
+    // Start pressed while Esc is held is no new press: the longer hold counts, as for the logical buttons.
+    EXPECT_EQ(countsOver("1-2 ESC\n2-3 PAD_START\n5 PAD_BACK", 6, [] { return Pad::getInstance().pause(); }),
+              (std::vector<int>{1, 2, 2, 0, 0, 0}));
+    auto anyButton = [] {
+        const PadState state = Pad::getInstance().state();
+        int held = 0;
+        for (int count : state.counts)
+            held += count;
+        return held;
+    };
+    EXPECT_EQ(countsOver("1-2 PAD_START", 2, anyButton), (std::vector<int>{0, 0}));
+}
+
+// Headless, FOCUS_LOST names the frames in which the window lost the focus.
+TEST(InputScript, FocusLostHoldsInItsFramesOnly)
+{
+    testsupport::HeadlessSession session("2-3 FOCUS_LOST Z\n5 FOCUS_LOST");
+    ASSERT_TRUE(session.started());
+    std::vector<bool> lost;
+    for (int frame = 1; frame <= 6; ++frame) {
+        session.beginFrame();
+        lost.push_back(platform::WindowFocusLost());
+    }
+    EXPECT_EQ(lost, (std::vector<bool>{false, true, true, false, true, false}));
+}
+
 TEST(Pad, DecideIgnoresAZPressWhileEnterIsHeld)
 {
     EXPECT_EQ(countsOver("1-4 ENTER\n3 Z", 4, decide), (std::vector<int>{1, 2, 3, 4}));

@@ -2,9 +2,11 @@
 #include "app/IOnSceneChangedListener.h"
 #include "app/Looper.h"
 #include "app/Parameter.h"
+#include "danmaku/BandColour.h"
 #include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
+#include "records/Records.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/movie/Movie.h"
@@ -14,6 +16,7 @@
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
+#include "scene/BandTimelineView.h"
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
@@ -24,10 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,7 +368,6 @@ Placement onWheel(double angle)
 TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlate)
 {
     SelectRun run(3, "2 UP");
-    run.runTo(1);
     auto& image = Image::getInstance();
     auto& font = Font::getInstance();
     auto& music = NewMusic::getInstance();
@@ -473,7 +476,9 @@ TEST(MusicSelect, PlateLabelsAreWhiteWithTheNumberAt24AndTheNameInTheLargestFit)
                 labels.push_back(call);
         }
         platform::StopDrawRecording();
-        ASSERT_EQ(labels.size(), 10u);
+        // With no song, the notice of where songs go follows the plates.
+        ASSERT_EQ(labels.size(), songs > 0 ? 10u : 14u);
+        labels.resize(10);
         for (std::size_t i = 0; i < labels.size(); ++i) {
             SCOPED_TRACE(labels[i].text);
             EXPECT_EQ(labels[i].colour, platform::GetColor(255, 255, 255));
@@ -633,20 +638,23 @@ TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
     EXPECT_EQ(looper.sceneCount(), 2u) << "Z on the marked song does nothing";
 }
 
-TEST(MusicSelect, PlatesShowTheLengthAndBandStripOnceKnown)
+TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown)
 {
-    SelectRun run(3, "");
+    SelectRun run(3, "10 DOWN");
     run.runTo(1);
     auto& music = NewMusic::getInstance();
-    // Facts as the song analysis leaves them: song 0 read (2:05, a rising strip), song 1 unreadable,
-    // song 2 not read yet.
+    // Facts as the song analysis leaves them: song 0 read (2:05, each band firing in its own rhythm, band 2
+    // never), song 1 unreadable, song 2 not read yet.
     SongFacts known;
     known.readable = true;
     known.format = "MP3";
     known.sampleRate = 44100;
     known.frames = 44100LL * 125 + 44099;
-    for (int step = 0; step < 128; ++step)
-        known.bandActivity.push_back(static_cast<std::uint8_t>((step * 37) % 256));
+    for (std::size_t j = 0; j < known.bandFirings.size(); ++j) {
+        for (int step = 0; step < 128; ++step)
+            known.bandFirings[j].push_back(j == 2 ? 0 : static_cast<std::uint16_t>((step * (j + 3)) % 9));
+    }
+    known.bandFirings[4][77] = 20;
     music.library().setFacts(music.getMusicData(0)->path(), known);
     SongFacts unreadable;
     unreadable.unreadableReason = "壊れています";
@@ -663,19 +671,73 @@ TEST(MusicSelect, PlatesShowTheLengthAndBandStripOnceKnown)
     EXPECT_EQ(length->args[1], y - 44);
     const int lengthWidth = platform::GetDrawStringWidthToHandle("2:05", 4, length->handle);
     EXPECT_EQ(length->args[0], x + 235 - lengthWidth);
-    std::vector<platform::DrawCall> bars;
+
+    // The timeline: a bar for every step a band fired on, in the band's bullet colour, standing on the
+    // band's row (the highest band on top); the busiest step (band 4, step 77) fills its row.
+    std::array<unsigned int, band::kCount> colours{};
+    for (int j = 0; j < band::kCount; ++j) {
+        const band::Colour& c = band::kColours[static_cast<std::size_t>(j)];
+        colours[static_cast<std::size_t>(j)] = platform::GetColor(static_cast<int>(std::lround(c.r * 255)),
+                                                                  static_cast<int>(std::lround(c.g * 255)),
+                                                                  static_cast<int>(std::lround(c.b * 255)));
+    }
+    std::array<std::vector<platform::DrawCall>, band::kCount> bars;
+    double paneLeft = 1e9;
+    double paneRight = -1e9;
     for (const auto& call : calls) {
-        if (call.operation == "DrawBox")
-            bars.push_back(call);
+        if (call.operation != "DrawBox")
+            continue;
+        paneLeft = std::min(paneLeft, call.args[0]);
+        paneRight = std::max(paneRight, call.args[2]);
+        const auto band = std::find(colours.begin(), colours.end(), static_cast<unsigned int>(call.args[4]));
+        // Bars are drawn opaque; a row's faint floor is blended.
+        if (band != colours.end() && call.blendMode == platform::DX_BLENDMODE_NOBLEND)
+            bars[static_cast<std::size_t>(band - colours.begin())].push_back(call);
     }
-    ASSERT_EQ(bars.size(), 128u) << "one bar a step, on song 0's plate only";
-    EXPECT_EQ(bars.front().args[0], x - 25);
-    EXPECT_EQ(bars.back().args[2], x - 25 + 192);
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        // Every bar stands on the strip's foot; a busier step is taller.
-        EXPECT_EQ(bars[i].args[3], y - 14);
-        EXPECT_EQ(y - 14 - bars[i].args[1], 1 + known.bandActivity[i] * 21 / 255) << "bar " << i;
+    constexpr int kRow = BandTimelineView::kRowHeight;
+    double previousFoot = 1e9;
+    std::array<double, band::kCount> rowLefts{};
+    for (std::size_t j = 0; j < bars.size(); ++j) {
+        SCOPED_TRACE(j);
+        const auto& counts = known.bandFirings[j];
+        ASSERT_EQ(bars[j].size(), static_cast<std::size_t>(std::count_if(
+                                      counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; })));
+        if (bars[j].empty())
+            continue;
+        const double foot = bars[j].front().args[3];
+        EXPECT_LT(foot, previousFoot) << "a higher band's row is above";
+        previousFoot = foot;
+        const auto firstStep =
+            std::find_if(counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; });
+        const double rowLeft =
+            bars[j].front().args[0] - 3.0 * static_cast<double>(firstStep - counts.begin());
+        rowLefts[j] = rowLeft;
+        EXPECT_EQ(rowLeft, rowLefts[0]) << "the rows start alike";
+        int bar = 0;
+        for (int step = 0; step < 128; ++step) {
+            const int count = counts[static_cast<std::size_t>(step)];
+            if (count == 0)
+                continue;
+            const auto& call = bars[j][static_cast<std::size_t>(bar++)];
+            EXPECT_EQ(call.args[0], rowLeft + 3 * step) << "step " << step;
+            EXPECT_EQ(call.args[3], foot);
+            // Against the busiest count (20): one pixel at least, the whole row at most.
+            const int height = static_cast<int>(foot - call.args[1]);
+            EXPECT_EQ(height, std::min(kRow, 1 + (count * (kRow - 1) + 19) / 20)) << "step " << step;
+        }
     }
+    const auto busiest = std::find_if(bars[4].begin(), bars[4].end(),
+                                      [&](const auto& call) { return call.args[0] == rowLefts[4] + 3 * 77; });
+    ASSERT_NE(busiest, bars[4].end());
+    EXPECT_EQ(busiest->args[3] - busiest->args[1], kRow) << "the busiest step fills its row";
+    // In the free space: right of the centred plate, left of the magic circle, moving nothing.
+    float plateWidth = 0.0f;
+    float plateHeight = 0.0f;
+    float circleWidth = 0.0f;
+    platform::GetGraphSizeF(Image::getInstance().message->handle, &plateWidth, &plateHeight);
+    platform::GetGraphSizeF(Image::getInstance().magicCircle[0]->handle, &circleWidth, &plateHeight);
+    EXPECT_GT(paneLeft, at.x + plateWidth / 2);
+    EXPECT_LT(paneRight, 1280 - circleWidth / 2);
     // Song 1 is on two plates, each marked; the reason line is only for a centred song.
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "読めません"; }), 2);
     EXPECT_EQ(callWithText(calls, "壊れています"), nullptr);
@@ -685,6 +747,53 @@ TEST(MusicSelect, PlatesShowTheLengthAndBandStripOnceKnown)
         const auto pixels = platform::ReadBackBuffer();
         testsupport::writePng(png, 1280, 960, [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
     }
+
+    // While the wheel turns, and on a song not read yet, no timeline.
+    const auto anyBar = [&](const std::vector<platform::DrawCall>& drawn) {
+        return std::any_of(drawn.begin(), drawn.end(), [&](const auto& call) {
+            return call.operation == "DrawBox" &&
+                   std::find(colours.begin(), colours.end(), static_cast<unsigned int>(call.args[4])) !=
+                       colours.end();
+        });
+    };
+    run.runTo(10);
+    ASSERT_EQ(run.scene->state, 1);
+    EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+    run.runTo(30);
+    ASSERT_NE(run.scene->state, 1);
+    ASSERT_EQ(run.scene->cursor, 2);
+    EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+}
+
+TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)
+{
+    SelectRun run(3, "");
+    run.runTo(1);
+    // Records as finished plays leave them (the session's own data folder): song 0 at Lv7, song 2 won after a
+    // loss, song 1 never played. The plate knows a song by its name and file size.
+    auto& music = NewMusic::getInstance();
+    const auto played = [&](int song, const PlayMark& mark) {
+        replay::SongIdentity identity;
+        identity.name = music.getMusicData(song)->name;
+        identity.fileSize = fs::file_size(music.getMusicData(song)->path());
+        identity.sampleHash = 5;
+        records::current().add(identity, mark, 1800000000, {});
+    };
+    played(0, PlayMark{7, false, false});
+    played(2, PlayMark{10, false, true});
+
+    const auto calls = drawnCalls(*run.scene);
+    const platform::DrawCall* centre = callWithText(calls, "Lv7");
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->fontSize, 16);
+    const Placement at = onWheel(0.5);
+    const int width = platform::GetDrawStringWidthToHandle("Lv7", 3, centre->handle);
+    EXPECT_EQ(centre->args[0], static_cast<int>(at.x) - 40 - width);
+    EXPECT_EQ(centre->args[1], static_cast<int>(at.y) - 48);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "Lv10☆"; }), 2);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text.rfind("Lv", 0) == 0; }),
+              3)
+        << "song 1, on two plates, has no record";
 }
 
 } // namespace

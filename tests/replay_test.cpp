@@ -479,6 +479,25 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
         << older.output;
 }
 
+// A play paused while its song plays (from frame 437) and resumed 30 frames later: the paused frames are
+// not play frames, so they are not recorded, and the replay verifies.
+TEST_F(ReplayProgram, APlayRecordedAcrossAPauseVerifies)
+{
+    std::ofstream(folder->path / "paused.input")
+        << "5 Z\n20 Z\n22-700 Z\n300-340 LEFT\n500 ESC\n510 DOWN\n530 ESC\n"
+           "540-600 RIGHT UP\n";
+    const std::string paused = (folder->path / "paused.fdr").string();
+    const auto run = testsupport::runGame({"--headless", "--frames", "700", "--input",
+                                           (folder->path / "paused.input").string(), "--record", paused});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::string error;
+    const auto made = replay::readFile(paused, &error);
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(made->inputs.size(), 700u - 214u - 31u);
+    const auto verified = verify(paused);
+    EXPECT_EQ(verified.exitCode, 0) << verified.output;
+}
+
 TEST_F(ReplayProgram, AMatchingReplayOfAnotherVersionSaysNothingOfVersions)
 {
     std::string error;

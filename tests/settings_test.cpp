@@ -6,9 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/input/Input.h"
+#include "platform/video/Letterbox.h"
+#include "settings/Settings.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsStore.h"
 #include "settings/XdgFolders.h"
 #include "support/AudioFixtures.h"
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
 
 namespace
 {
@@ -97,6 +106,227 @@ TEST(XdgFolders, EachFolderFallsBackUnderHomeWhenUnsetOrRelative)
     EXPECT_EQ(xdg::expandHome("~"), std::filesystem::path(home));
     EXPECT_EQ(xdg::expandHome("/mnt/~songs"), "/mnt/~songs");
     EXPECT_EQ(xdg::expandHome("~other/x"), "~other/x");
+}
+
+std::string contents(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The settings a text gives, with the lines told about it.
+Settings parsed(const std::string& text, std::vector<std::string>* complaints)
+{
+    fixtures::TempFolder folder;
+    fixtures::writeBytes(folder / "settings.ini", text);
+    const auto file = SettingsFile::read(folder / "settings.ini");
+    EXPECT_TRUE(file);
+    return file ? Settings::parse(*file, complaints) : Settings{};
+}
+
+TEST(Settings, EachBadValueKeepsItsDefaultWithOneLine)
+{
+    const Settings defaults;
+    struct Case {
+        std::string what;
+        std::string text;
+        std::size_t complaints;
+        std::function<bool(const Settings&)> holds;
+    };
+    const std::vector<Case> cases{
+        {"an empty file gives today's game", "", 0, [&](const Settings& s) { return s == defaults; }},
+        {"good values of every kind",
+         "version = 1\n[window]\nsize = 640x480\nfullscreen = yes\n[audio]\nmusic_volume = 40\n"
+         "effects_volume=0\noffset_ms = -200\nloudness_target = -23.5\n[display]\nreduced_flashing = on\n"
+         "show_frame_rate = OFF\n",
+         0,
+         [](const Settings& s) {
+             return s.windowSize == 2 && s.fullscreen && s.musicVolume == 40 && s.effectsVolume == 0 &&
+                    s.audioOffsetMs == -200 && s.loudnessTargetLufs == -23.5 && s.reducedFlashing &&
+                    !s.showFrameRate;
+         }},
+        {"wrong types",
+         "[window]\nsize = huge\nfullscreen = 2\n[audio]\nmusic_volume = loud\noffset_ms = 1.5\n"
+         "loudness_target = nan\n[display]\nshow_frame_rate = maybe\n",
+         6, [&](const Settings& s) { return s == defaults; }},
+        {"out of range",
+         "[audio]\nmusic_volume = 101\neffects_volume = -1\noffset_ms = 201\nloudness_target = -4\n", 4,
+         [&](const Settings& s) { return s == defaults; }},
+        {"numbers with trailing text or too large",
+         "[audio]\nmusic_volume = 50%\noffset_ms = 99999999999999999999\n", 2,
+         [&](const Settings& s) { return s == defaults; }},
+        {"a key given twice: the later wins", "[audio]\nmusic_volume = 10\nmusic_volume = 70\n", 0,
+         [](const Settings& s) { return s.musicVolume == 70; }},
+        {"a bad later value keeps the default, not the earlier one",
+         "[audio]\nmusic_volume = 10\nmusic_volume = x\n", 1,
+         [](const Settings& s) { return s.musicVolume == 100; }},
+        {"unknown keys and sections are no complaint", "colour = blue\n[future]\nthing = 1\n", 0,
+         [&](const Settings& s) { return s == defaults; }},
+        {"a later version is read", "version = 7\n[audio]\noffset_ms = 15\n", 0,
+         [](const Settings& s) { return s.audioOffsetMs == 15; }},
+        {"an unknown key name keeps the button's default", "[keys]\ndecide = NoSuchKey\n[pad]\nx = PAD_Q\n",
+         2, [&](const Settings& s) { return s.bindings == defaults.bindings; }},
+        {"two pad buttons for one action", "[pad]\nx = PAD_A, PAD_B\n", 1,
+         [&](const Settings& s) { return s.bindings == defaults.bindings; }},
+        {"keys by SDL's names, case ignored", "[keys]\ndecide = space, return\nslow = Left Ctrl\nc = C\n", 0,
+         [](const Settings& s) {
+             return s.bindings.keys[4] == std::vector<int>{0x39, platform::KEY_INPUT_RETURN} &&
+                    s.bindings.keys[6] == std::vector<int>{platform::KEY_INPUT_LCONTROL} &&
+                    s.bindings.keys[8] == std::vector<int>{platform::KEY_INPUT_C};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> complaints;
+        const Settings settings = parsed(c.text, &complaints);
+        EXPECT_EQ(complaints.size(), c.complaints);
+        EXPECT_TRUE(c.holds(settings));
+    }
+}
+
+TEST(Settings, AnInputBoundTwiceGoesToTheLaterAndTheEarlierGetsItsDefault)
+{
+    const InputBindings defaults = InputBindings::defaults();
+    std::vector<std::string> complaints;
+    // X is taken from slow by decide, given later: slow is back to Left Shift.
+    Settings settings = parsed("[keys]\nslow = X\ndecide = X\n", &complaints);
+    EXPECT_EQ(settings.bindings.keys[4], std::vector<int>{platform::KEY_INPUT_X});
+    EXPECT_EQ(settings.bindings.keys[6], defaults.keys[6]);
+    // x's own default (X) is taken, so it takes what decide gave up: no button is left without a key.
+    EXPECT_EQ(settings.bindings.keys[5], defaults.keys[4]);
+    ASSERT_EQ(complaints.size(), 1u);
+    EXPECT_NE(complaints[0].find("keys.slow"), std::string::npos) << complaints[0];
+
+    // A default partly taken: c keeps C when Left Ctrl goes to escape.
+    settings = parsed("[keys]\nescape = Left Ctrl\n", nullptr);
+    EXPECT_EQ(settings.bindings.keys[7], std::vector<int>{platform::KEY_INPUT_LCONTROL});
+    EXPECT_EQ(settings.bindings.keys[8], std::vector<int>{platform::KEY_INPUT_C});
+
+    // The pad the same way: decide then x on PAD_B, x wins, decide is back on A.
+    complaints.clear();
+    settings = parsed("[pad]\ndecide = PAD_B\nx = PAD_B\n", &complaints);
+    EXPECT_EQ(settings.bindings.padBits[5], platform::PadBitNamed("PAD_B"));
+    EXPECT_EQ(settings.bindings.padBits[4], defaults.padBits[4]);
+    EXPECT_EQ(complaints.size(), 1u);
+    // A swap written out in full is no conflict.
+    complaints.clear();
+    settings = parsed("[pad]\ndecide = PAD_B\nx = PAD_A\n", &complaints);
+    EXPECT_EQ(settings.bindings.padBits[4], defaults.padBits[5]);
+    EXPECT_EQ(settings.bindings.padBits[5], defaults.padBits[4]);
+    EXPECT_TRUE(complaints.empty());
+    // Every key ends with one button at most, even when the player's own bindings take all of a button's
+    // keys and those it could take instead (x here: X went to up, up's Up to left).
+    for (const char* text : {"[keys]\nslow = X\ndecide = X\n", "[keys]\nup = Z, X\nleft = Up\n"}) {
+        settings = parsed(text, nullptr);
+        std::vector<int> all;
+        for (const auto& keys : settings.bindings.keys)
+            all.insert(all.end(), keys.begin(), keys.end());
+        std::sort(all.begin(), all.end());
+        EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end()) << text;
+    }
+}
+
+TEST(Settings, WrittenFileReadsBackAndKeepsCommentsUnknownKeysAndSections)
+{
+    fixtures::TempFolder folder;
+    const auto path = folder / "config" / "settings.ini";
+    std::filesystem::create_directories(path.parent_path());
+    const std::string original =
+        "; my settings\nmusic_folders = /a\n  /b\nplayer_name = ferio\n\n[audio]\n"
+        "# quieter at night\nmusic_volume = 30\nmusic_volume = 35\nfuture_knob = 3\n\n"
+        "[plugins]\nshader = crt\n";
+    fixtures::writeBytes(path, original);
+    const SettingsStore store(path);
+    Settings settings = store.load();
+    EXPECT_EQ(settings.musicVolume, 35);
+    EXPECT_EQ(settings.musicFolders, (std::vector<std::string>{"/a", "/b"}));
+    settings.musicVolume = 80;
+    settings.fullscreen = true;
+    settings.windowSize = 1;
+    settings.bindings.keys[4] = {platform::KEY_INPUT_X};
+    settings.bindings.keys[5] = {platform::KEY_INPUT_Z};
+    ASSERT_TRUE(store.save(settings));
+    const std::string written = contents(path);
+    for (const char* kept : {"; my settings", "player_name = ferio", "# quieter at night", "future_knob = 3",
+                             "[plugins]\nshader = crt"})
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << " in\n" << written;
+    EXPECT_TRUE(written.starts_with("; my settings\n")) << written;
+    EXPECT_EQ(written.find("music_volume = 3"), std::string::npos) << "the old values are gone:\n" << written;
+    EXPECT_EQ(store.load(), settings) << written;
+    // Written again unchanged, the text stays the same.
+    ASSERT_TRUE(store.save(settings));
+    EXPECT_EQ(contents(path), written);
+    // No temporary file is left beside it.
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(Settings, AFileThatIsNoTextIsSetAsideAndNothingStoredIsLost)
+{
+    std::mt19937 random(7);
+    std::string noise(4096, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(random());
+    std::string huge(10 << 20, 'a');
+    for (std::size_t i = 0; i < huge.size(); i += 100)
+        huge[i] = '\n';
+    const std::pair<const char*, std::string> cases[] = {
+        {"random bytes", noise},
+        {"10 MB", huge},
+        {"a NUL in a value", std::string("[audio]\nmusic_volume = 5\0\n", 26)},
+        {"not UTF-8", "[audio]\nmusic_volume = 20\nname = \xff\xfe\n"},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        fixtures::TempFolder folder;
+        const auto path = folder / "settings.ini";
+        fixtures::writeBytes(path, bytes);
+        fixtures::writeBytes(folder / "settings.ini.broken", "an earlier one");
+        const SettingsStore store(path);
+        const Settings settings = store.load();
+        EXPECT_EQ(contents(path), bytes) << "reading writes nothing";
+        Settings changed = settings;
+        changed.effectsVolume = 55;
+        ASSERT_TRUE(store.save(changed));
+        EXPECT_EQ(contents(folder / "settings.ini.broken"), "an earlier one");
+        EXPECT_EQ(contents(folder / "settings.ini.broken.2"), bytes);
+        EXPECT_EQ(store.load(), changed);
+    }
+}
+
+TEST(Settings, AMissingFileGivesTheDefaultsAndIsNotWrittenByReading)
+{
+    fixtures::TempFolder folder;
+    const SettingsStore store(folder / "none" / "settings.ini");
+    EXPECT_EQ(store.load(), Settings{});
+    EXPECT_FALSE(std::filesystem::exists(folder / "none"));
+    EXPECT_EQ(Settings::volumeGain(100), 1.0f) << "full volume plays sounds as made";
+    EXPECT_EQ(Settings::volumeGain(0), 0.0f);
+}
+
+TEST(Letterbox, ThePictureKeepsFourToThreeCentredWithBars)
+{
+    struct Case {
+        int width, height;
+        platform::Viewport viewport;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {2560, 1440, {320, 0, 1920, 1440}},
+        {1024, 1280, {0, 256, 1024, 768}},
+        {3840, 2160, {480, 0, 2880, 2160}},
+        {1366, 768, {171, 0, 1024, 768}},
+        {640, 480, {0, 0, 640, 480}},
+        {1, 1, {0, 0, 1, 1}},
+        {0, 600, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(platform::LetterboxViewport(c.width, c.height), c.viewport);
+    }
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "actor/Boss.h"
@@ -14,12 +17,16 @@
 #include "danmaku/Band.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
+#include "library/BandFirings.h"
 #include "music/MusicManager.h"
 #include "music/SoundWave.h"
 #include "object/Collision.h"
-#include "resource/PadState.h"
+#include "platform/audio/AudioBuffer.h"
+#include "platform/audio/Sound.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "resource/PadState.h"
+#include "support/EnergySong.h"
 #include "support/HeadlessSession.h"
 #include "support/PlayFolder.h"
 
@@ -133,6 +140,64 @@ TEST_F(ShotTest, EveryThirtyStepsABandGetsHarderIfItFiredAndEasierIfNotAndFourFi
     EXPECT_EQ(shot.threshold, (std::array<int, 5>{11, 14, 11, 9, 9}))
         << "band 2 fired on three steps: +1; band 1's count was spent by the escalation: -1";
     EXPECT_EQ(shot.hitCount, (std::array<int, 5>{0, 0, 0, 0, 0}));
+}
+
+// A song's band timeline is what the play's own danmaku step does frame by frame on it: the step runs
+// before the frame's analysis (the first one on no analysis at all), checks each band through the
+// patterns' query, fires where a band triggers, and the shot adapts its thresholds.
+TEST_F(ShotTest, BandFiringsOfASongAreThePlaysOwnStepsFrameByFrame)
+{
+    const std::string song = energySongFile().string();
+    const int soft = platform::LoadSoftSound(song);
+    ASSERT_NE(soft, -1);
+    const auto samples = platform::decodeAudioFile(song);
+    ASSERT_TRUE(samples);
+    const DanmakuDataList& list = DanmakuDataList::getInstance();
+    const auto playStep = [&] {
+        std::array<bool, band::kCount> fired{};
+        for (int j = 0; j < band::kCount; ++j) {
+            fired[static_cast<std::size_t>(j)] = list.checkBand(j, shot, *music);
+            if (fired[static_cast<std::size_t>(j)]) {
+                EXPECT_NE(shot.fire(0.25, 640.0f, 100.0f, 1.0f, 0, 0, 0, j), nullptr);
+            }
+        }
+        for (const auto& bullet : shot.bullets)
+            bullet->update(grid);
+        shot.updateThresholds(*music);
+        ++shot.count;
+        // Only the step's firings count; gone bullets keep the pool free for the next steps.
+        for (const auto& bullet : shot.bullets)
+            bullet->die();
+        return fired;
+    };
+
+    BandFirings firings(*samples);
+    const std::int64_t frames = BandFirings::frameCount(*samples);
+    ASSERT_EQ(frames, (samples->frames() * 60 + 44099) / 44100);
+    BandTimeline expected;
+    for (auto& counts : expected)
+        counts.assign(BandFirings::kSteps, 0);
+    playStep();
+    for (std::int64_t frame = 0; frame < frames; ++frame) {
+        ASSERT_EQ(platform::GetFFTVibrationSoftSound(soft, -1, frame * 735, SoundWave::kBinCount,
+                                                     wave().spectrum.data(), SoundWave::kBinCount),
+                  0);
+        wave().analyseSpectrum();
+        const std::array<bool, band::kCount> played = playStep();
+        ASSERT_EQ(firings.analyseNextFrame(), played) << "frame " << frame;
+        const auto step = static_cast<std::size_t>(frame * BandFirings::kSteps / frames);
+        for (std::size_t j = 0; j < played.size(); ++j)
+            expected[j][step] += played[j] ? 1 : 0;
+    }
+    platform::DeleteSoftSound(soft);
+
+    EXPECT_EQ(BandFirings::of(*samples), expected);
+    // Every band fires on the song's six swells (in one step of the timeline or more for each), and nothing
+    // in its first half second of silence.
+    for (const auto& counts : expected) {
+        EXPECT_GE(std::count_if(counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; }), 6);
+        EXPECT_EQ(counts[0], 0);
+    }
 }
 
 TEST_F(ShotTest, FiresIntoTheFirstFreeSlotAndNothingWhenFull)

@@ -1,5 +1,5 @@
-// What reading a song file tells (format, length, loudness, peak, band activity), the band activity
-// against the play's own analysis, and the worker that reads songs beside the game's thread.
+// What reading a song file tells (format, length, loudness, peak, band firings), the band timeline, and
+// the worker that reads songs beside the game's thread.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 
 #include "danmaku/Band.h"
 #include "library/AnalysisWorker.h"
-#include "library/BandActivity.h"
+#include "library/BandFirings.h"
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
 #include "library/SongFactsFeed.h"
@@ -88,7 +88,8 @@ TEST(SongAnalysis, FactsOfGeneratedSongs)
         EXPECT_NEAR(facts.loudnessLufs, c.lufs, 0.5);
         const double amplitude = c.pcm.channels == 2 ? 0.5 : 0.25;
         EXPECT_NEAR(facts.peak, amplitude, c.peakTolerance);
-        EXPECT_EQ(facts.bandActivity.size(), static_cast<std::size_t>(BandActivity::kSteps));
+        for (const auto& counts : facts.bandFirings)
+            EXPECT_EQ(counts.size(), static_cast<std::size_t>(BandFirings::kSteps));
     }
 }
 
@@ -118,7 +119,7 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
         EXPECT_FALSE(facts.unreadableReason.empty());
         EXPECT_EQ(facts.format, c.format);
         EXPECT_EQ(facts.frames, 0);
-        EXPECT_TRUE(facts.bandActivity.empty());
+        EXPECT_EQ(facts.bandFirings, BandTimeline{});
         reasons.push_back(facts.unreadableReason);
     }
     // Undecodable, empty and missing files are told apart.
@@ -127,11 +128,12 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     EXPECT_NE(reasons[1], reasons[3]);
 }
 
-TEST(BandActivityStrip, SilenceIsQuietChangingChordsBusyAndTheStripFollowsTheSong)
+// The timeline follows the song: silence never fires, changing chords fire every band, and a song silent
+// for its first half fires in its second half only. (That its counts are the play's own firings is shown
+// against the play's danmaku step in the shot's suite.)
+TEST(BandFiringsTimeline, SilenceNeverFiresChordsFireAndTheTimelineFollowsTheSong)
 {
     fixtures::TempFolder folder;
-    // Ten seconds each: silence; chords changing every half second over a noise floor; and the first half
-    // silent, the second half chords.
     constexpr std::int64_t kFrames = 10 * kRate;
     const fixtures::Pcm chords = fixtures::chords(10);
     fixtures::Pcm half = silence(kFrames / 2);
@@ -142,70 +144,39 @@ TEST(BandActivityStrip, SilenceIsQuietChangingChordsBusyAndTheStripFollowsTheSon
         fixtures::Pcm pcm;
     };
     const Case cases[] = {{"silence.wav", silence(kFrames)}, {"chords.wav", chords}, {"half.wav", half}};
-    std::vector<std::vector<std::uint8_t>> strips;
+    std::vector<BandTimeline> timelines;
     for (const Case& c : cases) {
         fixtures::writeWav(folder / c.name, c.pcm);
-        strips.push_back(SongAnalysis::analyse((folder / c.name).string()).bandActivity);
-        ASSERT_EQ(strips.back().size(), static_cast<std::size_t>(BandActivity::kSteps)) << c.name;
+        timelines.push_back(SongAnalysis::analyse((folder / c.name).string()).bandFirings);
     }
-    const auto average = [](const std::vector<std::uint8_t>& strip, int from, int to) {
-        double sum = 0.0;
+    const auto firings = [](const std::vector<std::uint16_t>& counts, int from, int to) {
+        int sum = 0;
         for (int step = from; step < to; ++step)
-            sum += strip[static_cast<std::size_t>(step)];
-        return sum / (to - from);
+            sum += counts[static_cast<std::size_t>(step)];
+        return sum;
     };
-    constexpr int kAll = BandActivity::kSteps;
-    EXPECT_EQ(*std::max_element(strips[0].begin(), strips[0].end()), 0);
-    EXPECT_GE(average(strips[1], 0, kAll), 40.0);
-    // The silent half is silent until the spectrum window reaches the chords (0.37 s, 5 steps of 0.078 s);
-    // the second half is about as busy as the same chords in the whole chord song.
+    constexpr int kAll = BandFirings::kSteps;
     constexpr int kHalf = kAll / 2;
-    EXPECT_EQ(*std::max_element(strips[2].begin(), strips[2].begin() + kHalf - 5), 0);
-    const double chordsAlone = average(strips[1], kHalf + 1, kAll);
-    EXPECT_NEAR(average(strips[2], kHalf + 1, kAll), chordsAlone, 0.25 * chordsAlone);
+    for (std::size_t j = 0; j < band::kCount; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(firings(timelines[0][j], 0, kAll), 0);
+        EXPECT_GT(firings(timelines[1][j], 0, kAll), 0);
+        // Nothing until the spectrum window reaches the chords (0.37 s, 5 steps of 0.078 s before them).
+        EXPECT_EQ(firings(timelines[2][j], 0, kHalf - 5), 0);
+        EXPECT_GT(firings(timelines[2][j], kHalf, kAll), 0);
+        // A step holds at most its play frames: 600 frames over 128 steps.
+        EXPECT_LE(*std::max_element(timelines[1][j].begin(), timelines[1][j].end()), 5);
+    }
 
-    // Shorter than one spectrum window: no strip, still a readable song.
+    // Shorter than one spectrum window: the play's window shrinks to fit, and so does the analysis; 22
+    // play frames over 128 steps leave most steps empty.
     fixtures::writeWav(folder / "short.wav", noise(16000, 0.5));
     const SongFacts shortSong = SongAnalysis::analyse((folder / "short.wav").string());
     EXPECT_TRUE(shortSong.readable);
-    EXPECT_TRUE(shortSong.bandActivity.empty());
-}
-
-// The strip counts what the play computes: the game's spectrum and SoundWave's rise pass frame after frame
-// at the play's positions, and the bins of the five bands whose rise count has reached the run.
-TEST(BandActivityStrip, BusyBinsMatchThePlaysOwnAnalysis)
-{
-    fixtures::TempFolder folder;
-    const auto path = folder / "chords.mp3";
-    fixtures::writeMp3(path, fixtures::chords(3));
-    const int soft = platform::LoadSoftSound(path.string());
-    ASSERT_NE(soft, -1);
-    const auto song = platform::decodeAudioFile(path.string());
-    ASSERT_TRUE(song);
-    BandActivity activity(*song);
-    const std::int64_t last = activity.lastFrame();
-    ASSERT_GT(last, 100);
-    // The last frame is the last one whose whole window fits.
-    EXPECT_LE(last * 735 + SoundWave::kBinCount, song->frames());
-    EXPECT_GT((last + 1) * 735 + SoundWave::kBinCount, song->frames());
-
-    auto wave = std::make_unique<SoundWave>();
-    int busiest = 0;
-    for (std::int64_t frame = 0; frame <= last; ++frame) {
-        ASSERT_EQ(activity.nextFrame(), frame);
-        ASSERT_EQ(platform::GetFFTVibrationSoftSound(soft, -1, frame * 735, SoundWave::kBinCount,
-                                                     wave->spectrum.data(), SoundWave::kBinCount),
-                  0);
-        wave->analyseSpectrum();
-        const int expected = static_cast<int>(
-            std::count_if(wave->riseCount.begin(), wave->riseCount.begin() + band::firstBin(band::kCount),
-                          [](std::int32_t rise) { return rise >= BandActivity::kRiseRun; }));
-        ASSERT_EQ(activity.analyseNextFrame(), expected) << "frame " << frame;
-        busiest = std::max(busiest, expected);
+    for (const auto& counts : shortSong.bandFirings) {
+        ASSERT_EQ(counts.size(), static_cast<std::size_t>(kAll));
+        EXPECT_LE(*std::max_element(counts.begin(), counts.end()), 1);
     }
-    EXPECT_GT(busiest, 100);
-    EXPECT_EQ(activity.analyseNextFrame(), 0);
-    platform::DeleteSoftSound(soft);
 }
 
 // Polls the way the game's thread does, once a frame, until `count` results came or ten seconds passed.
@@ -256,7 +227,7 @@ TEST(AnalysisWorker, AnalysesEverySubmittedSongAndTheCacheHoldsThemAfterwards)
         EXPECT_EQ(cached->readable, results[i].facts.readable);
         EXPECT_EQ(cached->frames, results[i].facts.frames);
         EXPECT_EQ(cached->loudnessLufs, results[i].facts.loudnessLufs);
-        EXPECT_EQ(cached->bandActivity, results[i].facts.bandActivity);
+        EXPECT_EQ(cached->bandFirings, results[i].facts.bandFirings);
     }
 }
 

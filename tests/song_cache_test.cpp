@@ -2,11 +2,7 @@
 // damaged, foreign, unwritable or shared with a second game never stopping the run.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -18,9 +14,12 @@
 
 #include "library/SongCache.h"
 #include "support/AudioFixtures.h"
+#include "support/Unwritable.h"
 
 namespace
 {
+
+using testsupport::Unwritable;
 
 SongFacts sampleFacts(int seed)
 {
@@ -33,8 +32,13 @@ SongFacts sampleFacts(int seed)
     facts.channels = 1 + seed % 2;
     facts.loudnessLufs = -14.25 - seed / 8.0;
     facts.peak = 0.5 + seed / 1024.0;
-    for (int i = 0; i < 128; ++i)
-        facts.bandActivity.push_back(static_cast<std::uint8_t>((i * 7 + seed) % 256));
+    // Counts past one byte too, up to the largest a step holds.
+    for (std::size_t j = 0; j < facts.bandFirings.size(); ++j) {
+        for (int i = 0; i < 128; ++i)
+            facts.bandFirings[j].push_back(
+                static_cast<std::uint16_t>((i * 977 + seed * 31 + static_cast<int>(j) * 300) % 1200));
+    }
+    facts.bandFirings[4][127] = 65535;
     return facts;
 }
 
@@ -54,7 +58,7 @@ void expectSameFacts(const SongFacts& actual, const SongFacts& expected)
     EXPECT_EQ(actual.channels, expected.channels);
     EXPECT_EQ(actual.loudnessLufs, expected.loudnessLufs);
     EXPECT_EQ(actual.peak, expected.peak);
-    EXPECT_EQ(actual.bandActivity, expected.bandActivity);
+    EXPECT_EQ(actual.bandFirings, expected.bandFirings);
 }
 
 // Runs SQL on a database file outside the cache, as another program would.
@@ -65,67 +69,6 @@ void execute(const std::filesystem::path& file, const std::string& sql)
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
-
-// Makes a file or folder unwritable for a scope, even to root (whom permission bits do not stop): marked
-// immutable where the filesystem allows it, else stripped of its write permissions.
-class Unwritable
-{
-  public:
-    explicit Unwritable(std::filesystem::path path)
-        : path_(std::move(path)), mode_(std::filesystem::status(path_).permissions())
-    {
-        if (!setImmutable(true))
-            std::filesystem::permissions(path_,
-                                         std::filesystem::perms::owner_write |
-                                             std::filesystem::perms::group_write |
-                                             std::filesystem::perms::others_write,
-                                         std::filesystem::perm_options::remove);
-    }
-    ~Unwritable()
-    {
-        setImmutable(false);
-        std::filesystem::permissions(path_, mode_);
-    }
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-
-    // False when this process can write it all the same; the test then cannot show anything.
-    bool held() const
-    {
-        if (std::filesystem::is_directory(path_)) {
-            const auto probe = path_ / "probe";
-            const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (file < 0)
-                return true;
-            ::close(file);
-            std::filesystem::remove(probe);
-            return false;
-        }
-        const int file = ::open(path_.c_str(), O_WRONLY | O_APPEND);
-        if (file >= 0)
-            ::close(file);
-        return file < 0;
-    }
-
-  private:
-    bool setImmutable(bool on) const
-    {
-        const int file = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-        if (file < 0)
-            return false;
-        int flags = 0;
-        bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        ::close(file);
-        return done;
-    }
-
-    std::filesystem::path path_;
-    std::filesystem::perms mode_;
-};
 
 class SongCacheTest : public ::testing::Test
 {
@@ -149,8 +92,8 @@ TEST_F(SongCacheTest, EveryFieldComesBackFromANewConnectionOneAtATimeAndAllAtOnc
     std::vector<std::pair<SongKey, SongFacts>> entries;
     for (int i = 0; i < 6; ++i)
         entries.emplace_back(keyOf(i), sampleFacts(i));
-    // A song too short for a strip, with the loudness of silence.
-    entries[5].second.bandActivity.clear();
+    // A song without a timeline, with the loudness of silence.
+    entries[5].second.bandFirings = {};
     entries[5].second.loudnessLufs = -70.0;
     {
         const auto cache = SongCache::open(file());
@@ -230,6 +173,8 @@ TEST_F(SongCacheTest, AnUnusableFileIsSetAsideAndANewCacheWorks)
              execute(file,
                      "CREATE TABLE accounts(name TEXT, balance REAL); INSERT INTO accounts VALUES('a', 1);");
          }},
+        {"the cache of the single band strip (schema version 1)",
+         [](const std::filesystem::path& file) { execute(file, "PRAGMA user_version = 1"); }},
         {"a later schema version",
          [](const std::filesystem::path& file) { execute(file, "PRAGMA user_version = 99"); }},
     };

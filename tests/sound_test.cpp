@@ -533,6 +533,28 @@ TEST_F(HeadlessAudio, MusicGainHoldsForTheSongPlayingAndTheNextUntilChanged)
     EXPECT_NEAR(peak(), 0.6f, 0.05f);
 }
 
+TEST_F(HeadlessAudio, PlayerVolumesScaleMusicAndEffectsApartAndFullVolumeChangesNothing)
+{
+    const int effect = LoadSoundMem(write(constant(kDeviceRate * 2, 0.4), "effect.wav"), 1);
+    const int song = LoadSoundMem(write(constant(kDeviceRate * 2, 0.2), "song.wav"), 1);
+    ASSERT_EQ(SetMusicFlagSoundMem(true, song), 0);
+    PlaySoundMem(effect, DX_PLAYTYPE_LOOP, true);
+    PlaySoundMem(song, DX_PLAYTYPE_LOOP, true);
+    advance(2);
+    const float asMade = level();
+    EXPECT_NEAR(asMade, 0.6f, 1e-4f);
+    EXPECT_EQ(SetPlayerVolumes(0.25f, 1.0f), 0);
+    advance(2);
+    EXPECT_NEAR(level(), 0.05f + 0.4f, 1e-4f) << "music quieter, effects as they were";
+    EXPECT_EQ(SetPlayerVolumes(1.0f, 0.0f), 0);
+    advance(2);
+    EXPECT_NEAR(level(), 0.2f, 1e-4f) << "effects off, music as it was";
+    EXPECT_EQ(SetPlayerVolumes(-1.0f, 1.0f), -1);
+    EXPECT_EQ(SetPlayerVolumes(1.0f, 1.0f), 0);
+    advance(2);
+    EXPECT_EQ(level(), asMade) << "full volume gives the same samples as before";
+}
+
 TEST_F(HeadlessAudio, GainsBelowZeroOrNotANumberAreRefused)
 {
     const int sound = LoadSoundMem(write(constant(kDeviceRate, 0.5), "level.wav"), 1);

@@ -111,6 +111,8 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
             commandLine.help = true;
         } else if (option == "--list-songs") {
             commandLine.listSongs = true;
+        } else if (option == "--records") {
+            commandLine.records = true;
         } else if (option == "--headless") {
             commandLine.run.headless = true;
         } else if (option == "--draw-all") {
@@ -205,6 +207,9 @@ std::string usageText()
            "                           line each, tab-separated: number, name, format, length in\n"
            "                           seconds, path; a song that does not decode has \"unreadable\"\n"
            "                           as its length and the reason as a sixth field\n"
+           "  --records                print the records and exit, one song a line, tab-separated:\n"
+           "                           name, best level, PERFECT, CONGRATULATIONS or -, plays, last\n"
+           "                           played (UTC, ISO 8601)\n"
            "  --replay FILE            watch the replay FILE from its song's loading on (keys and pad do\n"
            "                           not steer it; hold Left Ctrl or C for 4x speed); Z or Enter on the\n"
            "                           result ends the run. Exit 0, or 1 when the play came out other\n"

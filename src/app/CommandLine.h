@@ -17,6 +17,8 @@ struct CommandLine {
     std::string verifyReplay;
     // --list-songs: print the song library and exit.
     bool listSongs = false;
+    // --records: print the records of every song played and exit.
+    bool records = false;
     std::string watchReplay;
 };
 

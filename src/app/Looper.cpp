@@ -12,6 +12,7 @@
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
 #include "scene/TitleScene.h"
+#include "settings/Settings.h"
 
 Looper::Looper(std::shared_ptr<replay::Playback> watch)
 {
@@ -55,7 +56,7 @@ bool Looper::loop()
             scene->keepDrawSettings();
     }
 
-    if (shown && fps != 0.0f) {
+    if (shown && fps != 0.0f && Settings::current().showFrameRate) {
         platform::SetFontSize(16);
         platform::DrawFormatString(0, 0, platform::GetColor(255, 255, 255), "%04.1ffps",
                                    static_cast<double>(fps));
@@ -68,7 +69,7 @@ bool Looper::loop()
         fps = framePacing::measuredFps(frameTimes, fps);
         framesSinceMeasure = 0;
     }
-    return true;
+    return !quitRequested;
 }
 
 void Looper::onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear)

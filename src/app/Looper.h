@@ -21,11 +21,13 @@ class Looper : public IOnSceneChangedListener
     explicit Looper(std::shared_ptr<replay::Playback> watch = nullptr);
     ~Looper() override;
 
-    // One frame: input, the top scene's update and draw, the frame rate, pacing. Always true. A frame that
+    // One frame: input, the top scene's update and draw, the frame rate, pacing. True until a scene asked to
+    // quit. A frame that
     // will not be shown (platform::FrameWillBeShown) skips the draw and the frame rate, nothing else.
     bool loop();
 
     void onSceneChanged(SceneId scene, const Parameter& parameter, int popCount, bool stackClear) override;
+    void onQuitRequested() override { quitRequested = true; }
 
     // The running scene; null when the stack is empty.
     AbstractScene* topScene() const;
@@ -39,4 +41,5 @@ class Looper : public IOnSceneChangedListener
     std::deque<int> frameTimes;
     float fps = 0.0f;
     int framesSinceMeasure = 0;
+    bool quitRequested = false;
 };

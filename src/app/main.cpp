@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
+#include "app/PlayerSettings.h"
 #include "library/ListSongs.h"
+#include "records/Records.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
@@ -8,6 +10,7 @@
 #include "play/Registries.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
+#include "settings/XdgFolders.h"
 
 #include <cstdio>
 
@@ -19,14 +22,20 @@ constexpr int kBadOptionExitCode = 2;
 constexpr int kOutputFailedExitCode = 1;
 
 // The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
-// dialog (nullopt when the player cancels it).
+// dialog, which opens at the last size chosen and keeps the new one (nullopt when the player cancels it).
 std::optional<double> chooseWindowScale(const platform::RunOptions& run)
 {
     if (run.windowScale > 0.0)
         return run.windowScale;
     if (run.headless)
         return 1.0;
-    return platform::ShowLauncherDialog();
+    const auto chosen = platform::ShowLauncherDialog(Settings::current().windowSize);
+    if (!chosen)
+        return std::nullopt;
+    Settings settings = Settings::current();
+    settings.windowSize = *chosen;
+    PlayerSettings::change(settings);
+    return platform::LauncherDialog::kOptionScales[*chosen];
 }
 
 // Runs frames until the window is closed or the watcher leaves a watched replay; a scene asked for on the
@@ -76,11 +85,15 @@ int main(int argc, char** argv)
 
     if (commandLine->listSongs)
         return ListSongs::run();
+    if (commandLine->records)
+        return records::print();
     if (!commandLine->verifyReplay.empty())
         return replay::verifyReplayFile(commandLine->verifyReplay);
     replay::setRecordPath(commandLine->recordPath);
 
+    commandLine->run.controllerMappings = (xdg::configFolder() / "gamecontrollerdb.txt").string();
     platform::Configure(commandLine->run);
+    PlayerSettings::load();
     // An unreadable replay is told before the launcher asks for a window size.
     std::optional<replay::Replay> watched;
     if (!commandLine->watchReplay.empty()) {
@@ -100,7 +113,7 @@ int main(int argc, char** argv)
     platform::SetOutApplicationLogValidFlag(false);
     platform::SetFullScreenResolutionMode(0);
     platform::SetMainWindowText("フェリオンダ3rd ver1.01trial");
-    platform::ChangeWindowMode(true);
+    platform::ChangeWindowMode(!Settings::current().fullscreen);
     platform::SetGraphMode(1280, 960, 32, 60);
     if (platform::Init() != 0)
         return platform::End();

@@ -1,12 +1,11 @@
 // The two queries every pattern makes: did a band trigger this frame, and where is the player.
-#include <algorithm>
 #include <cmath>
 
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "danmaku/Aim.h"
-#include "danmaku/Band.h"
+#include "danmaku/BandTrigger.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "music/MusicManager.h"
@@ -22,12 +21,7 @@ float aimAngle(float fromX, float fromY, float toX, float toY)
 
 bool DanmakuDataList::checkBand(int band, const Shot& shot, const MusicManager& music) const
 {
-    const int threshold = shot.threshold[band];
-    if (threshold <= 0)
-        return false;
-    const auto first = music.soundWave->riseCount.begin() + band::firstBin(band);
-    const auto last = first + band::kWidth;
-    return std::find(first, last, threshold) != last;
+    return bandtrigger::triggers(band, shot.threshold[band], *music.soundWave);
 }
 
 float DanmakuDataList::angleToPlayer(const EnemyManager& enemy, const Player& player) const

@@ -15,6 +15,7 @@
 #include "platform/video/Mask.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ constexpr std::size_t kNameFont = 9;
 // Width and height of one copy of a line strip.
 constexpr int kLineWidth = 1280;
 constexpr int kLineHeight = 50;
+// The opacity of the circle and the lines with reduced flashing.
+constexpr int kDimmedOpacity = 128;
 
 // The display name of catalogue entry index; an index outside the catalogue cannot come from the boss data.
 const std::string& patternName(int index)
@@ -133,13 +136,21 @@ void CutIn::draw()
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     upperMask->draw();
     lowerMask->draw();
+    // Reduced flashing: the turning circle and the sliding lines at half opacity, drawing only.
+    const bool dimmed = Settings::current().reducedFlashing;
+    if (dimmed)
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, kDimmedOpacity);
     magicCircle->draw();
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 127);
     platform::DrawBox(0, 330, 1280, 630, black, true);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     drawName();
     platform::DeleteMaskScreen();
+    if (dimmed)
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, kDimmedOpacity);
     drawLines();
+    if (dimmed)
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     platform::SetDrawMode(platform::DX_DRAWMODE_NEAREST);
 }
 

@@ -1,5 +1,7 @@
 #include "effect/EffectManager.h"
 
+#include "settings/Settings.h"
+
 #include <bit>
 
 #include "actor/Boss.h"
@@ -160,11 +162,14 @@ void EffectManager::advance()
 
 void EffectManager::draw()
 {
+    // Reduced flashing draws the afterimages and the magic circle at half their opacity; the effects
+    // themselves (and so the play) stay as they are.
+    const bool dimmed = Settings::current().reducedFlashing;
     for (const std::shared_ptr<Effect>& effect : effects) {
         if (effect->state != 1) {
             continue;
         }
-        platform::SetDrawBlendMode(effect->blendMode, effect->blendParam);
+        platform::SetDrawBlendMode(effect->blendMode, dimmed ? effect->blendParam / 2 : effect->blendParam);
         platform::DrawRotaGraph2F(effect->x, effect->y, effect->centerX, effect->centerY, effect->exRate,
                                   effect->drawAngle * kTwoPi, effect->graphHandle, true, false);
         platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "library/BandActivity.h"
+#include "library/BandFirings.h"
 #include "library/SongFileName.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Loudness.h"
@@ -56,6 +56,6 @@ SongFacts SongAnalysis::analyse(const std::string& path)
     const platform::Loudness loudness = platform::measureLoudness(*song);
     facts.loudnessLufs = loudness.integratedLufs;
     facts.peak = loudness.samplePeak;
-    facts.bandActivity = BandActivity(*song).strip();
+    facts.bandFirings = BandFirings::of(*song);
     return facts;
 }

@@ -2,19 +2,21 @@
 
 #include <sqlite3.h>
 
+#include "storage/SqliteFile.h"
+
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace
 {
 
 // Any change to the table below raises this; a cache of another version is started anew.
-constexpr int kSchemaVersion = 1;
-// "FRND": tells our file from another program's database that happens to lie at the same path.
-constexpr int kApplicationId = 0x46524e44;
+constexpr int kSchemaVersion = 2;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
 constexpr int kBusyMilliseconds = 2000;
 
@@ -23,13 +25,44 @@ constexpr const char* kCreateSchema =
     " path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
     " readable INTEGER NOT NULL, unreadable_reason TEXT NOT NULL, format TEXT NOT NULL,"
     " frames INTEGER NOT NULL, sample_rate INTEGER NOT NULL, channels INTEGER NOT NULL,"
-    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_activity BLOB) WITHOUT ROWID;";
+    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB) WITHOUT ROWID;";
 
 constexpr const char* kSelect =
     "SELECT size, mtime_ns, readable, unreadable_reason, format, frames, sample_rate, channels,"
-    " loudness_lufs, peak, band_activity FROM songs WHERE path = ?1";
+    " loudness_lufs, peak, band_firings FROM songs WHERE path = ?1";
 constexpr const char* kInsert =
     "INSERT OR REPLACE INTO songs VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+
+// The band timeline as a blob: band after band, each step's count in two bytes, low byte first (the same
+// file reads alike on any processor).
+std::vector<std::uint8_t> timelineBlob(const BandTimeline& timeline)
+{
+    std::vector<std::uint8_t> blob;
+    for (const auto& counts : timeline) {
+        for (const std::uint16_t count : counts) {
+            blob.push_back(static_cast<std::uint8_t>(count & 0xff));
+            blob.push_back(static_cast<std::uint8_t>(count >> 8));
+        }
+    }
+    return blob;
+}
+
+// The timeline a blob holds; all empty when the blob cannot be one (every band has as many steps).
+BandTimeline timelineOf(const std::uint8_t* blob, int bytes)
+{
+    BandTimeline timeline;
+    constexpr int kBytesPerStep = 2 * band::kCount;
+    if (!blob || bytes <= 0 || bytes % kBytesPerStep != 0)
+        return timeline;
+    const int steps = bytes / kBytesPerStep;
+    for (std::size_t j = 0; j < timeline.size(); ++j) {
+        for (int step = 0; step < steps; ++step) {
+            const std::uint8_t* at = blob + (static_cast<int>(j) * steps + step) * 2;
+            timeline[j].push_back(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+        }
+    }
+    return timeline;
+}
 
 // A whole run says at most one line about its cache, whichever connection finds the trouble first.
 std::atomic<bool> told{false};
@@ -38,90 +71,6 @@ void tellOnce(const std::string& line)
 {
     if (!told.exchange(true))
         std::fprintf(stderr, "%s\n", line.c_str());
-}
-
-// What an opened file turned out to be.
-enum class Verdict { ours, fresh, replace, unusable };
-
-// The first column of the first row of `sql`; false when the statement fails (its code in `code`).
-bool queryText(sqlite3* db, const char* sql, std::string& out, int& code)
-{
-    sqlite3_stmt* statement = nullptr;
-    code = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    if (code == SQLITE_OK) {
-        code = sqlite3_step(statement);
-        if (code == SQLITE_ROW) {
-            const auto* text = sqlite3_column_text(statement, 0);
-            out = text ? reinterpret_cast<const char*>(text) : "";
-        }
-    }
-    sqlite3_finalize(statement);
-    return code == SQLITE_ROW;
-}
-
-Verdict examine(sqlite3* db, std::string& why)
-{
-    std::string check;
-    std::string applicationId;
-    std::string version;
-    std::string tables;
-    int code = SQLITE_OK;
-    // The whole file is read once: a truncated or damaged file shows here rather than halfway through a run.
-    const bool read = queryText(db, "PRAGMA quick_check", check, code) &&
-                      queryText(db, "PRAGMA application_id", applicationId, code) &&
-                      queryText(db, "PRAGMA user_version", version, code) &&
-                      queryText(db, "SELECT count(*) FROM sqlite_master", tables, code);
-    if (!read) {
-        why = sqlite3_errstr(code);
-        return code == SQLITE_NOTADB || code == SQLITE_CORRUPT ? Verdict::replace : Verdict::unusable;
-    }
-    if (check != "ok") {
-        why = "damaged";
-        return Verdict::replace;
-    }
-    const int id = std::atoi(applicationId.c_str());
-    const int schema = std::atoi(version.c_str());
-    if (id == 0 && schema == 0 && tables == "0")
-        return Verdict::fresh;
-    if (id != kApplicationId) {
-        why = "another program's database";
-        return Verdict::replace;
-    }
-    if (schema != kSchemaVersion) {
-        why = "of schema version " + version;
-        return Verdict::replace;
-    }
-    return Verdict::ours;
-}
-
-bool createSchema(sqlite3* db)
-{
-    // WAL is kept in the file; a database that cannot take it (an odd filesystem) works as it is.
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return false;
-    const std::string schema = std::string(kCreateSchema) +
-                               "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                               "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
-    if (sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
-}
-
-// Moves the file to NAME.broken (replacing an older one) and drops its side files, whose pages belong to
-// the old file and must not be replayed into the new one.
-bool setAside(const std::filesystem::path& file)
-{
-    std::error_code error;
-    std::filesystem::rename(file, file.string() + ".broken", error);
-    if (error)
-        return false;
-    std::filesystem::remove(file.string() + "-wal", error);
-    std::filesystem::remove(file.string() + "-shm", error);
-    return true;
 }
 
 std::string columnText(sqlite3_stmt* statement, int column)
@@ -149,47 +98,9 @@ std::filesystem::path SongCache::defaultPath()
 
 std::unique_ptr<SongCache> SongCache::open(const std::filesystem::path& file)
 {
-    const std::string name = file.string();
-    std::error_code error;
-    std::filesystem::create_directories(file.parent_path(), error);
-    if (error) {
-        tellOnce("The song cache is off for this run: cannot make the folder of " + name + " (" +
-                 error.message() + ").");
-        return std::unique_ptr<SongCache>(new SongCache(nullptr, file));
-    }
-    // A file found unusable is set aside once and a new one started; the new one failing too ends it.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        sqlite3* db = nullptr;
-        const int code = sqlite3_open_v2(
-            name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        std::string why = sqlite3_errstr(code);
-        Verdict verdict = Verdict::unusable;
-        if (code == SQLITE_OK) {
-            sqlite3_busy_timeout(db, kBusyMilliseconds);
-            verdict = examine(db, why);
-            if (verdict == Verdict::fresh && !createSchema(db)) {
-                why = sqlite3_errmsg(db);
-                verdict = Verdict::unusable;
-            }
-        }
-        if (verdict == Verdict::ours || verdict == Verdict::fresh) {
-            sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-            return std::unique_ptr<SongCache>(new SongCache(db, file));
-        }
-        sqlite3_close(db);
-        if (verdict == Verdict::unusable) {
-            tellOnce("The song cache is off for this run: cannot use " + name + " (" + why + ").");
-            break;
-        }
-        if (attempt > 0 || !setAside(file)) {
-            tellOnce("The song cache is off for this run: " + name + " could not be used (" + why +
-                     ") nor replaced.");
-            break;
-        }
-        tellOnce("The song cache " + name + " could not be used (" + why + "); it is kept as " + name +
-                 ".broken and a new cache started.");
-    }
-    return std::unique_ptr<SongCache>(new SongCache(nullptr, file));
+    const storage::SqliteFileKind kind{"song cache", kCreateSchema, kSchemaVersion, ".broken", kBusyMilliseconds,
+                                       tellOnce};
+    return std::unique_ptr<SongCache>(new SongCache(storage::openSqliteFile(file, kind), file));
 }
 
 SongCache::SongCache(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file))
@@ -235,10 +146,8 @@ std::optional<SongFacts> SongCache::lookupOne(const SongKey& key)
     facts.channels = sqlite3_column_int(select_, 7);
     facts.loudnessLufs = sqlite3_column_double(select_, 8);
     facts.peak = sqlite3_column_double(select_, 9);
-    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 10));
-    const int bytes = sqlite3_column_bytes(select_, 10);
-    if (blob && bytes > 0)
-        facts.bandActivity.assign(blob, blob + bytes);
+    facts.bandFirings = timelineOf(static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 10)),
+                                   sqlite3_column_bytes(select_, 10));
     return facts;
 }
 
@@ -286,12 +195,13 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
         sqlite3_bind_int(insert_, 9, facts.channels);
         sqlite3_bind_double(insert_, 10, facts.loudnessLufs);
         sqlite3_bind_double(insert_, 11, facts.peak);
-        // An empty strip is stored as an empty blob, never from a null pointer.
-        if (facts.bandActivity.empty())
+        // An empty timeline is stored as an empty blob, never from a null pointer.
+        const std::vector<std::uint8_t> timeline = timelineBlob(facts.bandFirings);
+        if (timeline.empty())
             sqlite3_bind_zeroblob(insert_, 12, 0);
         else
-            sqlite3_bind_blob(insert_, 12, facts.bandActivity.data(),
-                              static_cast<int>(facts.bandActivity.size()), SQLITE_STATIC);
+            sqlite3_bind_blob(insert_, 12, timeline.data(), static_cast<int>(timeline.size()),
+                              SQLITE_TRANSIENT);
         code = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
     }
     sqlite3_reset(insert_);

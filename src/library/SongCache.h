@@ -17,7 +17,8 @@ struct sqlite3_stmt;
 // valid while the file keeps the size and modification time it had when analysed.
 //
 // The cache never stops the game. A missing file is created; a file that is not a database, is damaged,
-// belongs to another program or has another schema version is moved aside (to NAME.broken) and a new
+// belongs to another program or has another schema version is moved aside (to NAME.broken, or NAME.broken.2
+// and so on beside older ones; see storage/SqliteFile) and a new
 // cache started; a folder or disk that cannot be written makes the cache do nothing for the rest of the
 // run, every lookup a miss. Each of these prints at most one line on stderr in a whole run.
 //

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "danmaku/Band.h"
+
+// Per band, lowest first: how many play frames of each step of a song's length the band fired on (see
+// BandFirings); all empty when not known.
+using BandTimeline = std::array<std::vector<std::uint16_t>, band::kCount>;
 
 // What reading a song file once tells about it: kept in the song cache between runs, shown on its plate
 // and used to play it at an even loudness.
@@ -22,6 +29,6 @@ struct SongFacts {
     double loudnessLufs = 0.0;
     // The largest absolute sample value, full scale 1.0.
     double peak = 0.0;
-    // How busy the song's rising spectrum bands are over its length, from start to end, 0 to 255 a step.
-    std::vector<std::uint8_t> bandActivity;
+    // When each band fires over the song, as a play of it would fire them.
+    BandTimeline bandFirings;
 };

@@ -1,10 +1,13 @@
 #include "music/NewMusic.h"
 
+#include "settings/Settings.h"
+
 #include <algorithm>
 #include <chrono>
 
 #include "library/SongCache.h"
 #include "library/SongFolders.h"
+#include "platform/audio/LoudnessGain.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/DebugLog.h"
 #include "platform/system/Runtime.h"
@@ -32,7 +35,8 @@ void NewMusic::rebuildList()
 {
     musicList.clear();
     for (const ScannedSong& song : library_.songs())
-        musicList.push_back(std::make_shared<MusicData>(static_cast<int>(musicList.size()), song.name, song.path));
+        musicList.push_back(
+            std::make_shared<MusicData>(static_cast<int>(musicList.size()), song.name, song.path));
     songCount = static_cast<int>(musicList.size());
 }
 
@@ -59,10 +63,12 @@ void NewMusic::loadMusic(int number)
             loudness = platform::measureLoudness(*samples);
     }
     soundHandle = platform::LoadSoundMemFromSoftSound(softSoundHandle, 3);
+    platform::SetMusicFlagSoundMem(true, soundHandle);
     if (loudness)
-        platform::SetLoudnessGainSoundMem(
-            platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak, loudnessTargetLufs),
-            soundHandle);
+        platform::SetLoudnessGainSoundMem(platform::LoudnessGain(loudness->integratedLufs,
+                                                                 loudness->samplePeak,
+                                                                 Settings::current().loudnessTargetLufs),
+                                          soundHandle);
 }
 
 bool NewMusic::prepareMusic(int number)
@@ -108,9 +114,9 @@ std::optional<platform::Loudness> NewMusic::knownLoudness(int number) const
 float NewMusic::loudnessGain(int number) const
 {
     const auto loudness = knownLoudness(number);
-    return loudness
-               ? platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak, loudnessTargetLufs)
-               : 1.0f;
+    return loudness ? platform::LoudnessGain(loudness->integratedLufs, loudness->samplePeak,
+                                             Settings::current().loudnessTargetLufs)
+                    : 1.0f;
 }
 
 bool NewMusic::refresh(int* followed)

@@ -10,7 +10,6 @@
 #include "library/SongLibrary.h"
 #include "music/MusicData.h"
 #include "platform/audio/Loudness.h"
-#include "platform/audio/LoudnessGain.h"
 #include "resource/Singleton.h"
 
 // The song library as the game uses it: the songs of the song folders in the order the wheel numbers
@@ -26,13 +25,11 @@ class NewMusic : public Singleton<NewMusic> {
     // A playable sound sharing the loaded song's samples; -1 when the last load failed, 0 before any load.
     int soundHandle = 0;
     std::vector<std::shared_ptr<MusicData>> musicList;
-    // The integrated loudness (LUFS) every song is played and auditioned at: the one place it is set.
-    double loudnessTargetLufs = platform::kDefaultLoudnessTargetLufs;
 
     // The entry at number; std::out_of_range outside 0 .. songCount - 1 (callers never pass one).
     std::shared_ptr<MusicData> getMusicData(int number) const;
     // Decodes song number into softSoundHandle and makes soundHandle from those samples, set to play at
-    // loudnessTargetLufs. A decode of the same song started by prepareMusic is taken over instead of
+    // the settings' loudness target. A decode of the same song started by prepareMusic is taken over instead of
     // decoding again. The loudness is the song's facts' when known, else the one prepareMusic measured, else
     // measured here on the game's thread (a few tenths of a second for a five-minute song): only a load
     // that was not prepared pays that.
@@ -43,7 +40,7 @@ class NewMusic : public Singleton<NewMusic> {
     // the answer waits for both rather than depending on how fast the workers are. The handles are left
     // alone until loadMusic.
     bool prepareMusic(int number);
-    // The gain that brings song number to loudnessTargetLufs, from its facts; 1 while they are not known.
+    // The gain that brings song number to the settings' loudness target, from its facts; 1 while they are not known.
     float loudnessGain(int number) const;
 
     // Takes in what changed in the song folders since the last look (cheap when nothing did) and the songs'

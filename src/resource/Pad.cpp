@@ -4,24 +4,20 @@
 #include "resource/Keyboard.h"
 
 #include <algorithm>
-#include <utility>
 
-namespace
-{
+namespace {
 
-// The keys folded into each button, in the order they are merged.
-constexpr std::pair<PadButton, int> kKeyMerges[] = {
-    {PadButton::left, platform::KEY_INPUT_LEFT},     {PadButton::up, platform::KEY_INPUT_UP},
-    {PadButton::right, platform::KEY_INPUT_RIGHT},   {PadButton::down, platform::KEY_INPUT_DOWN},
-    {PadButton::decide, platform::KEY_INPUT_Z},      {PadButton::decide, platform::KEY_INPUT_RETURN},
-    {PadButton::x, platform::KEY_INPUT_X},           {PadButton::slow, platform::KEY_INPUT_LSHIFT},
-    {PadButton::escape, platform::KEY_INPUT_ESCAPE}, {PadButton::c, platform::KEY_INPUT_LCONTROL},
-    {PadButton::c, platform::KEY_INPUT_C},
-};
+// The joypad's Start (see Input.h).
+constexpr std::size_t kStartBit = 9;
 
 } // namespace
 
-Pad::Pad() : buttonBit{1, 3, 2, 0, 5, 4, 11, 12, 8} {}
+Pad::Pad() : bindings(InputBindings::defaults()) {}
+
+void Pad::setBindings(const InputBindings& chosen)
+{
+    bindings = chosen;
+}
 
 void Pad::update()
 {
@@ -33,15 +29,16 @@ void Pad::update()
 void Pad::mergeKeyboard()
 {
     const Keyboard& keyboard = Keyboard::getInstance();
-    for (const auto& [button, key] : kKeyMerges) {
-        int& frames = padFrames[buttonBit[static_cast<int>(button)]];
-        frames = std::max(frames, keyboard.get(key));
+    for (std::size_t button = 0; button < bindings.keys.size(); ++button) {
+        int& frames = padFrames[static_cast<std::size_t>(bindings.padBits[button])];
+        for (int key : bindings.keys[button])
+            frames = std::max(frames, keyboard.get(key));
     }
 }
 
 int Pad::get(PadButton button) const
 {
-    return padFrames[buttonBit[static_cast<int>(button)]];
+    return padFrames[static_cast<std::size_t>(bindings.padBits[static_cast<std::size_t>(button)])];
 }
 
 PadState Pad::state() const
@@ -50,4 +47,9 @@ PadState Pad::state() const
     for (int button = 0; button < kPadButtonCount; ++button)
         pad.counts[static_cast<std::size_t>(button)] = get(static_cast<PadButton>(button));
     return pad;
+}
+
+int Pad::pause() const
+{
+    return std::max(padFrames[kStartBit], Keyboard::getInstance().get(platform::KEY_INPUT_ESCAPE));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resource/InputBindings.h"
 #include "resource/PadButton.h"
 #include "resource/PadState.h"
 #include "resource/Singleton.h"
@@ -18,12 +19,16 @@ class Pad : public Singleton<Pad>
     int get(PadButton button) const;
     // The counts of every logical button as they stand now.
     PadState state() const;
+    // The count of the pause key, Esc or the joypad's Start: read by the scenes beside the logical
+    // buttons, so the play's recorded inputs stay as they are.
+    int pause() const;
+    // The keys and joypad bits each button follows from now on.
+    void setBindings(const InputBindings& chosen);
 
   private:
     friend class Singleton<Pad>;
     Pad();
 
-    // The joypad bit each logical button reads.
-    std::array<int, kPadButtonCount> buttonBit;
+    InputBindings bindings;
     std::array<int, 16> padFrames{};
 };

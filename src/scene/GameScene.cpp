@@ -5,10 +5,12 @@
 #include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
+#include "platform/input/Input.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
+#include "records/Records.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "resource/Font.h"
@@ -27,11 +29,26 @@ constexpr std::string_view kPercentFormat = "%d％";
 constexpr std::string_view kReplayMark = "R E P L A Y";
 constexpr std::string_view kFastMark = "× 4";
 constexpr int kMarkCentreX = 1230;
+// The pause menu's choices, in the order shown.
+enum PauseChoice : int { kResume, kRetry, kToWheel, kToTitle };
+// The result panel's keys besides decide, under its prompt.
+constexpr std::string_view kResultHint = "Xキー：もう一度　Escキー：曲選択へ";
+
+void drawCentred(std::string_view text, int y, unsigned int colour, int font)
+{
+    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+    platform::DrawStringToHandle(640 - width / 2, y, text, colour, font, 0, false);
+}
+
+int ladderFont(std::size_t index)
+{
+    const auto& ladder = Font::getInstance().sizeLadder;
+    return index < ladder.size() ? ladder[index] : -1;
+}
 
 int loadingFont()
 {
-    const auto& ladder = Font::getInstance().sizeLadder;
-    return ladder.size() > 5 ? ladder[5] : -1;
+    return ladderFont(5);
 }
 
 } // namespace
@@ -72,9 +89,23 @@ void GameScene::update()
         backGroundManager->update(state);
         break;
     case 2:
-        if (playback)
+        if (playback) {
             runWatchedFrames();
-        else if (recorder->run(*play, PlayInput::sample())) {
+            break;
+        }
+        if (pauseMenu) {
+            updatePause();
+            break;
+        }
+        if (Pad::getInstance().pause() == 1 || platform::WindowFocusLost()) {
+            pause();
+            break;
+        }
+        if (songPaused) {
+            platform::PlaySoundMem(NewMusic::getInstance().soundHandle, platform::DX_PLAYTYPE_LOOP, false);
+            songPaused = false;
+        }
+        if (recorder->run(*play, PlayInput::sample())) {
             state = 3;
             saveReplay(true);
         }
@@ -82,6 +113,8 @@ void GameScene::update()
     case 3:
         if (Pad::getInstance().get(PadButton::decide) == 1)
             state = 4;
+        else if (resultShortcut())
+            return;
         ++play->result->count;
         break;
     case 4:
@@ -136,20 +169,81 @@ void GameScene::runWatchedFrames()
 
 void GameScene::saveReplay(bool finished)
 {
-    replay::save(recorder->finish(*play, finished));
+    const replay::Replay made = recorder->finish(*play, finished);
+    replay::save(made);
     recorder.reset();
+    // Only a play that reached the result panel counts for the song's records.
+    if (finished && play->result)
+        play->result->newRecord =
+            records::countPlay(made, Result::markOf(*play->enemyManager, *play->player));
+}
+
+void GameScene::pause()
+{
+    const int song = NewMusic::getInstance().soundHandle;
+    // Before the boss's first attack the song has not started: there is nothing to stop.
+    songPaused = platform::CheckSoundMem(song) == 1;
+    if (songPaused)
+        platform::StopSoundMem(song);
+    pauseMenu = std::make_unique<ChoiceMenu>(
+        "- Pause -", std::vector<std::string>{"再開", "やり直す", "曲選択へ", "タイトルへ"});
+}
+
+void GameScene::updatePause()
+{
+    switch (pauseMenu->update()) {
+    case ChoiceMenu::kCancelled:
+    case kResume:
+        pauseMenu.reset();
+        break;
+    case kRetry:
+        leaveFor(SceneId::game, 1, false);
+        break;
+    case kToWheel:
+        leaveFor(SceneId::none, 1, false);
+        break;
+    case kToTitle:
+        leaveFor(SceneId::title, 0, true);
+        break;
+    default:
+        break;
+    }
+}
+
+bool GameScene::resultShortcut()
+{
+    if (playback)
+        return false;
+    const Pad& pad = Pad::getInstance();
+    if (pad.get(PadButton::x) == 1)
+        leaveFor(SceneId::game, 1, false);
+    else if (pad.get(PadButton::escape) == 1)
+        leaveFor(SceneId::none, 1, false);
+    else
+        return false;
+    return true;
+}
+
+void GameScene::leaveFor(SceneId scene, int popCount, bool stackClear)
+{
+    recorder.reset();
+    replay::releasePlayedSong();
+    // A new play of the same song, or the wheel beneath this scene, which is still centred on it.
+    Parameter parameter;
+    parameter.set("MusicNum", musicNum);
+    parameter.set("Stage", stage);
+    listener->onSceneChanged(scene, parameter, popCount, stackClear);
 }
 
 void GameScene::leave()
 {
-    replay::releasePlayedSong();
     // A watched replay was the run's only business.
     if (playback) {
+        replay::releasePlayedSong();
         playback->leave();
         return;
     }
-    // Clearing the stack destroys this scene inside the call: nothing may follow it.
-    listener->onSceneChanged(SceneId::title, Parameter{}, 0, true);
+    leaveFor(SceneId::title, 0, true);
 }
 
 void GameScene::draw()
@@ -158,6 +252,7 @@ void GameScene::draw()
     case 0:
         backGroundManager->draw();
         drawLoading();
+        drawSongName(560);
         break;
     case 1:
         backGroundManager->draw();
@@ -165,10 +260,18 @@ void GameScene::draw()
     case 2:
         backGroundManager->draw();
         play->draw();
+        if (pauseMenu)
+            pauseMenu->draw();
         break;
     case 3:
         backGroundManager->draw();
         play->drawResult();
+        // The result panel is drawn only for a stage fought against its own boss (stage 0).
+        if (stage == 0) {
+            drawSongName(320);
+            if (!playback)
+                drawResultHint();
+        }
         break;
     default:
         break;
@@ -209,4 +312,17 @@ void GameScene::drawReplayMark()
     centred(kReplayMark, 24);
     if (state == 2 && Pad::getInstance().get(PadButton::c) > 0)
         centred(kFastMark, 46);
+}
+
+void GameScene::drawSongName(int y) const
+{
+    const NewMusic& music = NewMusic::getInstance();
+    if (musicNum < 0 || musicNum >= music.songCount)
+        return;
+    drawCentred(music.getMusicData(musicNum)->name, y, platform::GetColor(255, 224, 148), ladderFont(4));
+}
+
+void GameScene::drawResultHint() const
+{
+    drawCentred(kResultHint, 590, platform::GetColor(200, 200, 200), ladderFont(3));
 }

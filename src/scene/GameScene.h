@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AbstractScene.h"
+#include "scene/ChoiceMenu.h"
 
 #include <memory>
 
@@ -18,7 +19,9 @@ class Recorder;
 // the result and, on confirmation, returns to a new title. The play itself, with its frame order, is the
 // Play; the scene samples each frame's input for it. Watching a replay, the inputs come from the replay
 // instead, a "REPLAY" mark shows, the fast key runs several play frames per shown frame, nothing is
-// recorded, and confirming the result ends the run.
+// recorded, and confirming the result ends the run. A play of the player's own pauses on Esc (pad Start) or
+// when the window loses the focus: no play frame runs and the song stands at its sample until it resumes,
+// and the pause menu offers to start the song again, to go back to the wheel or to the title.
 class GameScene : public AbstractScene
 {
   public:
@@ -44,6 +47,10 @@ class GameScene : public AbstractScene
     std::unique_ptr<replay::Recorder> recorder;
     // The replay being watched, or null.
     std::shared_ptr<replay::Playback> playback;
+    // The pause menu over the frozen play; null while the play runs.
+    std::unique_ptr<ChoiceMenu> pauseMenu;
+    // The song was stopped by the pause: it goes on from the same sample just before the next play frame.
+    bool songPaused = false;
 
   private:
     void loadNextTask();
@@ -53,6 +60,15 @@ class GameScene : public AbstractScene
     void runWatchedFrames();
     void drawReplayMark();
     void saveReplay(bool finished);
+    void pause();
+    void updatePause();
+    // The result panel's keys besides decide: X plays the song again, Esc goes back to the wheel.
+    bool resultShortcut();
+    // Lets the song go and asks for the scene change; a play left before its result keeps no replay.
+    // Nothing may follow it: the change destroys this scene.
+    void leaveFor(SceneId scene, int popCount, bool stackClear);
     void leave();
+    void drawSongName(int y) const;
+    void drawResultHint() const;
     void drawLoading();
 };

@@ -6,14 +6,16 @@
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
-#include "platform/video/Graphics.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
+#include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
+#include "scene/BandTimelineView.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -31,6 +33,9 @@ constexpr int kTurnFrames = 10;
 constexpr int kReasonX = 40;
 constexpr int kReasonY = 870;
 constexpr std::size_t kReasonFont = 4;
+// The centred song's band timeline: in the open space between the centred plate and the magic circle,
+// level with the plate.
+constexpr int kTimelineLeft = 566;
 
 int selectMovie()
 {
@@ -69,15 +74,25 @@ void MusicSelectScene::update()
 {
     auto& music = NewMusic::getInstance();
     if (decided) {
-        // Back from a play that could not start: the song would not decode.
+        // Back from a play: one that could not start (the song would not decode), or one left for the wheel.
         decided = false;
         platform::PlayMovieToGraph(selectMovie(), platform::DX_PLAYTYPE_LOOP, false);
+        // Back from a play left for the wheel: its song is auditioned again.
+        if (state == 0 && !music.unreadable(cursor))
+            state = 2;
     }
     int followed = cursor;
     if (music.refresh(&followed))
         followLibrary(followed);
     switch (state) {
     case 0:
+        if (Pad::getInstance().get(PadButton::escape) == 1) {
+            platform::StopMusic();
+            platform::PauseMovieToGraph(selectMovie(), false);
+            // Clearing the stack destroys this scene inside the call: nothing may follow it.
+            listener->onSceneChanged(SceneId::title, Parameter{}, 0, true);
+            return;
+        }
         inputStep();
         break;
     case 1:
@@ -189,6 +204,49 @@ void MusicSelectScene::draw()
     platform::DrawGraph(0, -118, image.magicLine->handle, true);
     platform::DrawGraph(0, 907, image.magicLine->handle, true);
     drawUnreadableReason();
+    drawWhereSongsGo();
+    drawBandTimeline();
+}
+
+void MusicSelectScene::drawWhereSongsGo() const
+{
+    const auto& music = NewMusic::getInstance();
+    if (music.songCount > 0)
+        return;
+    const auto& ladder = Font::getInstance().sizeLadder;
+    const int font = kReasonFont < ladder.size() ? ladder[kReasonFont] : -1;
+    const int lines = static_cast<int>(music.folders().size()) + 3;
+    constexpr int kLineGap = 36;
+    const int top = 480 - lines * kLineGap / 2;
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 200);
+    platform::DrawBox(20, top - 20, 900, top + lines * kLineGap + 10, platform::GetColor(7, 8, 19), true);
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    const unsigned int white = platform::GetColor(255, 255, 255);
+    int y = top;
+    platform::DrawStringToHandle(kReasonX, y, "曲がありません。次のフォルダに曲を入れてください：", white,
+                                 font, 0, false);
+    for (const std::string& folder : music.folders()) {
+        y += kLineGap;
+        // The player puts songs there with a file manager: a folder read relative to the game's working
+        // folder is shown as the whole path.
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(folder, error);
+        platform::DrawStringToHandle(kReasonX + 24, y, error ? folder : whole.lexically_normal().string(),
+                                     platform::GetColor(255, 224, 148), font, 0, false);
+    }
+    y += kLineGap * 2;
+    platform::DrawStringToHandle(kReasonX, y, "Escキーでタイトルに戻ります", white, font, 0, false);
+}
+
+void MusicSelectScene::drawBandTimeline() const
+{
+    if (state == 1)
+        return;
+    const SongFacts* facts = NewMusic::getInstance().facts(cursor);
+    if (facts == nullptr || !facts->readable || facts->bandFirings[0].empty())
+        return;
+    BandTimelineView::draw(facts->bandFirings, kTimelineLeft,
+                           static_cast<int>(kWheelCenterY) - BandTimelineView::height() / 2);
 }
 
 void MusicSelectScene::drawUnreadableReason() const

@@ -9,7 +9,8 @@
 
 // The song wheel: five plates on an arc, turned by Up and Down, each rest auditioning the highlighted song;
 // decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
-// song folders show on the plates at once, the centred song staying centred while it exists.
+// song folders show on the plates at once, the centred song staying centred while it exists. Esc (pad
+// Back) goes back to the title.
 class MusicSelectScene : public AbstractScene {
 public:
     explicit MusicSelectScene(IOnSceneChangedListener* listener);
@@ -39,4 +40,8 @@ private:
     void followLibrary(int followed);
     // The line under the wheel saying why the centred song cannot be read, when it cannot.
     void drawUnreadableReason() const;
+    // With no song at all: where to put songs, in place of the plates' empty names.
+    void drawWhereSongsGo() const;
+    // The centred song's band timeline while the wheel rests on it, when it is known.
+    void drawBandTimeline() const;
 };

@@ -26,6 +26,7 @@ constexpr std::string_view kHeading = "- Result -";
 constexpr const char* kLevelFormat = "到達ステージは Lv%d です";
 constexpr std::string_view kPerfect = "PERFECT！";
 constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
+constexpr std::string_view kNewRecord = "新記録！";
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
 
 int ladderHandle(std::size_t index)
@@ -47,9 +48,18 @@ void drawCentred(std::string_view text, int y, unsigned int colour, int font)
 
 } // namespace
 
+PlayMark Result::markOf(const EnemyManager& enemies, const Player& player)
+{
+    PlayMark mark;
+    mark.level = enemies.getBoss()->phase;
+    mark.perfect = mark.level == kLastPhase && player.lives == kFullLives;
+    mark.congratulations = mark.level == kLastPhase && !mark.perfect;
+    return mark;
+}
+
 void Result::draw(const EnemyManager& enemies, const Player& player)
 {
-    const int phase = enemies.getBoss()->phase;
+    const PlayMark mark = markOf(enemies, player);
     const unsigned int white = platform::GetColor(255, 255, 255);
     const int textFont = ladderHandle(kTextFont);
 
@@ -59,11 +69,11 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
 
     drawCentred(kHeading, 380, white, textFont);
     // Centred by the width of the format itself, not of the line as drawn.
-    platform::DrawFormatStringToHandle(centredX(kLevelFormat, textFont), 480, white, textFont, kLevelFormat, phase);
-    if (phase == kLastPhase) {
-        drawCentred(player.lives == kFullLives ? kPerfect : kCongratulations, 530, platform::GetColor(255, 255, 0),
-                    textFont);
-    }
+    platform::DrawFormatStringToHandle(centredX(kLevelFormat, textFont), 480, white, textFont, kLevelFormat, mark.level);
+    if (mark.perfect || mark.congratulations)
+        drawCentred(mark.perfect ? kPerfect : kCongratulations, 530, platform::GetColor(255, 255, 0), textFont);
+    if (newRecord)
+        drawCentred(kNewRecord, 580, platform::GetColor(255, 160, 64), textFont);
 
     // 4.5 degrees per frame: one pulse every 80 frames, starting at half transparency. The crest would
     // reach 256, one past the strongest alpha.

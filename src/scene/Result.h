@@ -1,6 +1,7 @@
 #pragma once
 
 #include "object/Task.h"
+#include "records/RecordStore.h"
 
 class EnemyManager;
 class Player;
@@ -14,6 +15,11 @@ public:
     // Draws the panel over the frozen play picture.
     void draw(const EnemyManager& enemies, const Player& player);
 
+    // The level the play reached and whether the panel calls it PERFECT or CONGRATULATIONS.
+    static PlayMark markOf(const EnemyManager& enemies, const Player& player);
+
+    // The play set a new record for its song: the panel says so under the congratulation.
+    bool newRecord = false;
     // Frames since the result screen began (counted by the game scene); pulses the prompt.
     int count = 0;
 };

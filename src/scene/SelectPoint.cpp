@@ -5,29 +5,30 @@
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
+#include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace {
 
 // Ladder handle of the "No.n" label (size 24), also used for the length and the unreadable mark.
 constexpr std::size_t kNumberFont = 4;
-// The free band of the plate between its top rim and the name, right of the number's tab: the band strip
-// (one bar per step of the song's band activity, growing upwards from its foot) and, right-aligned after
-// it, the length or the unreadable mark.
-constexpr int kStripLeft = -25;
-constexpr int kStripWidth = 192;
-constexpr int kStripFoot = -14;
-constexpr int kStripHeight = 22;
+// The free band of the plate between its top rim and the name, right of the number's tab: the length or
+// the unreadable mark, right-aligned.
 constexpr int kFactsRight = 235;
 constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
+// The song's record, small (size 16) and right-aligned in the number's tab, level with the number; a long
+// number pushes it right rather than under it.
+constexpr std::size_t kRecordFont = 3;
+constexpr int kRecordRight = -40;
+constexpr int kRecordTop = -48;
+constexpr int kNumberLeft = -160;
+constexpr int kRecordGap = 6;
 
 int ladderHandle(std::size_t index)
 {
@@ -54,21 +55,6 @@ void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
     const int font = ladderHandle(kNumberFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
     platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s", text.c_str());
-}
-
-void drawStrip(const std::vector<std::uint8_t>& activity, int x, int y)
-{
-    const int steps = static_cast<int>(activity.size());
-    const int width = kStripWidth;
-    for (int i = 0; i < steps; ++i) {
-        const int height = 1 + activity[static_cast<std::size_t>(i)] * (kStripHeight - 1) / 255;
-        const int left = x + kStripLeft + i * width / steps;
-        const int right = x + kStripLeft + (i + 1) * width / steps;
-        // Cyan for quiet stretches shading to white for busy ones, as the spectrum bars of the play.
-        const int warmth = activity[static_cast<std::size_t>(i)];
-        platform::DrawBox(left, y + kStripFoot - height, std::max(right, left + 1), y + kStripFoot,
-                          platform::GetColor(120 + warmth * 135 / 255, 220 + warmth * 35 / 255, 255), true);
-    }
 }
 
 } // namespace
@@ -105,7 +91,7 @@ void SelectPoint::draw() const
     platform::DrawRotaGraphF(x, y, 1.0, 0.0, Image::getInstance().message->handle, true, false);
 
     unsigned int white = platform::GetColor(255, 255, 255);
-    int labelX = static_cast<int>(x) - 160;
+    int labelX = static_cast<int>(x) + kNumberLeft;
     int labelY = static_cast<int>(y) - 55;
     if (hasSong) {
         std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
@@ -113,6 +99,7 @@ void SelectPoint::draw() const
         drawCentredName(name, x, y, white);
         if (const SongFacts* facts = NewMusic::getInstance().facts(songNumber))
             drawFacts(*facts, static_cast<int>(x), static_cast<int>(y));
+        drawRecord(name, static_cast<int>(x), static_cast<int>(y));
     } else {
         platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.Errer");
         drawCentredName("NoData", x, y, white);
@@ -129,5 +116,19 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
         return;
     }
     drawLength(facts, x, y, platform::GetColor(255, 255, 255));
-    drawStrip(facts.bandActivity, x, y);
+}
+
+void SelectPoint::drawRecord(const std::string& name, int x, int y) const
+{
+    const std::string text = records::plateText(name, NewMusic::getInstance().getMusicData(songNumber)->path());
+    if (text.empty())
+        return;
+    const int font = ladderHandle(kRecordFont);
+    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+    const std::string number = "No." + std::to_string(songNumber);
+    const int numberRight = x + kNumberLeft + kRecordGap +
+                            platform::GetDrawStringWidthToHandle(number, static_cast<int>(number.size()),
+                                                                 ladderHandle(kNumberFont), false);
+    platform::DrawFormatStringToHandle(std::max(x + kRecordRight - width, numberRight), y + kRecordTop,
+                                       platform::GetColor(255, 255, 0), font, "%s", text.c_str());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 struct SongFacts;
 
 // One song plate on the rim of the select wheel. Angles are in turns (0 = +x, 0.25 = down the screen).
@@ -10,7 +12,7 @@ public:
     // Advances the plate one step of its current move.
     void update();
     // Draws the plate with its number and the song's name (or the placeholders of an empty library), and
-    // what is known of the song: its length and band strip, or a mark saying it cannot be read.
+    // what is known of the song: its length, or a mark saying it cannot be read.
     void draw() const;
     // Starts a move of `frames` steps of `step` turns each.
     void startMove(int frames, double step);
@@ -28,4 +30,6 @@ public:
 
 private:
     void drawFacts(const SongFacts& facts, int x, int y) const;
+    // The song's best level and PERFECT or CONGRATULATIONS mark, when it was ever played.
+    void drawRecord(const std::string& name, int x, int y) const;
 };

@@ -6,6 +6,7 @@
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/Keyboard.h"
+#include "resource/Pad.h"
 
 #include <cmath>
 
@@ -13,6 +14,16 @@ TitleScene::TitleScene(IOnSceneChangedListener* listener) : AbstractScene(listen
 
 void TitleScene::update()
 {
+    if (quitDialog) {
+        updateQuitDialog();
+        return;
+    }
+    if (Pad::getInstance().get(PadButton::escape) == 1) {
+        // No is chosen first: a stray press must not end the game.
+        quitDialog = std::make_unique<ChoiceMenu>("ゲームを終了しますか？",
+                                                  std::vector<std::string>{"はい", "いいえ"}, 1);
+        return;
+    }
     // Only a fresh press counts: Z still held from the play before does not skip the title.
     if (Keyboard::getInstance().get(platform::KEY_INPUT_Z) == 1) {
         Parameter parameter;
@@ -20,6 +31,15 @@ void TitleScene::update()
         return;
     }
     ++count;
+}
+
+void TitleScene::updateQuitDialog()
+{
+    const int choice = quitDialog->update();
+    if (choice == 0)
+        listener->onQuitRequested();
+    else if (choice != ChoiceMenu::kNone)
+        quitDialog.reset();
 }
 
 namespace
@@ -39,6 +59,8 @@ void TitleScene::draw()
     platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
                          platform::GetColor(255, 255, 255));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    if (quitDialog)
+        quitDialog->draw();
 }
 
 int TitleScene::promptAlpha(int count)

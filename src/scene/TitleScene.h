@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/AbstractScene.h"
+#include "scene/ChoiceMenu.h"
+
+#include <memory>
 
 #include <string_view>
 
-// The first scene: the title picture and a pulsing prompt, waiting for a fresh press of Z.
+// The first scene: the title picture and a pulsing prompt, waiting for a fresh press of Z. Esc (pad Back)
+// asks whether to quit the game.
 class TitleScene : public AbstractScene
 {
   public:
@@ -24,4 +28,8 @@ class TitleScene : public AbstractScene
   private:
     // Frames spent on the title without Z being pressed.
     int count = 0;
+    // The quit question; null while it is not asked.
+    std::unique_ptr<ChoiceMenu> quitDialog;
+
+    void updateQuitDialog();
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The player's settings file (INI): keys before any section are named as they are, keys inside
@@ -26,8 +27,18 @@ class SettingsFile
     // The number of the first line that is neither "key = value", a section, a comment nor blank; 0 when
     // every line is. Later lines are still read.
     int firstBadLine() const { return firstBadLine_; }
+    // Every "key = value" line in the file's order, a key given twice appearing twice.
+    const std::vector<std::pair<std::string, std::string>>& entries() const { return entries_; }
+
+    // The text of a settings file with each of values set: a key already there gets its new value on its
+    // first line (its later lines and continuations dropped), a new key goes at the end of its section
+    // (the section appended when missing, keys without a section before the first one); an empty value is
+    // written only over a key already there. Comments, blank lines and every other key stay as they were.
+    static std::string rewrite(const std::string& original,
+                               const std::vector<std::pair<std::string, std::string>>& values);
 
   private:
     std::map<std::string, std::string> values_;
+    std::vector<std::pair<std::string, std::string>> entries_;
     int firstBadLine_ = 0;
 };

@@ -1,8 +1,17 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 
-// The platform started headless in the test process, with an input script, driven frame by frame.
+namespace fixtures
+{
+class TempFolder;
+}
+
+// The platform started headless in the test process, with an input script, driven frame by frame. Its
+// plays keep their records and replays in a data folder of its own (XDG_DATA_HOME for the session's
+// length), so that no run sees what an earlier one left.
 namespace testsupport
 {
 
@@ -20,6 +29,8 @@ class HeadlessSession
     void beginFrame();
 
   private:
+    std::unique_ptr<fixtures::TempFolder> dataFolder;
+    std::optional<std::string> savedDataHome;
     int initResult = -1;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
+#include "danmaku/BandColour.h"
 
 #include <array>
 
@@ -21,12 +22,16 @@ inline constexpr Rgb white{1.0, 1.0, 1.0};
 inline constexpr Rgb ink{0.0, 0.0, 0.0};
 
 // The eight bullet colours; 0..4 are the five frequency bands and must stay apart on a dark ground.
+inline constexpr Rgb bandColour(int j)
+{
+    return {band::kColours[j].r, band::kColours[j].g, band::kColours[j].b};
+}
 inline constexpr std::array<Rgb, 8> bullet{{
-    {1.00, 0.20, 0.22}, // red: band 0, the bass
-    {1.00, 0.86, 0.16}, // yellow: band 1
-    {0.22, 1.00, 0.36}, // green: band 2
-    {0.20, 0.52, 1.00}, // blue: band 3
-    {1.00, 0.28, 0.92}, // magenta: band 4, the highest
+    bandColour(0),
+    bandColour(1),
+    bandColour(2),
+    bandColour(3),
+    bandColour(4),
     {0.94, 0.95, 1.00}, // white
     {1.00, 0.55, 0.10}, // orange
     {0.18, 0.95, 0.95}, // cyan

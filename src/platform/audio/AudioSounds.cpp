@@ -78,6 +78,23 @@ int SetLoudnessGainSoundMem(float gain, int sound)
     return 0;
 }
 
+int SetMusicFlagSoundMem(bool music, int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer::instance().setMusicFlag(*found, music);
+    return 0;
+}
+
+int SetPlayerVolumes(float music, float effects)
+{
+    if (!(music >= 0.0f) || !(effects >= 0.0f))
+        return -1;
+    Mixer::instance().setPlayerVolumes(music, effects);
+    return 0;
+}
+
 int DeleteSoundMem(int sound)
 {
     return releaseSound(sound) ? 0 : -1;

@@ -64,11 +64,6 @@ bool renderVoice(const MixerSound& sound, MixerVoice& voice, float* out, int fra
     return voice.loop || voice.cursor.frame < total;
 }
 
-float voiceTarget(const MixerSound& sound)
-{
-    return sound.volume * sound.loudnessGain;
-}
-
 } // namespace
 
 Mixer& Mixer::instance()
@@ -148,7 +143,7 @@ void Mixer::play(MixerSound& sound, bool loop, bool fromStart)
     voice.loop = loop;
     voice.playing = true;
     voice.gain.jumpTo(0.0f);
-    voice.gain.setTarget(voiceTarget(sound));
+    voice.gain.setTarget(target(sound));
     voice.startSerial = ++serial_;
     sound.newestSerial = voice.startSerial;
     sound.lastPosition = voice.cursor.frame;
@@ -183,11 +178,33 @@ void Mixer::setLoudnessGain(MixerSound& sound, float gain)
     retarget(sound);
 }
 
+float Mixer::target(const MixerSound& sound) const
+{
+    return sound.volume * sound.loudnessGain * (sound.music ? musicVolume_ : effectsVolume_);
+}
+
+void Mixer::setPlayerVolumes(float music, float effects)
+{
+    std::lock_guard lock(mutex_);
+    musicVolume_ = music;
+    effectsVolume_ = effects;
+    music_.setGain(musicLoudness_ * musicVolume_);
+    for (MixerSound* sound : sounds_)
+        retarget(*sound);
+}
+
+void Mixer::setMusicFlag(MixerSound& sound, bool music)
+{
+    std::lock_guard lock(mutex_);
+    sound.music = music;
+    retarget(sound);
+}
+
 void Mixer::retarget(MixerSound& sound)
 {
     for (MixerVoice& voice : sound.voices)
         if (voice.playing)
-            voice.gain.setTarget(voiceTarget(sound));
+            voice.gain.setTarget(target(sound));
 }
 
 std::int64_t Mixer::position(MixerSound& sound)
@@ -209,7 +226,7 @@ void Mixer::seek(MixerSound& sound, std::int64_t frame)
         voice.cursor = SourceCursor{std::clamp<std::int64_t>(frame, 0, sound.buffer->frames()), 0};
         voice.playing = true;
         voice.gain.jumpTo(0.0f);
-        voice.gain.setTarget(sound.volume);
+        voice.gain.setTarget(target(sound));
         sound.lastPosition = voice.cursor.frame;
         return;
     }
@@ -248,7 +265,8 @@ bool Mixer::musicPlaying()
 void Mixer::setMusicGain(float gain)
 {
     std::lock_guard lock(mutex_);
-    music_.setGain(gain);
+    musicLoudness_ = gain;
+    music_.setGain(musicLoudness_ * musicVolume_);
 }
 
 void Mixer::setLimiterEnabled(bool enabled)

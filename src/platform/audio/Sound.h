@@ -8,6 +8,8 @@
 // (headless: advanced by exactly one frame of samples per ScreenFlip).
 namespace platform {
 
+struct AudioBuffer;
+
 constexpr int DX_SOUNDDATATYPE_MEMNOPRESS = 0;
 constexpr int DX_SOUNDDATATYPE_MEMPRESS = 2;
 constexpr int DX_SOUNDDATATYPE_FILE = 3;
@@ -30,6 +32,11 @@ int ChangeVolumeSoundMem(int volume, int sound);
 // -1 for a bad handle or a gain that is negative or not a number.
 int SetLoudnessGainSoundMem(float gain, int sound);
 int DeleteSoundMem(int sound);
+// Marks a sound as music (the song of a play) or not: the player's music or effects volume applies to it.
+int SetMusicFlagSoundMem(bool music, int sound);
+// The player's volumes as linear gains (1 = as made, the default): music for the music channel and the
+// sounds marked as music, effects for every other sound. Negative or not-a-number gains answer -1.
+int SetPlayerVolumes(float music, float effects);
 
 // The music channel: one song at a time, streamed and decoded as it plays.
 int PlayMusic(std::string_view path, int playType);
@@ -80,6 +87,10 @@ unsigned long long GetSoftSoundSampleHash(int softSound);
 // N halves (down to 256) while the window does not fit before the end; below 256 the output is 0.
 // A bad handle answers -1 and leaves the buffer untouched.
 int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePosition, int sampleNum,
+                             float* buffer, int bufferLength);
+// The same spectrum read from decoded samples held outside the handle registry (a song read on a worker
+// thread, say); a bad argument answers -1 and leaves the buffer untouched.
+int GetFFTVibrationOfSamples(const AudioBuffer& samples, int channel, long long samplePosition, int sampleNum,
                              float* buffer, int bufferLength);
 
 } // namespace platform

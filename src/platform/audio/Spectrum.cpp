@@ -27,9 +27,16 @@ int GetFFTVibrationSoftSound(int softSound, int channel, long long samplePositio
                              float* buffer, int bufferLength)
 {
     const auto* found = findSoftSound(softSound);
-    if (!found || !buffer || bufferLength < 0 || channel < -1 || channel > 1 || sampleNum < 8)
+    if (!found)
         return -1;
-    const AudioBuffer& samples = **found;
+    return GetFFTVibrationOfSamples(**found, channel, samplePosition, sampleNum, buffer, bufferLength);
+}
+
+int GetFFTVibrationOfSamples(const AudioBuffer& samples, int channel, long long samplePosition, int sampleNum,
+                             float* buffer, int bufferLength)
+{
+    if (!buffer || bufferLength < 0 || channel < -1 || channel > 1 || sampleNum < 8)
+        return -1;
 
     // Halve the window until it fits before the end of the song, but not below the smallest window.
     int n = largestPowerOfTwoAtMost(sampleNum);

@@ -27,9 +27,20 @@ struct FrameState {
     bool quitRequested = false;
     // Screenshots asked for that could not be written, since the process started.
     int failedScreenshots = 0;
+    void (*fullScreenListener)(bool) = nullptr;
 };
 
 FrameState frame;
+
+// F11, or Enter with Alt held, pressed (not repeated): the same keys switch fullscreen on every screen.
+bool isFullScreenToggle(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0)
+        return false;
+    const SDL_Scancode key = event.key.keysym.scancode;
+    return key == SDL_SCANCODE_F11 ||
+           ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0);
+}
 
 // The window is gone, or (headless) the frame limit has been presented.
 bool closed()
@@ -105,10 +116,25 @@ int SetMainWindowText(std::string_view title)
     return 0;
 }
 
-int ChangeWindowMode(bool)
+int ChangeWindowMode(bool windowed)
 {
-    // Only the windowed mode exists.
+    internal::windowSetup().fullscreen = !windowed;
+    if (frame.initialised && !IsHeadless() && !internal::activeRenderer().setFullscreen(!windowed)) {
+        std::fprintf(stderr, "ferionda: cannot switch fullscreen: %s\n", SDL_GetError());
+        internal::windowSetup().fullscreen = internal::activeRenderer().fullscreen();
+        return -1;
+    }
     return 0;
+}
+
+bool IsFullScreen()
+{
+    return !IsHeadless() && internal::windowSetup().fullscreen;
+}
+
+void SetFullScreenListener(void (*listener)(bool fullscreen))
+{
+    frame.fullScreenListener = listener;
 }
 
 int SetGraphMode(int, int, int, int)
@@ -122,6 +148,8 @@ int SetWindowSizeExtendRate(double rateX, double rateY)
     internal::WindowSetup& setup = internal::windowSetup();
     setup.scaleX = rateX;
     setup.scaleY = rateY < 0.0 ? rateX : rateY;
+    if (frame.initialised)
+        internal::activeRenderer().setWindowScale(setup.scaleX, setup.scaleY);
     return 0;
 }
 
@@ -138,7 +166,8 @@ int Init()
     }
     IMG_Init(IMG_INIT_PNG);
     const internal::WindowSetup& setup = internal::windowSetup();
-    if (!internal::activeRenderer().open(options.headless, setup.title, setup.scaleX, setup.scaleY)) {
+    if (!internal::activeRenderer().open(options.headless, setup.title, setup.scaleX, setup.scaleY,
+                                         setup.fullscreen)) {
         IMG_Quit();
         SDL_Quit();
         return -1;
@@ -196,6 +225,8 @@ int ProcessMessage()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         internal::inputHandleEvent(event);
+        if (isFullScreenToggle(event) && ChangeWindowMode(IsFullScreen()) == 0 && frame.fullScreenListener)
+            frame.fullScreenListener(IsFullScreen());
         if (event.type == SDL_QUIT ||
             (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
             frame.quitRequested = true;

@@ -13,9 +13,15 @@ int SetWindowSizeChangeEnableFlag(bool enable, bool fitScreen);
 int SetOutApplicationLogValidFlag(bool flag);
 int SetFullScreenResolutionMode(int mode);
 int SetMainWindowText(std::string_view title);
+// Windowed or desktop fullscreen; before Init it chooses how the window opens, after it switches at once.
 int ChangeWindowMode(bool windowed);
+// Desktop fullscreen now (or, before Init, chosen for the window); false headless.
+bool IsFullScreen();
+// Called with the new state whenever the player switches fullscreen (F11 or Alt+Enter); null for none.
+void SetFullScreenListener(void (*listener)(bool fullscreen));
 int SetGraphMode(int width, int height, int colourBits, int refreshRate);
-// Window size as a factor of the 1280 x 960 logical screen; a negative rateY means "same as rateX".
+// Window size as a factor of the 1280 x 960 logical screen; a negative rateY means "same as rateX". After
+// Init the window is resized at once.
 int SetWindowSizeExtendRate(double rateX, double rateY = -1.0);
 
 // Opens the window (or the offscreen target), the audio device and the input devices. 0 on success.

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,9 @@ struct InputState {
     // Windowed: the first game controller, null with none attached.
     SDL_GameController* pad = nullptr;
     bool controllerSubsystem = false;
+    // Windowed: the focus was lost since the last frame began; and whether it was for the frame running.
+    bool focusLostPending = false;
+    bool focusLost = false;
 };
 
 InputState state;
@@ -39,6 +43,17 @@ void openFirstController()
         if (SDL_IsGameController(index))
             state.pad = SDL_GameControllerOpen(index);
     }
+}
+
+// Mappings for pads SDL does not know by itself; a missing file is the usual case and says nothing.
+void loadControllerMappings(const std::string& path)
+{
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return;
+    if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
+        std::fprintf(stderr, "ferionda: cannot read the controller mappings in %s: %s\n", path.c_str(),
+                     SDL_GetError());
 }
 
 void closeController()
@@ -89,6 +104,9 @@ int GetHitKeyStateAll(char* keyStateBuffer)
         if (keys[scancode] && code != 0)
             keyStateBuffer[code] = 1;
     }
+    // Enter with Alt held switches fullscreen (see ProcessMessage); it must not also decide in the game.
+    if ((SDL_GetModState() & KMOD_ALT) != 0)
+        keyStateBuffer[KEY_INPUT_RETURN] = 0;
     return 0;
 }
 
@@ -117,6 +135,11 @@ int GetJoypadInputState(int inputType)
     return state.pad ? controllerWord(state.pad) : 0;
 }
 
+bool WindowFocusLost()
+{
+    return state.focusLost;
+}
+
 namespace internal
 {
 
@@ -133,8 +156,10 @@ bool inputInit(bool headless)
     }
     // The game runs without a joypad if the controller service is missing.
     state.controllerSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-    if (state.controllerSubsystem)
-        openFirstController();
+    if (!state.controllerSubsystem)
+        return true;
+    loadControllerMappings(CurrentRunOptions().controllerMappings);
+    openFirstController();
     return true;
 }
 
@@ -148,6 +173,8 @@ void inputShutdown()
 
 void inputHandleEvent(const SDL_Event& event)
 {
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        state.focusLostPending = true;
     if (!state.controllerSubsystem)
         return;
     if (event.type == SDL_CONTROLLERDEVICEADDED && !state.pad) {
@@ -162,6 +189,9 @@ void inputHandleEvent(const SDL_Event& event)
 void inputBeginFrame(int frameNumber)
 {
     state.frame = frameNumber - state.framesBefore;
+    state.focusLost =
+        state.headless ? state.script && state.script->focusLostAt(state.frame) : state.focusLostPending;
+    state.focusLostPending = false;
 }
 
 } // namespace internal

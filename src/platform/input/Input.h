@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // Keyboard and joypad. Keys are DirectInput scan codes; the joypad word has bit 0 down, 1 left, 2 right,
@@ -9,7 +10,7 @@
 // Headless input script: one line per frame range, "FIRST[-LAST] KEY KEY ...", frames numbered from 1 as
 // the loop iterations; keys by name (Z X C ENTER ESC LSHIFT LCTRL UP DOWN LEFT RIGHT, PAD_A PAD_B PAD_X PAD_Y
 // PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, and PAD_BIT0 to PAD_BIT15 for any bit of
-// the joypad word); '#' starts a comment.
+// the joypad word, and FOCUS_LOST for the window losing the focus in those frames); '#' starts a comment.
 namespace platform {
 
 constexpr int KEY_INPUT_ESCAPE = 0x01;
@@ -36,9 +37,22 @@ constexpr int PAD_INPUT_UP = 0x0008;
 // the script is malformed.
 bool RestartInputScript(std::string_view script);
 
+// True in the frame after the window lost the keyboard focus (headless: in the frames the script names
+// FOCUS_LOST).
+bool WindowFocusLost();
+
 // Fills 256 bytes, non-zero for each key held.
 int GetHitKeyStateAll(char* keyStateBuffer);
 // The joypad word of the first game controller; 0 with no pad.
 int GetJoypadInputState(int inputType);
+
+// A key code by SDL's name for the key ("Z", "Return", "Left Shift", case ignored); 0 for none.
+int KeyCodeNamed(std::string_view name);
+// SDL's name for the key with this code; empty for a code no key has.
+std::string KeyCodeName(int code);
+// A joypad bit by its script name (PAD_A ... PAD_BIT15); -1 for none.
+int PadBitNamed(std::string_view name);
+// The script name of a joypad bit (PAD_A, or PAD_BITn for a bit no button has); empty outside 0..15.
+std::string PadBitName(int bit);
 
 } // namespace platform

@@ -69,6 +69,10 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
         range.first = *first;
         range.last = *last;
         for (auto name = nextWord(line); !name.empty(); name = nextWord(line)) {
+            if (name == "FOCUS_LOST") {
+                range.focusLost = true;
+                continue;
+            }
             auto input = internal::scriptInputNamed(name);
             if (!input)
                 return fail("unknown key \"" + std::string(name) + "\"");
@@ -101,6 +105,13 @@ int InputScript::padAt(int frame) const
             word |= range.padWord;
     }
     return word;
+}
+
+bool InputScript::focusLostAt(int frame) const
+{
+    return std::any_of(ranges.begin(), ranges.end(), [frame](const Range& range) {
+        return range.focusLost && frame >= range.first && frame <= range.last;
+    });
 }
 
 } // namespace platform

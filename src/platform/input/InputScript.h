@@ -19,6 +19,8 @@ class InputScript
     void keysAt(int frame, char* keyState) const;
     // The joypad word held in the frame.
     int padAt(int frame) const;
+    // True when the frame names FOCUS_LOST.
+    bool focusLostAt(int frame) const;
 
   private:
     // One line: frames first..last hold these keys and this joypad word.
@@ -27,6 +29,7 @@ class InputScript
         int last = 0;
         std::vector<int> keys;
         int padWord = 0;
+        bool focusLost = false;
     };
     std::vector<Range> ranges;
 };

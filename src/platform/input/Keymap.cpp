@@ -3,6 +3,7 @@
 #include "platform/input/Input.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace platform::internal
@@ -232,3 +233,40 @@ std::optional<ScriptInput> scriptInputNamed(std::string_view name)
 }
 
 } // namespace platform::internal
+
+namespace platform
+{
+
+int KeyCodeNamed(std::string_view name)
+{
+    const SDL_Scancode scancode = SDL_GetScancodeFromName(std::string(name).c_str());
+    return scancode == SDL_SCANCODE_UNKNOWN ? 0 : internal::scanCodeOf(scancode);
+}
+
+std::string KeyCodeName(int code)
+{
+    for (const auto& [scancode, keyCode] : internal::kKeys) {
+        if (keyCode == code && code != 0)
+            return SDL_GetScancodeName(scancode);
+    }
+    return {};
+}
+
+int PadBitNamed(std::string_view name)
+{
+    const auto input = internal::scriptInputNamed(name);
+    return input && input->isPadBit ? input->code : -1;
+}
+
+std::string PadBitName(int bit)
+{
+    if (bit < 0 || bit >= 16)
+        return {};
+    for (const auto& named : internal::kScriptNames) {
+        if (named.input.isPadBit && named.input.code == bit)
+            return std::string(named.name);
+    }
+    return "PAD_BIT" + std::to_string(bit);
+}
+
+} // namespace platform

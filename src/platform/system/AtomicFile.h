@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -37,5 +38,11 @@ class AtomicFile {
     // The first failure, with its reason; empty while all went well.
     std::string failure_;
 };
+
+// Moves a file that cannot be used out of the way, to NAME.broken, so that a new one can be started without
+// losing it. keepEarlier: a NAME.broken already there stays and the file goes to NAME.broken.2, .3, ...
+// (for what the player wrote); otherwise it is replaced (for what can be rebuilt). The new name, or
+// nullopt when the file could not be moved.
+std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier);
 
 } // namespace platform

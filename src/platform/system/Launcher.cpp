@@ -287,7 +287,7 @@ void handleEvent(LauncherDialog& dialog, const SDL_Event& event)
     }
 }
 
-std::optional<double> runDialog()
+std::optional<int> runDialog(int initialOption)
 {
     auto [faceFile, faceIndex] = findJapaneseFace();
     if (faceFile.empty()) {
@@ -299,7 +299,7 @@ std::optional<double> runDialog()
         std::fprintf(stderr, "ferionda: cannot open the font %s: %s\n", faceFile.c_str(), TTF_GetError());
         return std::nullopt;
     }
-    LauncherDialog dialog;
+    LauncherDialog dialog(initialOption);
     {
         LauncherWindow window;
         if (!window.open(font)) {
@@ -316,27 +316,29 @@ std::optional<double> runDialog()
         }
     }
     TTF_CloseFont(font);
-    return dialog.scale();
+    if (!dialog.scale())
+        return std::nullopt;
+    return dialog.selected();
 }
 
 } // namespace
 
-std::optional<double> ShowLauncherDialog()
+std::optional<int> ShowLauncherDialog(int initialOption)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "ferionda: cannot open the launcher dialog: %s (use --scale or --headless)\n",
                      SDL_GetError());
         return std::nullopt;
     }
-    std::optional<double> scale;
+    std::optional<int> chosen;
     if (TTF_Init() == 0) {
-        scale = runDialog();
+        chosen = runDialog(initialOption);
         TTF_Quit();
     } else {
         std::fprintf(stderr, "ferionda: cannot start the text renderer: %s\n", TTF_GetError());
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return scale;
+    return chosen;
 }
 
 } // namespace platform

@@ -38,6 +38,12 @@ class LauncherDialog
     static constexpr std::string_view kOptionLabels[kOptionCount] = {"1280×960", "1024×768", "640×480"};
     static constexpr double kOptionScales[kOptionCount] = {1.0, 0.8, 0.5};
 
+    // Opens with this size selected (0..2; anything else selects the largest).
+    explicit LauncherDialog(int initialOption = 0)
+        : selectedOption(initialOption >= 0 && initialOption < kOptionCount ? initialOption : 0)
+    {
+    }
+
     int selected() const { return selectedOption; }
     State state() const { return currentState; }
     // The window scale once the player has confirmed; nullopt while open or after cancelling.
@@ -60,8 +66,9 @@ class LauncherDialog
     State currentState = State::open;
 };
 
-// Shows the dialog as a small modal window. The chosen window scale (1.0, 0.8 or 0.5), or nullopt when
-// the player cancels or no window can be opened (the reason is written to standard error).
-std::optional<double> ShowLauncherDialog();
+// Shows the dialog as a small modal window with initialOption selected. The chosen size's index into
+// kOptionScales (1.0, 0.8 or 0.5), or nullopt when the player cancels or no window can be opened (the
+// reason is written to standard error).
+std::optional<int> ShowLauncherDialog(int initialOption);
 
 } // namespace platform

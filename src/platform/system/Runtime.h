@@ -29,6 +29,9 @@ struct RunOptions {
     // Headless: write everything the mixer produces over the run to this WAV file (16-bit stereo at the
     // mixer's rate), which appears when the run ends; empty = none.
     std::string audioOutputPath;
+    // Windowed: a file of game controller mappings (SDL's gamecontrollerdb.txt format) read before the
+    // pads are opened, when it exists; empty = none.
+    std::string controllerMappings;
 };
 
 // Chooses the run mode; call before Init.

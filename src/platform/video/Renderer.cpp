@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/video/Graphics.h"
+#include "platform/video/Letterbox.h"
 #include "platform/video/internal/MaskScreen.h"
 
 namespace platform::internal {
@@ -55,6 +57,13 @@ SDL_FRect turnedBounds(const SDL_FRect& destination, double angleDegrees, const 
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
+// The window's client size in points at a scale of the logical size.
+std::pair<int, int> windowSize(double scaleX, double scaleY)
+{
+    return {std::max(1, static_cast<int>(std::lround(Renderer::kLogicalWidth * scaleX))),
+            std::max(1, static_cast<int>(std::lround(Renderer::kLogicalHeight * scaleY)))};
+}
+
 } // namespace
 
 Renderer& activeRenderer()
@@ -63,7 +72,7 @@ Renderer& activeRenderer()
     return renderer;
 }
 
-bool Renderer::open(bool headless, const std::string& title, double scaleX, double scaleY)
+bool Renderer::open(bool headless, const std::string& title, double scaleX, double scaleY, bool fullscreen)
 {
     // Queue draws instead of issuing each at once; SDL turns batching off for an explicitly chosen
     // driver unless asked.
@@ -73,12 +82,15 @@ bool Renderer::open(bool headless, const std::string& title, double scaleX, doub
         if (target_)
             renderer_ = SDL_CreateSoftwareRenderer(target_);
     } else {
-        const int width = std::max(1, static_cast<int>(std::lround(kLogicalWidth * scaleX)));
-        const int height = std::max(1, static_cast<int>(std::lround(kLogicalHeight * scaleY)));
+        const auto [width, height] = windowSize(scaleX, scaleY);
+        // High-DPI: the renderer draws into the window's pixels, not its points, so the picture stays sharp.
+        const Uint32 flags =
+            SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
         window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_SHOWN);
+                                   flags);
         if (window_)
             renderer_ = createWindowRenderer(window_);
+        // The logical size letterboxes the picture on an output of another shape (LetterboxViewport).
         if (renderer_)
             SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     }
@@ -90,6 +102,27 @@ bool Renderer::open(bool headless, const std::string& title, double scaleX, doub
     resetDrawState();
     clear();
     return true;
+}
+
+bool Renderer::setFullscreen(bool on)
+{
+    if (!window_)
+        return false;
+    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+void Renderer::setWindowScale(double scaleX, double scaleY)
+{
+    if (!window_)
+        return;
+    const auto [width, height] = windowSize(scaleX, scaleY);
+    SDL_SetWindowSize(window_, width, height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool Renderer::fullscreen() const
+{
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 void Renderer::close()
@@ -259,14 +292,13 @@ bool Renderer::readPixels(std::vector<std::uint32_t>& pixels)
     if (target_)
         return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                     kLogicalWidth * 4) == 0;
-    // A scaled window: the viewport is read as shown (in window pixels) and sampled back to the
-    // logical size.
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer_, &viewport);
-    float scaleX = 1.0f, scaleY = 1.0f;
-    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    const int shownWidth = std::max(1, static_cast<int>(viewport.w * scaleX));
-    const int shownHeight = std::max(1, static_cast<int>(viewport.h * scaleY));
+    // A scaled or letterboxed window: the picture is read as shown (in output pixels, without the bars)
+    // and sampled back to the logical size.
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Viewport shownArea = LetterboxViewport(outputWidth, outputHeight);
+    const int shownWidth = std::max(1, shownArea.width);
+    const int shownHeight = std::max(1, shownArea.height);
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(shownWidth) * shownHeight);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), shownWidth * 4) != 0)
         return false;

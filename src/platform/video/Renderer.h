@@ -19,8 +19,14 @@ public:
     static constexpr int kLogicalWidth = 1280;
     static constexpr int kLogicalHeight = 960;
 
-    // Opens the window (title, client size = logical size x scale) or the offscreen surface.
-    bool open(bool headless, const std::string& title, double scaleX, double scaleY);
+    // Opens the window (title, client size = logical size x scale, or the whole desktop) or the offscreen
+    // surface.
+    bool open(bool headless, const std::string& title, double scaleX, double scaleY, bool fullscreen);
+    // Desktop fullscreen on or off; false headless or when the window manager refuses.
+    bool setFullscreen(bool on);
+    bool fullscreen() const;
+    // The windowed size as a scale of the logical size (kept for when fullscreen is left).
+    void setWindowScale(double scaleX, double scaleY);
     // Destroys the renderer and the window or surface; the textures must be gone first.
     void close();
     bool isOpen() const { return renderer_ != nullptr; }

@@ -32,6 +32,8 @@ struct MixerSound {
     float volume = 1.0f;
     // The song's loudness correction, multiplied into the volume; 1 leaves the volume as it is.
     float loudnessGain = 1.0f;
+    // Music (the song of a play) follows the player's music volume, anything else the effects volume.
+    bool music = false;
     // Position of the newest play, kept when it stops or ends.
     std::int64_t lastPosition = 0;
     std::uint64_t newestSerial = 0;
@@ -61,6 +63,9 @@ class Mixer {
     void stop(MixerSound& sound);
     void setVolume(MixerSound& sound, float gain);
     void setLoudnessGain(MixerSound& sound, float gain);
+    void setMusicFlag(MixerSound& sound, bool music);
+    // The player's volumes, multiplied into every voice and the music channel (1 leaves them as they are).
+    void setPlayerVolumes(float music, float effects);
     // Source sample index of the newest play (where it stopped when it is not playing).
     std::int64_t position(MixerSound& sound);
     // Moves the newest play, when it is playing, to this source sample index (within the samples): the
@@ -87,7 +92,9 @@ class Mixer {
     Mixer();
 
     void fadeOutIntoTail(MixerSound& sound, MixerVoice& voice);
-    // Points the sound's playing voices at its volume times its loudness gain.
+    // A voice's gain: the sound's volume times its loudness gain times the player's volume for it.
+    float target(const MixerSound& sound) const;
+    // Points the sound's playing voices at their target.
     void retarget(MixerSound& sound);
     void mixBlock(float* out, int frames, bool waitForMusic);
 
@@ -101,6 +108,9 @@ class Mixer {
     MusicChannel music_;
     OutputLimiter limiter_;
     bool limiterEnabled_ = true;
+    float musicVolume_ = 1.0f;
+    float effectsVolume_ = 1.0f;
+    float musicLoudness_ = 1.0f;
 };
 
 } // namespace platform

@@ -10,6 +10,7 @@ struct WindowSetup {
     std::string title;
     double scaleX = 1.0;
     double scaleY = 1.0;
+    bool fullscreen = false;
 };
 WindowSetup& windowSetup();
 

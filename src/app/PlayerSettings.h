@@ -1,0 +1,21 @@
+#pragma once
+
+#include "settings/Settings.h"
+
+// The player's settings in the running game: read at start, put in force at once, saved when they change.
+// The options screen changes them through change().
+namespace PlayerSettings
+{
+
+// Reads $XDG_CONFIG_HOME/ferionda/settings.ini into Settings::current() and puts it in force; writes
+// nothing.
+void load();
+// Makes settings current and puts them in force (a new window size resizes the window); when they differ
+// from those in force they are saved.
+// False when saving failed (they are in force all the same).
+bool change(const Settings& settings);
+// Puts Settings::current() in force: volumes, bindings and fullscreen (before Init: how the window opens).
+// The window size is the launcher's (or --scale's) at start, and follows change() after.
+void apply();
+
+} // namespace PlayerSettings

@@ -1,0 +1,85 @@
+#include "records/Records.h"
+
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <system_error>
+#include <unordered_map>
+
+namespace records
+{
+
+namespace
+{
+
+// A whole run says at most one line about its records.
+std::atomic<bool> told{false};
+
+void tellOnce(const std::string& line)
+{
+    if (!told.exchange(true))
+        std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+std::unique_ptr<RecordStore>& store()
+{
+    static std::unique_ptr<RecordStore> opened;
+    return opened;
+}
+
+std::string isoTime(std::int64_t unixTime)
+{
+    const auto time = static_cast<std::time_t>(unixTime);
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+} // namespace
+
+RecordStore& current()
+{
+    const std::filesystem::path path = RecordStore::defaultPath();
+    if (!store() || store()->file() != path)
+        store() = RecordStore::open(path, tellOnce);
+    return *store();
+}
+
+bool countPlay(const replay::Replay& played, const PlayMark& mark)
+{
+    return current().add(played.song, mark, static_cast<std::int64_t>(std::time(nullptr)),
+                         replay::encode(played));
+}
+
+std::string plateText(const std::string& name, const std::string& path)
+{
+    static std::unordered_map<std::string, std::uint64_t> sizes;
+    auto found = sizes.find(path);
+    if (found == sizes.end()) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        found = sizes.emplace(path, error ? 0 : static_cast<std::uint64_t>(size)).first;
+    }
+    const SongRecord* record = current().forPlate(name, found->second);
+    if (!record)
+        return {};
+    const char* mark = record->best.perfect ? "★" : record->best.congratulations ? "☆" : "";
+    return "Lv" + std::to_string(record->best.level) + mark;
+}
+
+int print()
+{
+    for (const SongRecord& record : current().all()) {
+        const char* reached = record.best.perfect           ? "PERFECT"
+                              : record.best.congratulations ? "CONGRATULATIONS"
+                                                            : "-";
+        std::printf("%s\t%d\t%s\t%d\t%s\n", record.song.name.c_str(), record.best.level, reached,
+                    record.plays, isoTime(record.lastPlayed).c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+} // namespace records

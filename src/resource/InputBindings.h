@@ -1,0 +1,37 @@
+#pragma once
+
+#include "resource/PadButton.h"
+
+#include <array>
+#include <utility>
+#include <vector>
+
+// Which keys and which joypad bit drive each logical button. Each key and each bit drives one button at
+// most.
+struct InputBindings {
+    // Key codes (KEY_INPUT_Z ...) per button, merged into it in this order.
+    std::array<std::vector<int>, kPadButtonCount> keys;
+    // The joypad bit (see platform/input/Input.h) each button reads.
+    std::array<int, kPadButtonCount> padBits{};
+
+    // The bindings the game always had: arrows, Z and Enter to decide, X, Left Shift to move slowly, Esc,
+    // Left Ctrl and C; the pad's d-pad, A, B, left shoulder, back and bit 8.
+    static InputBindings defaults();
+    bool operator==(const InputBindings&) const = default;
+};
+
+// One binding as the player wrote it, in the order the player wrote them.
+struct ChosenBinding {
+    PadButton button = PadButton::left;
+    std::vector<int> inputs;
+};
+
+// The bindings from the player's choices over the defaults. An input bound twice goes to the later
+// choice, and the button that had it earlier gets its default back; a button's default inputs that
+// another button took are left out, and a button left with none takes the defaults of the button that
+// took its own, as in a swap (a button is left without any only when the player's own bindings hold
+// both). *reverted gets (earlier, later) for each button
+// sent back to its default.
+using BindingTable = std::array<std::vector<int>, kPadButtonCount>;
+BindingTable resolveBindings(const BindingTable& defaults, const std::vector<ChosenBinding>& chosen,
+                             std::vector<std::pair<PadButton, PadButton>>* reverted);

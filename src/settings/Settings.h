@@ -1,0 +1,51 @@
+#pragma once
+
+#include "resource/InputBindings.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class SettingsFile;
+
+// What the player can set (everything the options list offers), as kept in settings.ini. The defaults are
+// the game as it always was.
+struct Settings {
+    // Written as `version`; a file of a later version is read all the same, its unknown keys kept.
+    static constexpr int kVersion = 1;
+    // The window sizes the launcher offers, as written in the file.
+    static constexpr const char* kWindowSizes[] = {"1280x960", "1024x768", "640x480"};
+
+    // Index into kWindowSizes; -1 until the player chose one (the launcher then starts at the largest).
+    int windowSize = -1;
+    bool fullscreen = false;
+    // Percent, 0..100, on a squared curve (100 plays the sound as it was made).
+    int musicVolume = 100;
+    int effectsVolume = 100;
+    // Added to the song position that drawing follows, in milliseconds, -200..200.
+    int audioOffsetMs = 0;
+    // The integrated loudness songs are brought to, in LUFS, -40..-5.
+    double loudnessTargetLufs = -16.0;
+    // Afterimages and cut-in flashes drawn dimmer; the play itself is the same.
+    bool reducedFlashing = false;
+    // The measured frame rate in the top left corner, as the game always showed it.
+    bool showFrameRate = true;
+    // Folders read for songs besides the game's own (see library/SongFolders).
+    std::vector<std::string> musicFolders;
+    InputBindings bindings = InputBindings::defaults();
+
+    bool operator==(const Settings&) const = default;
+
+    // The settings a file gives over the defaults; each value that is bad or out of range keeps its
+    // default and adds one line to *complaints.
+    static Settings parse(const SettingsFile& file, std::vector<std::string>* complaints);
+    // Every key with its value as written in the file (sections as "section.key").
+    std::vector<std::pair<std::string, std::string>> values() const;
+
+    // The linear gains the mixer applies for the two volumes.
+    static float volumeGain(int percent);
+
+    // The settings in force (the defaults until the player's are loaded).
+    static const Settings& current();
+    static void makeCurrent(const Settings& settings);
+};
