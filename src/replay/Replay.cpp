@@ -1,11 +1,8 @@
 #include "replay/Replay.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/system/AtomicFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -281,7 +278,8 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
             for (int& count : input.pad.counts) {
                 const std::uint64_t value = in.varint("a frame's button counts");
                 if (value > 0x7fffffffu)
-                    return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible button count");
+                    return in.fail("frame " + std::to_string(inputs.size()) +
+                                   " has an impossible button count");
                 count = static_cast<int>(value);
             }
         } else {
@@ -456,8 +454,9 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
                 hashes[f] = in.fixed<std::uint8_t>("a checkpoint's field hashes");
         checkpoint.fieldHashes = hashes;
         if (checkpoint.frame > frameCount)
-            return fail("checkpoint " + std::to_string(i) + " is at frame " + std::to_string(checkpoint.frame) +
-                        ", after the last frame " + std::to_string(frameCount));
+            return fail("checkpoint " + std::to_string(i) + " is at frame " +
+                        std::to_string(checkpoint.frame) + ", after the last frame " +
+                        std::to_string(frameCount));
         if (!replay.checkpoints.empty() && checkpoint.frame <= replay.checkpoints.back().frame)
             return fail("checkpoint " + std::to_string(i) + " is not after the one before");
         replay.checkpoints.push_back(std::move(checkpoint));
@@ -472,45 +471,11 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
 bool writeFile(const std::string& path, const Replay& replay, std::string* error)
 {
     const std::vector<std::uint8_t> bytes = encode(replay);
-    std::filesystem::path target(path);
-    std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    auto fail = [&](const std::string& what) {
-        if (error)
-            *error = what + " " + path + ": " + std::strerror(errno);
+    platform::AtomicFile file;
+    if (!file.open(path, error))
         return false;
-    };
-    const int file = ::mkstemp(temporary.data());
-    if (file < 0)
-        return fail("cannot create a temporary file for");
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(file, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(file);
-            ::unlink(temporary.c_str());
-            errno = saved;
-            return fail("cannot write");
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    ::fchmod(file, 0644);
-    if (::fsync(file) != 0 || ::close(file) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return fail("cannot write");
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        return fail("cannot rename the temporary file to");
-    }
-    return true;
+    file.write(bytes.data(), bytes.size());
+    return file.commit(error);
 }
 
 std::optional<Replay> readFile(const std::string& path, std::string* error)

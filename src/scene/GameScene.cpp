@@ -324,5 +324,6 @@ void GameScene::drawSongName(int y) const
 
 void GameScene::drawResultHint() const
 {
-    drawCentred(kResultHint, 590, platform::GetColor(200, 200, 200), ladderFont(3));
+    // Under the prompt: the line above it is the new record's.
+    drawCentred(kResultHint, 662, platform::GetColor(200, 200, 200), ladderFont(3));
 }
