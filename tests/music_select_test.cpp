@@ -343,12 +343,15 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
     EXPECT_EQ(middleNumber, (std::vector<double>{120, 424}));
 }
 
-// The calls drawn, without the songs' lengths: every test song is a quarter of a second ("0:00"), and its
-// facts are on its plate from the first frame of a headless run. PlatesShowTheLengthAndBandStripOnceKnown
-// places them; the layout tests look at the rest.
-std::vector<platform::DrawCall> withoutLengths(std::vector<platform::DrawCall> calls)
+// The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),
+// its facts are on its plate from the first frame of a headless run, and the centred one's band timeline
+// is drawn in boxes. PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown places them; the
+// layout tests look at the rest.
+std::vector<platform::DrawCall> withoutFacts(std::vector<platform::DrawCall> calls)
 {
-    std::erase_if(calls, [](const platform::DrawCall& call) { return call.text == "0:00"; });
+    std::erase_if(calls, [](const platform::DrawCall& call) {
+        return call.text == "0:00" || call.operation == "DrawBox";
+    });
     return calls;
 }
 
@@ -376,10 +379,11 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     platform::ClearRecordedDrawCalls();
     run.scene->draw();
     const auto drawn = platform::RecordedDrawCalls();
-    const auto calls = withoutLengths(drawn);
+    const auto calls = withoutFacts(drawn);
     platform::StopDrawRecording();
 
-    EXPECT_EQ(drawn.size(), 27u) << "a length on each plate";
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const auto& call) { return call.text == "0:00"; }), 5)
+        << "a length on each plate";
     ASSERT_EQ(calls.size(), 22u);
     EXPECT_EQ(calls[0].operation, "DrawGraph");
     EXPECT_EQ(calls[0].handle, image.movie[1]->handle);
@@ -450,7 +454,7 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     platform::StartDrawRecording();
     platform::ClearRecordedDrawCalls();
     run.scene->draw();
-    const auto turning = withoutLengths(platform::RecordedDrawCalls());
+    const auto turning = withoutFacts(platform::RecordedDrawCalls());
     platform::StopDrawRecording();
     ASSERT_EQ(turning.size(), 22u);
     EXPECT_GT(run.scene->gear->drawAngle, 0.0);
@@ -471,7 +475,7 @@ TEST(MusicSelect, PlateLabelsAreWhiteWithTheNumberAt24AndTheNameInTheLargestFit)
         platform::ClearRecordedDrawCalls();
         run.scene->draw();
         std::vector<platform::DrawCall> labels;
-        for (const auto& call : withoutLengths(platform::RecordedDrawCalls())) {
+        for (const auto& call : withoutFacts(platform::RecordedDrawCalls())) {
             if (!call.text.empty())
                 labels.push_back(call);
         }
@@ -748,21 +752,26 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
         testsupport::writePng(png, 1280, 960, [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
     }
 
-    // While the wheel turns, and on a song not read yet, no timeline.
-    const auto anyBar = [&](const std::vector<platform::DrawCall>& drawn) {
-        return std::any_of(drawn.begin(), drawn.end(), [&](const auto& call) {
-            return call.operation == "DrawBox" &&
+    // While the wheel turns no timeline; at rest, the centred song's own (song 2's, as its analysis found it).
+    const auto barCount = [&](const std::vector<platform::DrawCall>& drawn) {
+        return std::count_if(drawn.begin(), drawn.end(), [&](const auto& call) {
+            return call.operation == "DrawBox" && call.blendMode == platform::DX_BLENDMODE_NOBLEND &&
                    std::find(colours.begin(), colours.end(), static_cast<unsigned int>(call.args[4])) !=
                        colours.end();
         });
     };
     run.runTo(10);
     ASSERT_EQ(run.scene->state, 1);
-    EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+    EXPECT_EQ(barCount(drawnCalls(*run.scene)), 0);
     run.runTo(30);
     ASSERT_NE(run.scene->state, 1);
     ASSERT_EQ(run.scene->cursor, 2);
-    EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+    const SongFacts* analysed = music.facts(2);
+    ASSERT_NE(analysed, nullptr);
+    std::ptrdiff_t firedSteps = 0;
+    for (const auto& counts : analysed->bandFirings)
+        firedSteps += std::count_if(counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; });
+    EXPECT_EQ(barCount(drawnCalls(*run.scene)), firedSteps);
 }
 
 TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)

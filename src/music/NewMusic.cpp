@@ -121,14 +121,7 @@ float NewMusic::loudnessGain(int number) const
 
 bool NewMusic::refresh(int* followed)
 {
-    const bool changed = takeChange(library_.refresh(), followed);
-    // Headless, the wheel shows the same plates in the same frame every run: facts come in as soon as
-    // the songs are listed, the frame waiting for their analysis.
-    if (platform::IsHeadless())
-        feed_.finish(library_);
-    else
-        feed_.poll(library_);
-    return changed;
+    return takeChange(library_.refresh(), followed);
 }
 
 bool NewMusic::rescan(int* followed)
@@ -145,6 +138,12 @@ bool NewMusic::takeChange(bool changed, int* followed)
 {
     // A file rewritten in place leaves the list as it was but its facts gone.
     feed_.learn(library_);
+    // Headless, the wheel shows the same plates in the same frame every run: facts come in as soon as
+    // the songs are listed, the frame waiting for their analysis.
+    if (platform::IsHeadless())
+        feed_.finish(library_);
+    else
+        feed_.poll(library_);
     if (!changed)
         return false;
     const std::string path = *followed >= 0 && *followed < songCount ? musicList[*followed]->path() : "";
