@@ -11,6 +11,7 @@ SongLibrary::SongLibrary(std::vector<std::string> folders) : folders_(std::move(
 bool SongLibrary::rescan()
 {
     SongScanner::Result result = SongScanner::scan(folders_);
+    ++scans_;
     watcher_.watch(result.folders);
     const bool changed = !std::equal(
         songs_.begin(), songs_.end(), result.songs.begin(), result.songs.end(),
