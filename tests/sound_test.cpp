@@ -21,6 +21,7 @@
 #include "platform/system/Runtime.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessTest.h"
 
 using namespace platform;
 
@@ -29,24 +30,8 @@ namespace {
 constexpr int kDeviceRate = 48000;
 constexpr int kFrameSamples = kDeviceRate / 60;
 
-// A headless run: no device, the mixer advancing exactly one frame (800 samples at 48 kHz) per ScreenFlip.
-class HeadlessAudio : public ::testing::Test {
+class HeadlessAudio : public HeadlessTest {
   protected:
-    void SetUp() override
-    {
-        RunOptions options;
-        options.headless = true;
-        Configure(options);
-        ASSERT_EQ(Init(), 0);
-    }
-    void TearDown() override { End(); }
-
-    static void advance(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            ScreenFlip();
-    }
-
     // Left channel of the last sample mixed.
     static float level()
     {
