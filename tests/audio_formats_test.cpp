@@ -16,6 +16,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessTest.h"
 
 using namespace platform;
 
@@ -23,24 +24,8 @@ namespace {
 
 constexpr int kWindow = 4096;
 
-// A headless run: no device, the mixer advancing one frame (800 samples at 48 kHz) per ScreenFlip.
-class AudioFormats : public ::testing::Test {
+class AudioFormats : public HeadlessTest {
   protected:
-    void SetUp() override
-    {
-        RunOptions options;
-        options.headless = true;
-        Configure(options);
-        ASSERT_EQ(Init(), 0);
-    }
-    void TearDown() override { End(); }
-
-    static void advance(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            ScreenFlip();
-    }
-
     static float peak()
     {
         float largest = 0.0f;

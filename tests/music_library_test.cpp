@@ -10,6 +10,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessTest.h"
 
 using namespace platform;
 
@@ -21,17 +22,8 @@ constexpr const char* kNoMusic = "音楽が読み込まれていません";
 struct ScannedLibrary : NewMusic {
 };
 
-class SongLibrary : public ::testing::Test {
+class SongLibrary : public HeadlessTest {
   protected:
-    void SetUp() override
-    {
-        RunOptions options;
-        options.headless = true;
-        Configure(options);
-        ASSERT_EQ(Init(), 0);
-    }
-    void TearDown() override { End(); }
-
     // An MP3 of `frames` frames at 44.1 kHz in PlayList (folder or file name may be any bytes).
     void addSong(const std::string& name, int frames = 4410)
     {

@@ -3,7 +3,7 @@
 #include "app/Looper.h"
 #include "app/Parameter.h"
 #include "danmaku/BandColour.h"
-#include "library/SongProbe.h"
+#include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
 #include "records/Records.h"
@@ -343,6 +343,18 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
     EXPECT_EQ(middleNumber, (std::vector<double>{120, 424}));
 }
 
+// The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),
+// its facts are on its plate from the first frame of a headless run, and the centred one's band timeline
+// is drawn in boxes. PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown places them; the
+// layout tests look at the rest.
+std::vector<platform::DrawCall> withoutFacts(std::vector<platform::DrawCall> calls)
+{
+    std::erase_if(calls, [](const platform::DrawCall& call) {
+        return call.text == "0:00" || call.operation == "DrawBox";
+    });
+    return calls;
+}
+
 struct Placement {
     float x;
     float y;
@@ -366,9 +378,12 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     platform::StartDrawRecording();
     platform::ClearRecordedDrawCalls();
     run.scene->draw();
-    const auto calls = platform::RecordedDrawCalls();
+    const auto drawn = platform::RecordedDrawCalls();
+    const auto calls = withoutFacts(drawn);
     platform::StopDrawRecording();
 
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const auto& call) { return call.text == "0:00"; }), 5)
+        << "a length on each plate";
     ASSERT_EQ(calls.size(), 22u);
     EXPECT_EQ(calls[0].operation, "DrawGraph");
     EXPECT_EQ(calls[0].handle, image.movie[1]->handle);
@@ -439,7 +454,7 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     platform::StartDrawRecording();
     platform::ClearRecordedDrawCalls();
     run.scene->draw();
-    const auto turning = platform::RecordedDrawCalls();
+    const auto turning = withoutFacts(platform::RecordedDrawCalls());
     platform::StopDrawRecording();
     ASSERT_EQ(turning.size(), 22u);
     EXPECT_GT(run.scene->gear->drawAngle, 0.0);
@@ -460,7 +475,7 @@ TEST(MusicSelect, PlateLabelsAreWhiteWithTheNumberAt24AndTheNameInTheLargestFit)
         platform::ClearRecordedDrawCalls();
         run.scene->draw();
         std::vector<platform::DrawCall> labels;
-        for (const auto& call : platform::RecordedDrawCalls()) {
+        for (const auto& call : withoutFacts(platform::RecordedDrawCalls())) {
             if (!call.text.empty())
                 labels.push_back(call);
         }
@@ -574,13 +589,13 @@ TEST(MusicSelect, AnUnreadableSongIsMarkedSaysWhyAndCannotBeChosen)
     run.runTo(1);
     ASSERT_EQ(music.getMusicData(0)->name, "A broken");
     EXPECT_TRUE(music.unreadable(0));
-    EXPECT_EQ(music.facts(0)->unreadableReason, SongProbe::kUndecodable);
+    EXPECT_EQ(music.facts(0)->unreadableReason, SongAnalysis::kUndecodable);
 
     const auto calls = drawnCalls(*run.scene);
     const platform::DrawCall* mark = callWithText(calls, "読めません");
     ASSERT_NE(mark, nullptr) << "the centred plate says it cannot be read";
     EXPECT_EQ(mark->fontSize, 24);
-    const platform::DrawCall* reason = callWithText(calls, SongProbe::kUndecodable);
+    const platform::DrawCall* reason = callWithText(calls, SongAnalysis::kUndecodable);
     ASSERT_NE(reason, nullptr) << "a line under the wheel says why";
     EXPECT_EQ(reason->args, (std::vector<double>{40, 870}));
 
@@ -588,7 +603,7 @@ TEST(MusicSelect, AnUnreadableSongIsMarkedSaysWhyAndCannotBeChosen)
     EXPECT_TRUE(run.listener.requests.empty()) << "deciding on it does nothing";
     EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1);
     run.runTo(45);
-    EXPECT_EQ(callWithText(drawnCalls(*run.scene), SongProbe::kUndecodable), nullptr)
+    EXPECT_EQ(callWithText(drawnCalls(*run.scene), SongAnalysis::kUndecodable), nullptr)
         << "the line goes with the song";
     run.runTo(50);
     ASSERT_EQ(run.listener.requests.size(), 1u);
@@ -610,11 +625,12 @@ TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
             looper.loop();
         }
     };
-    runTo(20);
-    ASSERT_EQ(looper.sceneCount(), 2u);
+    runTo(30);
+    ASSERT_EQ(looper.sceneCount(), 3u) << "Z at frame 30 chose the song";
     ASSERT_FALSE(music.unreadable(0));
+    // Broken after it was chosen, before its loading decodes it.
     fixtures::writeBytes(library.playList() / "Song 0.mp3", std::string(3000, 'x'));
-    runTo(45 - 20);
+    runTo(45 - 30);
     ASSERT_EQ(looper.sceneCount(), 2u) << "the play was left during its loading";
     auto* select = dynamic_cast<MusicSelectScene*>(looper.topScene());
     ASSERT_NE(select, nullptr);
@@ -736,21 +752,26 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
         testsupport::writePng(png, 1280, 960, [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
     }
 
-    // While the wheel turns, and on a song not read yet, no timeline.
-    const auto anyBar = [&](const std::vector<platform::DrawCall>& drawn) {
-        return std::any_of(drawn.begin(), drawn.end(), [&](const auto& call) {
-            return call.operation == "DrawBox" &&
+    // While the wheel turns no timeline; at rest, the centred song's own (song 2's, as its analysis found it).
+    const auto barCount = [&](const std::vector<platform::DrawCall>& drawn) {
+        return std::count_if(drawn.begin(), drawn.end(), [&](const auto& call) {
+            return call.operation == "DrawBox" && call.blendMode == platform::DX_BLENDMODE_NOBLEND &&
                    std::find(colours.begin(), colours.end(), static_cast<unsigned int>(call.args[4])) !=
                        colours.end();
         });
     };
     run.runTo(10);
     ASSERT_EQ(run.scene->state, 1);
-    EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+    EXPECT_EQ(barCount(drawnCalls(*run.scene)), 0);
     run.runTo(30);
     ASSERT_NE(run.scene->state, 1);
     ASSERT_EQ(run.scene->cursor, 2);
-    EXPECT_FALSE(anyBar(drawnCalls(*run.scene)));
+    const SongFacts* analysed = music.facts(2);
+    ASSERT_NE(analysed, nullptr);
+    std::ptrdiff_t firedSteps = 0;
+    for (const auto& counts : analysed->bandFirings)
+        firedSteps += std::count_if(counts.begin(), counts.end(), [](std::uint16_t n) { return n > 0; });
+    EXPECT_EQ(barCount(drawnCalls(*run.scene)), firedSteps);
 }
 
 TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)

@@ -380,33 +380,17 @@ TEST_F(OptionsSceneTest, AFolderThatIsNotThereIsRefusedAndOneThatIsIsAddedThenRe
     EXPECT_TRUE(Settings::current().musicFolders.empty());
 }
 
-TEST(CalibrationView, TheFlashFollowsTheHeardPositionPlusTheOffset)
+TEST(CalibrationView, TheFlashIsFullOnTheHeardBeatAndFadesOutOver150Ms)
 {
     struct Case {
         long long heardMs;
-        int offsetMs;
         int alpha;
     };
-    const Case cases[] = {
-        {0, 0, 255},
-        {75, 0, 127},
-        {149, 0, 1},
-        {150, 0, 0},
-        {499, 0, 0},
-        {500, 0, 255},
-        // Drawing ahead by 20 ms: the flash comes 20 ms before the click is heard, and ends sooner.
-        {480, 20, 255},
-        {130, 20, 0},
-        {0, 20, 221},
-        // Behind by 20 ms: it comes 20 ms after.
-        {0, -20, 0},
-        {20, -20, 255},
-        {-5, 5, 255},
-        {1000, -200, 0},
-    };
+    // The heard position holds the player's offset already, as the play's does.
+    const Case cases[] = {{0, 255},   {75, 127},   {149, 1}, {150, 0},   {499, 0},
+                          {500, 255}, {1020, 221}, {-20, 0}, {-500, 255}};
     for (const Case& c : cases)
-        EXPECT_EQ(CalibrationView::flashAlpha(c.heardMs, c.offsetMs), c.alpha)
-            << c.heardMs << " " << c.offsetMs;
+        EXPECT_EQ(CalibrationView::flashAlpha(c.heardMs), c.alpha) << c.heardMs;
 }
 
 TEST_F(OptionsSceneTest, CalibrationMovesTheOffsetByFiveAndClampsThenGoesBackToTheList)

@@ -17,6 +17,9 @@
 #include "music/MusicManager.h"
 #include "music/NewMusic.h"
 #include "music/SoundWave.h"
+#include "platform/audio/AudioMonitor.h"
+#include "platform/audio/Loudness.h"
+#include "platform/audio/LoudnessGain.h"
 #include "platform/audio/Sound.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
@@ -203,6 +206,35 @@ TEST(Play, TheAnalysisReadsTheSongWhereTheInputSaysItStands)
         hashes[static_cast<std::size_t>(pass)] = run.play->stateHash();
     }
     EXPECT_NE(hashes[0], hashes[1]);
+}
+
+// The song is played at an even loudness, and only what is heard changes: the analysis reads the
+// unscaled samples, so every state hash is the same as at gain 1.
+TEST(Play, TheLoudnessGainChangesWhatIsHeardAndNothingOfThePlay)
+{
+    const std::string script = "1-100000 Z\n40-80 LEFT";
+    testsupport::PlayRun run(script);
+    std::array<std::vector<std::uint64_t>, 2> hashes;
+    std::array<double, 2> energy{};
+    for (int pass = 0; pass < 2; ++pass) {
+        run.restart(script);
+        if (pass == 1) {
+            ASSERT_EQ(platform::SetLoudnessGainSoundMem(1.0f, NewMusic::getInstance().soundHandle), 0);
+        }
+        for (int frame = 0; frame < kFrames; ++frame) {
+            run.frame();
+            hashes[static_cast<std::size_t>(pass)].push_back(run.play->stateHash());
+            for (const float sample : platform::LastMixedSamples())
+                energy[static_cast<std::size_t>(pass)] += static_cast<double>(sample) * sample;
+        }
+    }
+    const auto samples = platform::softSoundBuffer(NewMusic::getInstance().softSoundHandle);
+    ASSERT_NE(samples, nullptr);
+    const platform::Loudness loudness = platform::measureLoudness(*samples);
+    ASSERT_NE(platform::LoudnessGain(loudness.integratedLufs, loudness.samplePeak), 1.0f)
+        << "the demo song calls for a gain, or the test shows nothing";
+    EXPECT_EQ(hashes[0], hashes[1]);
+    EXPECT_NE(energy[0], energy[1]) << "the song was heard at its gain in the first pass";
 }
 
 } // namespace

@@ -79,6 +79,17 @@ bool sameInputs(const std::vector<PlayInput>& a, const std::vector<PlayInput>& b
     return true;
 }
 
+// What a replay read back must keep of the one written: every input, checkpoint, the song and the fields.
+void expectSamePlay(const replay::Replay& back, const replay::Replay& made)
+{
+    std::string where;
+    EXPECT_TRUE(sameInputs(back.inputs, made.inputs, &where)) << where;
+    EXPECT_EQ(back.checkpoints, made.checkpoints);
+    EXPECT_EQ(back.song, made.song);
+    EXPECT_EQ(back.fields, made.fields);
+    EXPECT_EQ(back.randomDraws, made.randomDraws);
+}
+
 // A small synthetic replay with known string lengths, so that the table can find each field's offset.
 replay::Replay smallReplay()
 {
@@ -131,11 +142,7 @@ TEST(ReplayFormat, ASmallReplayRoundTripsAndItsOffsetsAreWhereTheTableExpects)
     std::string error;
     const auto back = replay::decode(bytes.data(), bytes.size(), &error);
     ASSERT_TRUE(back) << error;
-    std::string where;
-    EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
-    EXPECT_EQ(back->checkpoints, made.checkpoints);
-    EXPECT_EQ(back->song, made.song);
-    EXPECT_EQ(back->fields, made.fields);
+    expectSamePlay(*back, made);
     EXPECT_EQ(back->seed, 7u);
     EXPECT_EQ(back->gameVersion, "v1");
 }
@@ -284,9 +291,7 @@ TEST(ReplayFormat, AFiveMinutePlayOfVariedInputStaysUnder100KB)
         std::string error;
         const auto back = replay::decode(bytes.data(), bytes.size(), &error);
         ASSERT_TRUE(back) << error;
-        std::string where;
-        EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
-        EXPECT_EQ(back->checkpoints, made.checkpoints);
+        expectSamePlay(*back, made);
         std::printf("an 18000-frame replay of varied input, the song moved %s: %zu bytes\n",
                     audioDeviceBlocks ? "in an audio device's blocks" : "as headless", bytes.size());
     }
@@ -316,11 +321,7 @@ TEST(ReplayFormat, ARecordedPlayRoundTripsThroughItsFile)
         << "no temporary file is left behind";
     const auto back = replay::readFile(path, &error);
     ASSERT_TRUE(back) << error;
-    std::string where;
-    EXPECT_TRUE(sameInputs(back->inputs, made.inputs, &where)) << where;
-    EXPECT_EQ(back->checkpoints, made.checkpoints);
-    EXPECT_EQ(back->song, made.song);
-    EXPECT_EQ(back->randomDraws, made.randomDraws);
+    expectSamePlay(*back, made);
 }
 
 // --- Where replays are saved ---

@@ -18,7 +18,10 @@
 #include "library/BandFirings.h"
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
-#include "library/SongFormat.h"
+#include "library/SongFactsFeed.h"
+#include "library/SongLibrary.h"
+#include "music/SoundWave.h"
+#include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
 
 namespace
@@ -123,47 +126,6 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     EXPECT_NE(reasons[0], reasons[1]);
     EXPECT_NE(reasons[0], reasons[3]);
     EXPECT_NE(reasons[1], reasons[3]);
-}
-
-TEST(SongFormatGuess, ReadsTheHeaderAndFallsBackOnTheExtension)
-{
-    fixtures::TempFolder folder;
-    std::string flac = "fLaC" + std::string("\x00\x00\x00\x22", 4) + std::string(34, '\0');
-    // STREAMINFO: 44.1 kHz, 6 channels (stored as 5 in bits 1..3 of byte 20), 16 bits.
-    flac[18] = '\x0a';
-    flac[19] = '\xc4';
-    flac[20] = static_cast<char>(0x40 | (5 << 1));
-    std::string ogg = "OggS" + std::string(24, '\0');
-    const std::string opus = ogg + "OpusHead" + std::string("\x01\x01", 2) + std::string(10, '\0');
-    const std::string vorbis = ogg + "\x01vorbis" + std::string(4, '\0') + "\x02" + std::string(10, '\0');
-    // An ID3v2 tag of 20 bytes, then an MPEG-1 layer III frame header in mono (channel mode 3).
-    const std::string id3Mono =
-        "ID3\x03" + std::string(5, '\0') + "\x14" + std::string(20, ' ') + "\xff\xfb\x90\xc4";
-    const std::string stereoFrame = std::string("\xff\xfb\x90\x44", 4) + std::string(100, '\0');
-    struct Case {
-        const char* name;
-        std::string bytes;
-        const char* format;
-        int channels;
-    };
-    const Case cases[] = {
-        {"a.flac", flac, "FLAC", 6},
-        {"a.opus", opus, "Opus", 1},
-        {"a.ogg", vorbis, "Ogg Vorbis", 2},
-        {"song.bin", opus, "Opus", 1},
-        {"a.mp3", id3Mono, "MP3", 1},
-        {"noextension", stereoFrame, "MP3", 2},
-        {"LOUD.FLAC", "not a header", "FLAC", 0},
-        {"a.Oga", "", "Ogg Vorbis", 0},
-        {"notes.txt", "plain words", "", 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fixtures::writeBytes(folder / c.name, c.bytes);
-        const SongFormat format = SongFormat::guess((folder / c.name).string());
-        EXPECT_EQ(format.name, c.format);
-        EXPECT_EQ(format.channels, c.channels);
-    }
 }
 
 // The timeline follows the song: silence never fires, changing chords fire every band, and a song silent
@@ -306,6 +268,70 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
     }
     EXPECT_GE(stored, static_cast<long>(finished.size()));
     EXPECT_LT(stored, kSongs / 2);
+}
+
+// Polls the feed once a frame until nothing is pending or ten seconds passed.
+void pollUntilDone(SongFactsFeed& feed, SongLibrary& library)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (feed.poll(library); feed.pending() > 0 && std::chrono::steady_clock::now() < giveUp;
+         feed.poll(library))
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+}
+
+TEST(SongFactsFeed, CachedFactsComeAtOnceTheRestFromTheWorkerAndOnlyForTheFileAsItIs)
+{
+    fixtures::TempFolder folder;
+    const auto music = folder / "music";
+    const auto cacheFile = folder / "cache" / "library.sqlite";
+    std::filesystem::create_directories(music);
+    fixtures::writeWav(music / "cached.wav", fixtures::tone(kRate, 2, kRate, 440.0, 0.3));
+    fixtures::writeWav(music / "fresh.wav", fixtures::tone(kRate * 2, 2, kRate, 330.0, 0.3));
+    fixtures::writeBytes(music / "broken.mp3", "no sound here");
+    const std::string cached = (music / "cached.wav").string();
+    const std::string fresh = (music / "fresh.wav").string();
+    const std::string broken = (music / "broken.mp3").string();
+    // Planted facts that no analysis would give: seeing them proves they came from the cache.
+    SongFacts planted;
+    planted.readable = true;
+    planted.format = "WAV";
+    planted.frames = 12345;
+    planted.sampleRate = kRate;
+    SongCache::open(cacheFile)->store({{*SongKey::of(cached), planted}});
+
+    SongLibrary library({music.string()});
+    SongFactsFeed feed(cacheFile);
+    feed.learn(library);
+    ASSERT_NE(library.facts(cached), nullptr) << "the cache answers before any frame";
+    EXPECT_EQ(library.facts(cached)->frames, 12345);
+    EXPECT_EQ(library.facts(fresh), nullptr);
+    EXPECT_EQ(feed.pending(), 2u);
+    pollUntilDone(feed, library);
+    ASSERT_NE(library.facts(fresh), nullptr);
+    EXPECT_EQ(library.facts(fresh)->frames, kRate * 2);
+    ASSERT_NE(library.facts(broken), nullptr);
+    EXPECT_FALSE(library.facts(broken)->readable);
+    EXPECT_EQ(library.facts(broken)->unreadableReason, SongAnalysis::kUndecodable);
+    // Nothing new to read: nothing is queued again, even after the folders are read again.
+    feed.learn(library);
+    library.rescan();
+    feed.learn(library);
+    EXPECT_EQ(feed.pending(), 0u);
+
+    // A file rewritten after its analysis was queued and seen rewritten by the library: the old
+    // version's result is dropped, and the new version, queued once learnt, is what the song gets.
+    fixtures::writeWav(music / "fresh.wav", fixtures::tone(kRate * 3, 2, kRate, 330.0, 0.3));
+    library.rescan();
+    feed.learn(library);
+    EXPECT_EQ(feed.pending(), 1u);
+    fixtures::writeWav(music / "fresh.wav", fixtures::tone(kRate * 4, 2, kRate, 330.0, 0.3));
+    library.rescan();
+    pollUntilDone(feed, library);
+    EXPECT_EQ(library.facts(fresh), nullptr) << "facts of a file version no longer listed";
+    feed.learn(library);
+    pollUntilDone(feed, library);
+    ASSERT_NE(library.facts(fresh), nullptr);
+    EXPECT_EQ(library.facts(fresh)->frames, kRate * 4);
 }
 
 } // namespace

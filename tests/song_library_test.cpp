@@ -17,8 +17,10 @@
 
 #include "library/ListSongs.h"
 #include "library/NaturalOrder.h"
+#include "library/SongCache.h"
 #include "library/SongFileName.h"
 #include "library/SongFolders.h"
+#include "library/SongKey.h"
 #include "library/SongLibrary.h"
 #include "library/SongScanner.h"
 #include "settings/SettingsFile.h"
@@ -211,9 +213,9 @@ TEST_F(SongScan, ReadsSubfoldersInNaturalOrderEachFileOnce)
         << "Track 10.flac and Disc 2/hard.flac are one file, reached first under Disc 2 ('D' < 'T')";
     std::vector<std::string> names;
     for (const auto& s : result.songs)
-        names.push_back(s.name + " " + s.format);
-    EXPECT_EQ(names, (std::vector<std::string>{"a WAV", "hard FLAC", "Same MP3", "Same MP3",
-                                               "Track 1 Ogg Vorbis", "track 2 MP3", "Track 3 Opus"}));
+        names.push_back(s.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"a", "hard", "Same", "Same", "Track 1", "track 2", "Track 3"}));
     // Every folder read once, and the same folder given twice is not read again.
     std::set<std::string> folders(result.folders.begin(), result.folders.end());
     EXPECT_EQ(folders.size(), result.folders.size());
@@ -358,10 +360,10 @@ TEST_F(LibraryFolders, ListSongsPrintsTheLibraryAsTheWheelNumbersIt)
     const testsupport::GameRun run = testsupport::runGame({"--list-songs"}, game.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     const std::string expected = "0\tBroken\tMP3\tunreadable\t" + (music / "Broken.mp3").string() +
-                                 "\t音声として読み取れないファイルです\n"
+                                 "\t音声として読み取れません\n"
                                  "1\tLater\tFLAC\tunreadable\t" +
                                  (music / "Later.flac").string() +
-                                 "\t音声として読み取れないファイルです\n"
+                                 "\tファイルが空です\n"
                                  "2\tTone\tWAV\t2.000\t" +
                                  (music / "Tone.WAV").string() +
                                  "\n"
@@ -370,10 +372,30 @@ TEST_F(LibraryFolders, ListSongsPrintsTheLibraryAsTheWheelNumbersIt)
                                  "\n"
                                  "4\tTrack 10\tMP3\t3.000\tPlayList/Track 10.mp3\n";
     // Standard error carries the one line about the missing folder; the listing is on standard output.
-    const auto cut = run.output.find("ferionda: music folder");
-    ASSERT_NE(cut, std::string::npos) << run.output;
-    const std::string listed = run.output.substr(0, cut) + run.output.substr(run.output.find('\n', cut) + 1);
-    EXPECT_EQ(listed, expected);
+    const auto stdoutOf = [](const std::string& output) {
+        const auto cut = output.find("ferionda: music folder");
+        return cut == std::string::npos ? output
+                                        : output.substr(0, cut) + output.substr(output.find('\n', cut) + 1);
+    };
+    EXPECT_EQ(stdoutOf(run.output), expected);
+    // What the listing analysed is in the cache, and the next listing reads it from there: facts planted
+    // under the file's key show instead of the file's own.
+    const auto tone = SongKey::of((music / "Tone.WAV").string());
+    ASSERT_TRUE(tone);
+    {
+        const auto cache = SongCache::open(SongCache::defaultPath());
+        const auto stored = cache->lookup(*tone);
+        ASSERT_TRUE(stored) << "the first listing stores what it analysed";
+        EXPECT_EQ(stored->frames, 96000);
+        SongFacts planted = *stored;
+        planted.frames = 48000 * 7;
+        cache->store({{*tone, planted}});
+    }
+    const testsupport::GameRun second = testsupport::runGame({"--list-songs"}, game.string());
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    std::string fromCache = expected;
+    fromCache.replace(fromCache.find("2.000"), 5, "7.000");
+    EXPECT_EQ(stdoutOf(second.output), fromCache);
     // The game itself on the same folders: the wheel, auditions as it turns, and a play's loading.
     const fs::path script = top / "script.txt";
     fixtures::writeBytes(script, "3 Z\n20 UP\n40 UP\n60 UP\n80 Z\n");
@@ -387,7 +409,7 @@ TEST_F(LibraryFolders, ListSongsPrintsTheLibraryAsTheWheelNumbersIt)
 
 TEST(ListSongs, LinesKeepFiveFieldsForNamesWithTabsAndBreaks)
 {
-    ScannedSong song{"a\tb", "Opus", "/m/a\tb\n.opus", 0, 0};
+    ScannedSong song{"a\tb", "/m/a\tb\n.opus", 0, 0};
     SongFacts facts;
     facts.readable = true;
     facts.format = "Opus";

@@ -14,12 +14,14 @@
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/audio/AudioStream.h"
+#include "platform/audio/HeardPosition.h"
 #include "platform/audio/LoudnessGain.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessTest.h"
 
 using namespace platform;
 
@@ -28,24 +30,8 @@ namespace {
 constexpr int kDeviceRate = 48000;
 constexpr int kFrameSamples = kDeviceRate / 60;
 
-// A headless run: no device, the mixer advancing exactly one frame (800 samples at 48 kHz) per ScreenFlip.
-class HeadlessAudio : public ::testing::Test {
+class HeadlessAudio : public HeadlessTest {
   protected:
-    void SetUp() override
-    {
-        RunOptions options;
-        options.headless = true;
-        Configure(options);
-        ASSERT_EQ(Init(), 0);
-    }
-    void TearDown() override { End(); }
-
-    static void advance(int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-            ScreenFlip();
-    }
-
     // Left channel of the last sample mixed.
     static float level()
     {
@@ -109,6 +95,54 @@ TEST_F(HeadlessAudio, PositionAdvancesInSourceSamplesAndStopsAtTheEnd)
         EXPECT_EQ(GetCurrentPositionSoundMem(sound), GetSoftSoundSampleNum(soft));
         DeleteSoundMem(sound);
         DeleteSoftSound(soft);
+    }
+}
+
+// Headless there is no device: the position heard is the mixer's, whatever offset the player set, so that
+// every headless run (and the replays CI verifies) reads the song exactly as before.
+TEST_F(HeadlessAudio, TheHeardPositionIsTheMixersOneWithoutADevice)
+{
+    const int sound = LoadSoundMem(write(fixtures::tone(44100, 2, 44100, 440.0, 0.3), "one-second.wav"), 3);
+    PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
+    for (const int offset : {kSoundOffsetMaxMs, kSoundOffsetMinMs, kDefaultSoundOffsetMs}) {
+        SetSoundOffsetMs(offset);
+        advance(7);
+        EXPECT_EQ(GetHeardPositionSoundMem(sound), GetCurrentPositionSoundMem(sound)) << offset;
+    }
+    EXPECT_EQ(GetCurrentPositionSoundMem(sound), 21 * 735);
+    EXPECT_EQ(GetHeardPositionSoundMem(-1), -1);
+    DeleteSoundMem(sound);
+}
+
+TEST(HeardPosition, LagsByTheQueueAtTheSourcesRateMovesByTheOffsetAndNeverGoesNegative)
+{
+    struct Case {
+        std::int64_t mixer;
+        int sourceRate;
+        int deviceRate;
+        std::int64_t delayFrames;
+        int offsetMs;
+        std::int64_t heard;
+    };
+    const Case cases[] = {
+        {100000, 48000, 48000, 0, 0, 100000},
+        // A full 1024-frame device buffer and the limiter's 95 frames, at the same rate.
+        {100000, 48000, 48000, 1024 + 95, 0, 100000 - 1119},
+        // At 44.1 kHz the same 1119 device frames are 1028 source samples (1028.08 cut down).
+        {100000, 44100, 48000, 1119, 0, 100000 - 1028},
+        // The player's offset, both ways: 200 ms of a 44.1 kHz song is 8820 samples.
+        {100000, 44100, 48000, 1119, 200, 100000 - 1028 + 8820},
+        {100000, 44100, 48000, 1119, -200, 100000 - 1028 - 8820},
+        // Near the start the song has not been heard yet: 0, not a negative position.
+        {500, 44100, 48000, 1119, 0, 0},
+        {0, 44100, 48000, 0, -200, 0},
+        // A sound of no rate is left where the mixer has it.
+        {700, 0, 48000, 1119, 200, 700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mixer) + " " + std::to_string(c.sourceRate) + " " +
+                     std::to_string(c.delayFrames) + " " + std::to_string(c.offsetMs));
+        EXPECT_EQ(heardPosition(c.mixer, c.sourceRate, c.deviceRate, c.delayFrames, c.offsetMs), c.heard);
     }
 }
 

@@ -57,6 +57,7 @@ void apply()
     const Settings& settings = Settings::current();
     platform::SetPlayerVolumes(Settings::volumeGain(settings.musicVolume),
                                Settings::volumeGain(settings.effectsVolume));
+    platform::SetSoundOffsetMs(settings.audioOffsetMs);
     Pad::getInstance().setBindings(settings.bindings);
     if (platform::IsFullScreen() != settings.fullscreen)
         platform::ChangeWindowMode(!settings.fullscreen);

@@ -1,10 +1,14 @@
 #include "library/ListSongs.h"
 
+#include "library/SongAnalysis.h"
+#include "library/SongCache.h"
 #include "library/SongFolders.h"
 #include "library/SongLibrary.h"
-#include "library/SongProbe.h"
 
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -18,11 +22,26 @@ std::string field(std::string text)
     return text;
 }
 
-// The facts the library knows, or else read now: the listing must be complete before the program exits.
-SongFacts factsOf(const SongLibrary& library, const ScannedSong& song)
+// Every song's facts: from the cache, or else analysed now and stored there, so that the next listing
+// reads them at once. The listing must be complete before the program exits, so nothing waits for a
+// worker here.
+std::vector<SongFacts> factsOf(const std::vector<ScannedSong>& songs)
 {
-    const SongFacts* known = library.facts(song.path);
-    return known ? *known : SongProbe::read(song);
+    std::vector<SongKey> keys;
+    for (const ScannedSong& song : songs)
+        keys.push_back({song.path, song.size, song.mtimeNs});
+    const std::unique_ptr<SongCache> cache = SongCache::open(SongCache::defaultPath());
+    std::vector<std::optional<SongFacts>> cached = cache->lookup(keys);
+    std::vector<SongFacts> facts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (!cached[i]) {
+            cached[i] = SongAnalysis::analyse(keys[i].path);
+            // One song a transaction: a listing cut short keeps what it had analysed.
+            cache->store({{keys[i], *cached[i]}});
+        }
+        facts.push_back(std::move(*cached[i]));
+    }
+    return facts;
 }
 
 } // namespace
@@ -46,9 +65,9 @@ std::string ListSongs::line(int number, const ScannedSong& song, const SongFacts
 int ListSongs::run()
 {
     const SongLibrary library(SongFolders::list());
-    int number = 0;
-    for (const ScannedSong& song : library.songs())
-        std::printf("%s\n", line(number++, song, factsOf(library, song)).c_str());
+    const std::vector<SongFacts> facts = factsOf(library.songs());
+    for (std::size_t number = 0; number < facts.size(); ++number)
+        std::printf("%s\n", line(static_cast<int>(number), library.songs()[number], facts[number]).c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -13,4 +13,6 @@ class SongAnalysis
     // The facts of the file at `path` (absolute, or relative to the game folder). Never fails: a file
     // that cannot be read gives readable false and a short reason in the game's language.
     static SongFacts analyse(const std::string& path);
+    // The reason given for a file that is there but does not decode as a song.
+    static const char* const kUndecodable;
 };

@@ -12,6 +12,7 @@ bool SongLibrary::rescan()
 {
     foldersChanged_ = false;
     SongScanner::Result result = SongScanner::scan(folders_);
+    ++scans_;
     watcher_.watch(result.folders);
     const bool changed = !std::equal(
         songs_.begin(), songs_.end(), result.songs.begin(), result.songs.end(),

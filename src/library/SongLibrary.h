@@ -30,6 +30,8 @@ class SongLibrary
 
     const std::vector<ScannedSong>& songs() const { return songs_; }
     const std::vector<std::string>& folders() const { return folders_; }
+    // How many times the folders were read, so a follower knows when to look at the songs again.
+    int scans() const { return scans_; }
 
     // What is known of the listed song at path; null until something has been learnt about it, and again
     // once its file is rewritten (other size or modification time) or gone.
@@ -49,6 +51,7 @@ class SongLibrary
     std::vector<ScannedSong> songs_;
     std::unordered_map<std::string, KnownFacts> facts_;
     SongWatcher watcher_;
+    int scans_ = 0;
     // The folders changed and have not been read yet.
     bool foldersChanged_ = false;
 };

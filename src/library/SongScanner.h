@@ -6,9 +6,8 @@
 
 // One song file found in the song folders.
 struct ScannedSong {
-    // The plate's name (UTF-8) and the format named by the extension (see SongFileName).
+    // The plate's name (UTF-8), see SongFileName.
     std::string name;
-    std::string format;
     // The path it is opened by: its folder as given, then the names on disk below it.
     std::string path;
     // Size and modification time when scanned: facts learnt about the file hold while these stay.

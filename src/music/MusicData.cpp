@@ -9,10 +9,11 @@ MusicData::MusicData(int number, std::string name, std::string path)
 {
 }
 
-bool MusicData::playPreview() const
+bool MusicData::playPreview(float loudnessGain) const
 {
     if (platform::CheckMusic() == 1)
         platform::StopMusic();
+    platform::SetLoudnessGainMusic(loudnessGain);
     platform::SetCreateSoundDataType(platform::DX_SOUNDDATATYPE_MEMPRESS);
     return platform::PlayMusic(path_, platform::DX_PLAYTYPE_BACK) == 0;
 }

@@ -7,9 +7,9 @@ class MusicData {
   public:
     MusicData(int number, std::string name, std::string path);
 
-    // Auditions the song once on the music channel, stopping any audition before it. False when the
-    // file could not be opened as a song.
-    bool playPreview() const;
+    // Auditions the song once on the music channel at the loudness gain given (see LoudnessGain.h),
+    // stopping any audition before it. False when the file could not be opened as a song.
+    bool playPreview(float loudnessGain = 1.0f) const;
     // The path the song is loaded and auditioned from: the listed file itself, not one rebuilt from name.
     const std::string& path() const { return path_; }
 

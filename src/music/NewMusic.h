@@ -1,11 +1,15 @@
 #pragma once
 
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "library/SongFactsFeed.h"
 #include "library/SongLibrary.h"
 #include "music/MusicData.h"
+#include "platform/audio/Loudness.h"
 #include "resource/Singleton.h"
 
 // The song library as the game uses it: the songs of the song folders in the order the wheel numbers
@@ -24,14 +28,24 @@ class NewMusic : public Singleton<NewMusic> {
 
     // The entry at number; std::out_of_range outside 0 .. songCount - 1 (callers never pass one).
     std::shared_ptr<MusicData> getMusicData(int number) const;
-    // Decodes song number into softSoundHandle and makes soundHandle from those samples. A decode of the
-    // same song started by prepareMusic is taken over instead of decoding again.
+    // Decodes song number into softSoundHandle and makes soundHandle from those samples, set to play at
+    // the settings' loudness target. A decode of the same song started by prepareMusic is taken over instead of
+    // decoding again. The loudness is the song's facts' when known, else the one prepareMusic measured, else
+    // measured here on the game's thread (a few tenths of a second for a five-minute song): only a load
+    // that was not prepared pays that.
     void loadMusic(int number);
     // Starts decoding song number on a worker thread (on the first call for it) and answers whether that
-    // decode has finished, so that loadMusic will not wait. The handles are left alone until loadMusic.
+    // decode has finished, so that loadMusic will not wait. When the song's loudness is not known from its
+    // facts, it is then measured on a worker thread too, and the answer waits for that as well. Headless,
+    // the answer waits for both rather than depending on how fast the workers are. The handles are left
+    // alone until loadMusic.
     bool prepareMusic(int number);
+    // The gain that brings song number to the settings' loudness target, from its facts; 1 while they are not known.
+    float loudnessGain(int number) const;
 
-    // Takes in what changed in the song folders since the last look (cheap when nothing did). When the
+    // Takes in what changed in the song folders since the last look (cheap when nothing did) and the songs'
+    // facts learnt since the last call (headless: every listed song's, waiting for their analysis): call it
+    // once per frame while the wheel is shown. When the
     // list changed, answers true and sets *followed, a song number before the change, to that song's
     // number now, or -1 when it is gone. The loaded song's handles are left alone: it plays on from memory.
     bool refresh(int* followed);
@@ -52,13 +66,22 @@ class NewMusic : public Singleton<NewMusic> {
     SongLibrary& library() { return library_; }
 
   private:
-    // Rebuilds musicList from the library after a change, following *followed as refresh says.
+    // Rebuilds musicList from the library after a change, following *followed as refresh says, and asks
+    // for the facts of songs new to it.
     bool takeChange(bool changed, int* followed);
     void rebuildList();
+    // The loudness of song number as its facts tell it; nullopt while they do not.
+    std::optional<platform::Loudness> knownLoudness(int number) const;
+    // Forgets the song decoded ahead, its samples and its measure.
+    void dropPrepared();
     // The song being decoded ahead by prepareMusic, and its soft sound handle; -1 when none.
     int preparedNumber = -1;
     int preparedSoftSound = -1;
+    // Its loudness being measured; not valid when its facts knew it or nothing is prepared.
+    std::future<platform::Loudness> preparedLoudness;
     SongLibrary library_;
+    // Facts from the song cache and the analysis worker; the worker's thread ends when the game exits.
+    SongFactsFeed feed_;
 
   protected:
     // Makes the player's PlayList folder when missing and reads the song folders; says so in the on-screen

@@ -17,7 +17,7 @@ SoundWave::SoundWave()
 
 bool SoundWave::update()
 {
-    analyseAt(platform::GetCurrentPositionSoundMem(NewMusic::getInstance().soundHandle));
+    analyseAt(platform::GetHeardPositionSoundMem(NewMusic::getInstance().soundHandle));
     return true;
 }
 

@@ -40,7 +40,7 @@ int bossIndexForStage(int stage)
 PlayInput PlayInput::sample()
 {
     return PlayInput{Pad::getInstance().state(),
-                     platform::GetCurrentPositionSoundMem(NewMusic::getInstance().soundHandle)};
+                     platform::GetHeardPositionSoundMem(NewMusic::getInstance().soundHandle)};
 }
 
 Play::Play(int stage, int musicNum) : stage(stage), musicNum(musicNum) {}

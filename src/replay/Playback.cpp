@@ -94,10 +94,14 @@ void Playback::endShownFrame(int sound)
     if (next == 0 || platform::CheckSoundMem(sound) != 1)
         return;
     const long long recordedPosition = replay.inputs[next - 1].songPosition;
-    const long long drift = platform::GetCurrentPositionSoundMem(sound) - recordedPosition;
+    // The recording holds heard positions: what is heard is compared, and the mixer is moved so that the
+    // recorded position is what will be heard (the same as the mixer's headless).
+    const long long mixed = platform::GetCurrentPositionSoundMem(sound);
+    const long long heard = platform::GetHeardPositionSoundMem(sound);
+    const long long drift = heard - recordedPosition;
     const long long allowed = static_cast<long long>(kSongDriftFrames) * replay.songStep;
     if (recordedPosition >= 0 && (drift > allowed || drift < -allowed))
-        platform::SetCurrentPositionSoundMem(recordedPosition, sound);
+        platform::SetCurrentPositionSoundMem(recordedPosition + (mixed - heard), sound);
 }
 
 int Playback::report(const Play& play)

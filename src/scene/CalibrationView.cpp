@@ -74,13 +74,13 @@ CalibrationView::~CalibrationView()
 
 long long CalibrationView::heardMs() const
 {
-    const long long position = platform::GetCurrentPositionSoundMem(sound_);
+    const long long position = platform::GetHeardPositionSoundMem(sound_);
     return position < 0 ? 0 : position * 1000 / kRate;
 }
 
-int CalibrationView::flashAlpha(long long heardMs, int offsetMs)
+int CalibrationView::flashAlpha(long long heardMs)
 {
-    const long long sinceBeat = ((heardMs + offsetMs) % kBeatMs + kBeatMs) % kBeatMs;
+    const long long sinceBeat = (heardMs % kBeatMs + kBeatMs) % kBeatMs;
     return sinceBeat >= kFlashMs ? 0 : static_cast<int>(255 * (kFlashMs - sinceBeat) / kFlashMs);
 }
 
@@ -101,7 +101,7 @@ void CalibrationView::draw(const Settings& settings, const Notice& notice) const
     // The circle stays faintly in view so the eye knows where the flash comes.
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 60);
     platform::DrawRotaGraph(640, kCircleY, 1.0, 0.0, circleHandle(), true);
-    int alpha = flashAlpha(heardMs(), settings.audioOffsetMs);
+    int alpha = flashAlpha(heardMs());
     if (settings.reducedFlashing)
         alpha = alpha * kReducedFlashAlpha / 255;
     if (alpha > 0) {

@@ -3,8 +3,8 @@
 #include "scene/OptionsSubScreen.h"
 
 // A steady beat to set the audio offset by: each beat a click is heard and the circle flashes, the flash
-// following the heard position plus the offset as drawing in play does. Left and Right move the offset
-// until flash and click meet; Esc or decide goes back to the list.
+// following the click's heard position, which holds the player's offset as the play's does. Left and Right
+// move the offset until flash and click meet; Esc or decide goes back to the list.
 class CalibrationView : public OptionsSubScreen
 {
   public:
@@ -23,10 +23,11 @@ class CalibrationView : public OptionsSubScreen
     bool update(Settings& settings, Notice& notice) override;
     void draw(const Settings& settings, const Notice& notice) const override;
 
-    // The flash's opacity (0..255) when the click track has been heard up to heardMs and drawing is
-    // offsetMs ahead of it: full on a beat, fading to nothing kFlashMs after.
-    static int flashAlpha(long long heardMs, int offsetMs);
-    // How far the click track has been heard, in milliseconds since its latest start (it loops).
+    // The flash's opacity (0..255) when the click track is heard at heardMs: full on a beat, fading to
+    // nothing kFlashMs after.
+    static int flashAlpha(long long heardMs);
+    // Where the click track is heard, offset included, in milliseconds from the start of its beat (it
+    // loops).
     long long heardMs() const;
 
   private:

@@ -2,7 +2,7 @@
 
 #include "app/Parameter.h"
 #include "effect/BackGroundManager.h"
-#include "library/SongProbe.h"
+#include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
@@ -149,7 +149,7 @@ void GameScene::loadNextTask()
 
 void GameScene::backToWheel()
 {
-    NewMusic::getInstance().markUnreadable(musicNum, SongProbe::kUndecodable);
+    NewMusic::getInstance().markUnreadable(musicNum, SongAnalysis::kUndecodable);
     // Popping destroys this scene inside the call: nothing may follow it.
     listener->onSceneChanged(SceneId::none, Parameter{}, 1, false);
 }

@@ -2,7 +2,7 @@
 
 #include "app/Parameter.h"
 #include "bullet/ObjectOrder.h"
-#include "library/SongProbe.h"
+#include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
@@ -107,8 +107,8 @@ void MusicSelectScene::update()
         }
         break;
     case 2:
-        if (music.songCount > 0 && !music.musicList[cursor]->playPreview())
-            music.markUnreadable(cursor, SongProbe::kUndecodable);
+        if (music.songCount > 0 && !music.musicList[cursor]->playPreview(music.loudnessGain(cursor)))
+            music.markUnreadable(cursor, SongAnalysis::kUndecodable);
         state = 0;
         break;
     default:

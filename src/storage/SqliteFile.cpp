@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <optional>
 #include <system_error>
+
+#include "platform/system/AtomicFile.h"
 
 namespace storage
 {
@@ -89,26 +92,16 @@ bool createSchema(sqlite3* db, const SqliteFileKind& kind)
 // replayed into the new one. The name it got, or empty when it could not be moved.
 std::string setAside(const std::filesystem::path& file, const std::string& suffix)
 {
-    const std::filesystem::path aside = asideName(file, suffix);
-    std::error_code error;
-    std::filesystem::rename(file, aside, error);
-    if (error)
+    const std::optional<std::string> aside = platform::SetFileAside(file.string(), true, suffix);
+    if (!aside)
         return {};
+    std::error_code error;
     std::filesystem::remove(file.string() + "-wal", error);
     std::filesystem::remove(file.string() + "-shm", error);
-    return aside.string();
+    return *aside;
 }
 
 } // namespace
-
-std::filesystem::path asideName(const std::filesystem::path& file, const std::string& suffix)
-{
-    std::filesystem::path aside = file.string() + suffix;
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(aside, error); ++n)
-        aside = file.string() + suffix + "." + std::to_string(n);
-    return aside;
-}
 
 sqlite3* openSqliteFile(const std::filesystem::path& file, const SqliteFileKind& kind)
 {

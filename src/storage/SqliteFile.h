@@ -33,7 +33,4 @@ struct SqliteFileKind {
 // Null when there is no usable file this run.
 sqlite3* openSqliteFile(const std::filesystem::path& file, const SqliteFileKind& kind);
 
-// The first free name of FILE + suffix, FILE + suffix + ".2", ...: where a file is set aside.
-std::filesystem::path asideName(const std::filesystem::path& file, const std::string& suffix);
-
 } // namespace storage

@@ -46,4 +46,8 @@ struct AudioBuffer {
 // missing, unreadable or holds no samples.
 std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path);
 
+// The samples of a soft sound (see LoadSoftSound), shared, so that they can be read on another thread
+// while the handle lives on; waits for a decode still running. Null for a bad handle or a failed decode.
+std::shared_ptr<const AudioBuffer> softSoundBuffer(int softSound);
+
 } // namespace platform

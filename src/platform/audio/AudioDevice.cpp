@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -29,6 +32,10 @@ struct AudioState {
     std::vector<float> scratch;
     WavRecorder recorder;
     bool outputFailed = false;
+    // The device's buffer, and when the device last asked for it to be filled (performance counter),
+    // written by the audio thread.
+    int bufferFrames = 0;
+    std::atomic<std::uint64_t> lastFill{0};
 };
 
 AudioState state;
@@ -37,6 +44,7 @@ void SDLCALL mixIntoDevice(void* /*userdata*/, Uint8* stream, int length)
 {
     const int frames = length / static_cast<int>(2 * sizeof(float));
     Mixer::instance().mix(reinterpret_cast<float*>(stream), frames, false);
+    state.lastFill.store(SDL_GetPerformanceCounter(), std::memory_order_relaxed);
 }
 
 // The first audio driver that opens a device; SDL's dummy driver (which consumes samples in real time)
@@ -87,6 +95,8 @@ bool audioInit(const RunOptions& options)
         return false;
     }
     Mixer::instance().setDeviceRate(obtained.freq);
+    state.bufferFrames = obtained.samples;
+    state.lastFill.store(0, std::memory_order_relaxed);
     SDL_PauseAudioDevice(state.device, 0);
     return true;
 }
@@ -119,6 +129,18 @@ void audioAdvanceFrame()
     Mixer::instance().mix(state.scratch.data(), frames, true);
     if (state.recorder.recording())
         state.recorder.append(state.scratch);
+}
+
+int deviceQueuedFrames()
+{
+    const std::uint64_t filled = state.lastFill.load(std::memory_order_relaxed);
+    if (state.device == 0 || filled == 0)
+        return 0;
+    // The buffer just filled plays out from the fill on, one frame per sample period.
+    const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - filled) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
+    const double played = elapsed * Mixer::instance().deviceRate();
+    return std::max(0, state.bufferFrames - static_cast<int>(played));
 }
 
 } // namespace platform::internal

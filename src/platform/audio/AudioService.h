@@ -12,5 +12,8 @@ bool audioInit(const RunOptions& options);
 void audioShutdown();
 // Mixes exactly one frame (1/60 s) of samples into nowhere; headless only.
 void audioAdvanceFrame();
+// Frames handed to the device and not yet played, estimated from the time since its last request for
+// samples; 0 headless or without a device.
+int deviceQueuedFrames();
 
 } // namespace platform::internal

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/AudioService.h"
+#include "platform/audio/HeardPosition.h"
 #include "platform/audio/Sound.h"
 #include "platform/audio/internal/AudioHandles.h"
 #include "platform/audio/internal/Mixer.h"
+#include "platform/system/Runtime.h"
 
 namespace platform {
 
@@ -20,6 +23,9 @@ float volumeToGain(int volume)
     const double decibels = (clamped / 255.0 - 1.0) * kRangeDecibels;
     return static_cast<float>(std::pow(10.0, decibels / 20.0));
 }
+
+// The player's sound offset; read on the game's thread only.
+int soundOffsetMs = kDefaultSoundOffsetMs;
 
 } // namespace
 
@@ -108,6 +114,25 @@ int SetCurrentPositionSoundMem(long long samplePosition, int sound)
     if (!found)
         return -1;
     Mixer::instance().seek(*found, samplePosition);
+    return 0;
+}
+
+long long GetHeardPositionSoundMem(int sound)
+{
+    MixerSound* found = findSound(sound);
+    if (!found)
+        return -1;
+    Mixer& mixer = Mixer::instance();
+    const std::int64_t mixed = mixer.position(*found);
+    if (IsHeadless())
+        return mixed;
+    const std::int64_t delay = internal::deviceQueuedFrames() + mixer.outputDelayFrames();
+    return heardPosition(mixed, found->buffer->sampleRate, mixer.deviceRate(), delay, soundOffsetMs);
+}
+
+int SetSoundOffsetMs(int milliseconds)
+{
+    soundOffsetMs = std::clamp(milliseconds, kSoundOffsetMinMs, kSoundOffsetMaxMs);
     return 0;
 }
 

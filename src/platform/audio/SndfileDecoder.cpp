@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <array>
 #include <mutex>
 
 namespace platform {
@@ -50,54 +51,35 @@ Weights weightsOf(int position)
     }
 }
 
-// The channel order FLAC prescribes, which WAV files without a channel mask follow too (3 to 8 channels).
-std::vector<int> waveOrder(int channels)
-{
-    constexpr int L = SF_CHANNEL_MAP_FRONT_LEFT, R = SF_CHANNEL_MAP_FRONT_RIGHT,
-                  C = SF_CHANNEL_MAP_FRONT_CENTER, LFE = SF_CHANNEL_MAP_LFE, BL = SF_CHANNEL_MAP_REAR_LEFT,
-                  BR = SF_CHANNEL_MAP_REAR_RIGHT, BC = SF_CHANNEL_MAP_REAR_CENTER,
-                  SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
-    switch (channels) {
-    case 3:
-        return {L, R, C};
-    case 4:
-        return {L, R, BL, BR};
-    case 5:
-        return {L, R, C, BL, BR};
-    case 6:
-        return {L, R, C, LFE, BL, BR};
-    case 7:
-        return {L, R, C, LFE, BC, SL, SR};
-    case 8:
-        return {L, R, C, LFE, BL, BR, SL, SR};
-    default:
-        return {};
-    }
-}
+// The speakers, as libsndfile names them, that the channels of a file without a channel map stand for.
+constexpr int L = SF_CHANNEL_MAP_FRONT_LEFT, R = SF_CHANNEL_MAP_FRONT_RIGHT, C = SF_CHANNEL_MAP_FRONT_CENTER,
+              LFE = SF_CHANNEL_MAP_LFE, BL = SF_CHANNEL_MAP_REAR_LEFT, BR = SF_CHANNEL_MAP_REAR_RIGHT,
+              BC = SF_CHANNEL_MAP_REAR_CENTER, SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
+constexpr int kFewestOrdered = 3;
+using ChannelOrders = std::array<std::vector<int>, 6>;
 
-// The channel order Vorbis prescribes, which Opus follows (3 to 8 channels).
-std::vector<int> vorbisOrder(int channels)
+// The channel orders FLAC prescribes, which WAV files without a channel mask follow too, for 3 to 8
+// channels.
+const ChannelOrders kWaveOrders = {{{L, R, C},
+                                    {L, R, BL, BR},
+                                    {L, R, C, BL, BR},
+                                    {L, R, C, LFE, BL, BR},
+                                    {L, R, C, LFE, BC, SL, SR},
+                                    {L, R, C, LFE, BL, BR, SL, SR}}};
+// The channel orders Vorbis prescribes, which Opus follows, for 3 to 8 channels.
+const ChannelOrders kVorbisOrders = {{{L, C, R},
+                                      {L, R, BL, BR},
+                                      {L, C, R, BL, BR},
+                                      {L, C, R, BL, BR, LFE},
+                                      {L, C, R, SL, SR, BC, LFE},
+                                      {L, C, R, SL, SR, BL, BR, LFE}}};
+
+// The order for this many channels; empty outside 3 to 8.
+std::vector<int> channelOrder(const ChannelOrders& orders, int channels)
 {
-    constexpr int L = SF_CHANNEL_MAP_FRONT_LEFT, R = SF_CHANNEL_MAP_FRONT_RIGHT,
-                  C = SF_CHANNEL_MAP_FRONT_CENTER, LFE = SF_CHANNEL_MAP_LFE, BL = SF_CHANNEL_MAP_REAR_LEFT,
-                  BR = SF_CHANNEL_MAP_REAR_RIGHT, BC = SF_CHANNEL_MAP_REAR_CENTER,
-                  SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
-    switch (channels) {
-    case 3:
-        return {L, C, R};
-    case 4:
-        return {L, R, BL, BR};
-    case 5:
-        return {L, C, R, BL, BR};
-    case 6:
-        return {L, C, R, BL, BR, LFE};
-    case 7:
-        return {L, C, R, SL, SR, BC, LFE};
-    case 8:
-        return {L, C, R, SL, SR, BL, BR, LFE};
-    default:
-        return {};
-    }
+    const int index = channels - kFewestOrdered;
+    return index >= 0 && index < static_cast<int>(orders.size()) ? orders[static_cast<std::size_t>(index)]
+                                                                   : std::vector<int>{};
 }
 
 // Full scale is 1.0; the nearest 16-bit value (halves away from zero), clipped; NaN reads as silence. In
@@ -169,7 +151,7 @@ void SndfileStream::chooseDownmix()
     if (sf_command(file_, SFC_GET_CHANNEL_MAP_INFO, positions.data(),
                    static_cast<int>(positions.size() * sizeof(int))) != SF_TRUE) {
         const bool ogg = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
-        positions = ogg ? vorbisOrder(channels) : waveOrder(channels);
+        positions = channelOrder(ogg ? kVorbisOrders : kWaveOrders, channels);
     }
     weights_.assign(static_cast<std::size_t>(channels) * 2, 0.0f);
     for (int c = 0; c < channels; ++c) {

@@ -86,6 +86,12 @@ int DeleteSoftSound(int softSound)
     return releaseSoftSound(softSound) ? 0 : -1;
 }
 
+std::shared_ptr<const AudioBuffer> softSoundBuffer(int softSound)
+{
+    const auto* buffer = findSoftSound(softSound);
+    return buffer ? *buffer : nullptr;
+}
+
 long long GetSoftSoundSampleNum(int softSound)
 {
     const auto* buffer = findSoftSound(softSound);

@@ -71,6 +71,14 @@ long long GetCurrentPositionSoundMem(int sound);
 // Moves a playing sound to this sample position (clamped to its samples), fading across the jump; a
 // sound that is not playing is left alone. -1 for a bad handle.
 int SetCurrentPositionSoundMem(long long samplePosition, int sound);
+// The play position being heard: GetCurrentPositionSoundMem less what is still queued in the audio
+// device and the output limiter, plus the offset set by SetSoundOffsetMs (see HeardPosition.h); never
+// below 0. Headless (no device) it is exactly GetCurrentPositionSoundMem, offset or not, so that a headless
+// run is the same every time. -1 for a bad handle.
+long long GetHeardPositionSoundMem(int sound);
+// The player's sound offset in milliseconds, kept within kSoundOffsetMinMs .. kSoundOffsetMaxMs
+// (kDefaultSoundOffsetMs until set).
+int SetSoundOffsetMs(int milliseconds);
 // Sample frames in a soft sound, and its rate; -1 for a bad handle.
 long long GetSoftSoundSampleNum(int softSound);
 int GetSoftSoundFormat(int softSound, int* channels, int* bitsPerSample, int* samplesPerSec);

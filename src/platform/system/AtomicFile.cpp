@@ -92,17 +92,17 @@ void AtomicFile::discard()
     ::unlink(temporary_.c_str());
 }
 
-std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier)
+std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier, const std::string& suffix)
 {
     constexpr int kMostKept = 100;
     std::error_code error;
-    std::string aside = path + ".broken";
+    std::string aside = path + suffix;
     for (int number = 2; keepEarlier && std::filesystem::symlink_status(aside, error).type() !=
                                             std::filesystem::file_type::not_found;
          ++number) {
         if (number > kMostKept)
             return std::nullopt;
-        aside = path + ".broken." + std::to_string(number);
+        aside = path + suffix + "." + std::to_string(number);
     }
     std::filesystem::rename(path, aside, error);
     if (error)

@@ -39,10 +39,11 @@ class AtomicFile {
     std::string failure_;
 };
 
-// Moves a file that cannot be used out of the way, to NAME.broken, so that a new one can be started without
-// losing it. keepEarlier: a NAME.broken already there stays and the file goes to NAME.broken.2, .3, ...
-// (for what the player wrote); otherwise it is replaced (for what can be rebuilt). The new name, or
-// nullopt when the file could not be moved.
-std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier);
+// Moves a file that cannot be used out of the way, to NAME.broken (or NAME + suffix), so that a new one can
+// be started without losing it. keepEarlier: a NAME.broken already there stays and the file goes to
+// NAME.broken.2, .3, ... (for what the player wrote); otherwise it is replaced (for what can be rebuilt).
+// The new name, or nullopt when the file could not be moved.
+std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier,
+                                        const std::string& suffix = ".broken");
 
 } // namespace platform
