@@ -21,6 +21,15 @@ InputBindings InputBindings::defaults()
     return bindings;
 }
 
+std::string inputNames(const std::vector<int>& inputs, bool pad)
+{
+    std::string text;
+    for (int input : inputs)
+        text +=
+            (text.empty() ? "" : ", ") + (pad ? platform::PadBitName(input) : platform::KeyCodeName(input));
+    return text;
+}
+
 BindingTable resolveBindings(const BindingTable& defaults, const std::vector<ChosenBinding>& chosen,
                              std::vector<std::pair<PadButton, PadButton>>* reverted)
 {

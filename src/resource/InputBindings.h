@@ -3,6 +3,7 @@
 #include "resource/PadButton.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct InputBindings {
     // had it gets its default back as resolveBindings says, and is added to *reverted.
     InputBindings rebound(PadButton button, int input, bool pad, std::vector<PadButton>* reverted) const;
 };
+
+// Inputs by name, comma-separated, as settings.ini writes them and the options show them: keys as SDL
+// names them ("Z, Return"), joypad bits by their script names (PAD_A).
+std::string inputNames(const std::vector<int>& inputs, bool pad);
 
 // One binding as the player wrote it, in the order the player wrote them.
 struct ChosenBinding {

@@ -110,10 +110,8 @@ std::string BindingView::inputsText(const Settings& settings, int button) const
         const std::string shown = name.starts_with("PAD_BIT") ? "" : "（" + name.substr(4) + "）";
         return "ボタン" + std::to_string(bit) + shown;
     }
-    std::string text;
-    for (int code : settings.bindings.keys[index])
-        text += (text.empty() ? "" : ", ") + platform::KeyCodeName(code);
-    return text.empty() ? "なし" : text;
+    const std::string names = inputNames(settings.bindings.keys[index], false);
+    return names.empty() ? "なし" : names;
 }
 
 void BindingView::draw(const Settings& settings, const Notice& notice) const

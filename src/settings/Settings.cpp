@@ -179,15 +179,6 @@ std::vector<ChosenBinding> chosenBindings(const SettingsFile& file, Reader& read
     return chosen;
 }
 
-std::string joined(const std::vector<int>& inputs, bool pad)
-{
-    std::string text;
-    for (int input : inputs)
-        text +=
-            (text.empty() ? "" : ", ") + (pad ? platform::PadBitName(input) : platform::KeyCodeName(input));
-    return text;
-}
-
 Settings& currentSettings()
 {
     static Settings settings;
@@ -257,10 +248,10 @@ std::vector<std::pair<std::string, std::string>> Settings::values() const
     };
     for (int button = 0; button < kPadButtonCount; ++button)
         values.emplace_back(std::string("keys.") + kButtonNames[button],
-                            joined(bindings.keys[static_cast<std::size_t>(button)], false));
+                            inputNames(bindings.keys[static_cast<std::size_t>(button)], false));
     for (int button = 0; button < kPadButtonCount; ++button)
         values.emplace_back(std::string("pad.") + kButtonNames[button],
-                            joined({bindings.padBits[static_cast<std::size_t>(button)]}, true));
+                            inputNames({bindings.padBits[static_cast<std::size_t>(button)]}, true));
     return values;
 }
 
