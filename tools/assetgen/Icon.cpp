@@ -8,7 +8,7 @@
 #include <string>
 
 // The application icon: the witch inside a ring of band-coloured bullets and a magic circle, framed by a
-// brass gear, the same motifs the title and the play show.
+// brass gear: the motifs the title and the play show.
 namespace assetgen {
 
 namespace {
@@ -18,19 +18,34 @@ constexpr double pi = 3.14159265358979323846;
 constexpr double design = 512.0;
 constexpr int pngSizes[] = {48, 64, 128, 256, 512};
 
-void paintIcon(cairo_t* cr) {
-    const double c = design * 0.5;
+// The brass frame: a gear's toothed outline around a round opening, filled as one even-odd shape, since
+// a vector picture has no operator to punch the opening out of a whole gear.
+void paintRim(cairo_t* cr, double c) {
     GearStyle rim;
     rim.teeth = 24;
     rim.pitchRadius = 232.0;
     rim.toothDepth = 22.0;
-    rim.rimWidth = 26.0;
-    rim.spokes = 0;
-    rim.hubRadius = 40.0;
-    rim.axleRadius = 10.0;
-    drawGear(cr, c, c, 0.0, rim);
+    const double opening = 204.0;
+    cairo_save(cr);
+    cairo_translate(cr, c, c);
+    addGearOutline(cr, rim);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0.0, 0.0, opening, 0.0, 2.0 * pi);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    shadeMetal(cr, rim.pitchRadius + rim.toothDepth * 0.5, palette::brass);
+    cairo_fill_preserve(cr);
+    setColour(cr, mix(palette::brass, palette::ink, 0.75));
+    cairo_set_line_width(cr, 4.0);
+    cairo_stroke(cr);
+    cairo_arc(cr, 0.0, 0.0, opening + 8.0, pi * 0.95, pi * 1.75);
+    setColour(cr, palette::brassLight, 0.6);
+    cairo_set_line_width(cr, 3.0);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
 
-    // The night sky fills the gear's face, leaving its toothed rim as the frame.
+void paintIcon(cairo_t* cr) {
+    const double c = design * 0.5;
     cairo_pattern_t* sky = cairo_pattern_create_radial(c, c * 0.85, 10.0, c, c, 212.0);
     cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.16, 0.12, 0.32);
     cairo_pattern_add_color_stop_rgb(sky, 0.6, palette::indigo.r, palette::indigo.g, palette::indigo.b);
@@ -39,11 +54,11 @@ void paintIcon(cairo_t* cr) {
     cairo_arc(cr, c, c, 212.0, 0.0, 2.0 * pi);
     cairo_fill(cr);
     cairo_pattern_destroy(sky);
+    paintRim(cr, c);
 
     CircleStyle circle;
     circle.radius = 196.0;
     circle.lineWidth = 3.0;
-    circle.alpha = 0.85;
     circle.runes = 20;
     circle.ticks = 60;
     circle.innerRunes = false;
