@@ -9,8 +9,13 @@ set(game_dir ${PROJECT_BINARY_DIR}/game)
 set(dist_dir ${PROJECT_SOURCE_DIR}/dist)
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/ferionda)
 
+# Games go in games/ beside bin/ (Debian policy; /usr/local/games under the default prefix), and bin/
+# holds a link so that `ferionda` is found on any PATH.
 if(TARGET ferionda)
-  install(TARGETS ferionda RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS ferionda RUNTIME DESTINATION games)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/dist)
+  file(CREATE_LINK ../games/ferionda ${PROJECT_BINARY_DIR}/dist/ferionda SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/dist/ferionda DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 # dat/ carries the bundled font's licence beside the font.
 install(DIRECTORY ${game_dir}/dat ${game_dir}/PlayList DESTINATION ${CMAKE_INSTALL_DATADIR}/ferionda
@@ -54,13 +59,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The texts are drawn in a Japanese face that fontconfig finds among the system's fonts.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic | fonts-japanese-gothic")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# CPack indents the lines and turns the empty one into the paragraph mark.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "music-driven bullet-hell shooter
- Fly a small witch against a boss through ten phases while a song of your own
- plays: every frame the song's spectrum is analysed, and rising frequency bands
- make the boss fire bands of coloured bullets with drum sounds.
- .
- Songs in MP3, Ogg Vorbis, Opus, FLAC or WAV are read from
- ~/.local/share/ferionda/PlayList and any folder listed in the settings; a demo
- song comes with the game. Plays are recorded as replays, and the best level
- reached on each song is kept.")
+Fly a small witch against a boss through ten phases while a song of your own
+plays: every frame the song's spectrum is analysed, and rising frequency bands
+make the boss fire bands of coloured bullets with drum sounds.
+
+Songs in MP3, Ogg Vorbis, Opus, FLAC or WAV are read from
+~/.local/share/ferionda/PlayList and any folder listed in the settings; a demo
+song comes with the game. Plays are recorded as replays, and the best level
+reached on each song is kept.")
 include(CPack)
