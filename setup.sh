@@ -24,7 +24,6 @@ packages=(
   libebur128-dev libsqlite3-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  file lintian desktop-file-utils appstream
 )
 
 missing=()
