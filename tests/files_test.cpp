@@ -207,4 +207,47 @@ TEST_F(FileReading, FailsOnMissingFilesFoldersAndBadHandles)
     EXPECT_EQ(platform::FindClose(find), 0);
 }
 
+using DataPaths = ScratchFolder;
+
+// The build folder keeps dat/ and PlayList/ beside the binary, an installed game in the prefix's
+// share/ferionda; the working folder comes first, beside the binary second, the prefix last.
+TEST_F(DataPaths, ResolveInTheWorkingFolderThenBesideTheBinaryThenTheInstalledData)
+{
+    for (const char* file : {"build/game/dat/a.png", "build/game/PlayList/song.mp3",
+                             "prefix/share/ferionda/dat/a.png", "prefix/share/ferionda/PlayList/song.mp3",
+                             "prefix/share/ferionda/dat/both.png", "prefix/bin/dat/both.png",
+                             "work/dat/local.png"}) {
+        fs::create_directories((root / file).parent_path());
+        writeFile(file);
+    }
+    fs::create_directories(root / "empty");
+    const fs::path work = root / "work";
+    const fs::path empty = root / "empty";
+    const fs::path build = root / "build/game";
+    const fs::path bin = root / "prefix/bin";
+    const fs::path share = root / "prefix/share/ferionda";
+    struct Case {
+        const char* path;
+        fs::path working;
+        fs::path exe;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"dat/a.png", empty, build, (build / "dat/a.png").string()},
+        {"PlayList", empty, build, (build / "PlayList").string()},
+        {"dat/a.png", empty, bin, (share / "dat/a.png").string()},
+        {"PlayList", empty, bin, (share / "PlayList").string()},
+        {"dat/both.png", empty, bin, (bin / "dat/both.png").string()},
+        {"dat/local.png", work, bin, "dat/local.png"},
+        {"dat/local.png", work, build, "dat/local.png"},
+        {"dat/none.png", empty, bin, "dat/none.png"},
+        {"dat/a.png", empty, fs::path{}, "dat/a.png"},
+        {"/abs/dat/a.png", empty, bin, "/abs/dat/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " from " + c.exe.string());
+        EXPECT_EQ(platform::ResolvePathFrom(c.path, c.working, c.exe), c.expected);
+    }
+}
+
 } // namespace

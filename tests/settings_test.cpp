@@ -1,6 +1,9 @@
 // The settings file and the XDG folders.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -106,6 +109,31 @@ TEST(XdgFolders, EachFolderFallsBackUnderHomeWhenUnsetOrRelative)
     EXPECT_EQ(xdg::expandHome("~"), std::filesystem::path(home));
     EXPECT_EQ(xdg::expandHome("/mnt/~songs"), "/mnt/~songs");
     EXPECT_EQ(xdg::expandHome("~other/x"), "~other/x");
+}
+
+TEST(XdgFolders, WithoutAUsableHomeTheAccountsHomeFolderServesNeverTheWorkingFolder)
+{
+    const char* old = std::getenv("HOME");
+    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
+    const char* oldData = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
+    unsetenv("XDG_DATA_HOME");
+    const passwd* account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    const std::filesystem::path accountHome = account->pw_dir;
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        if (value)
+            setenv("HOME", value, 1);
+        else
+            unsetenv("HOME");
+        EXPECT_EQ(xdg::dataFolder(), accountHome / ".local/share/ferionda");
+        EXPECT_EQ(xdg::expandHome("~/Music"), accountHome / "Music");
+    }
+    if (saved)
+        setenv("HOME", saved->c_str(), 1);
+    if (savedData)
+        setenv("XDG_DATA_HOME", savedData->c_str(), 1);
 }
 
 std::string contents(const std::filesystem::path& path)

@@ -8,10 +8,10 @@
 class SongFolders
 {
   public:
-    // The folders in the order they are read: the game's PlayList (in the working folder, or failing that
-    // beside the executable), the player's own PlayList, then the folders listed under music_folders in
-    // the settings file ("~/" expanded). A listed folder that does not exist is left out with one line on
-    // standard error.
+    // The folders in the order they are read: the game's PlayList (in the working folder, failing that
+    // beside the executable, failing that in the installed share/ferionda), the player's own PlayList,
+    // then the folders listed under music_folders in the settings file ("~/" expanded). A listed folder
+    // that does not exist is left out with one line on standard error.
     static std::vector<std::string> list();
     // The same with these folders in place of the settings file's music_folders.
     static std::vector<std::string> list(const std::vector<std::string>& listed);

@@ -1,7 +1,11 @@
 #include "settings/XdgFolders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace xdg
 {
@@ -9,10 +13,20 @@ namespace xdg
 namespace
 {
 
+// $HOME, or the account's home folder when HOME is unset or relative (a service or a cron job); never the
+// working folder, which the game must not write into.
 std::filesystem::path home()
 {
     const char* value = std::getenv("HOME");
-    return value && *value ? value : ".";
+    if (value && *value && std::filesystem::path(value).is_absolute())
+        return value;
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        std::filesystem::path(found->pw_dir).is_absolute())
+        return found->pw_dir;
+    return "/nonexistent";
 }
 
 // A relative value is ignored, as the base directory rules say: it would depend on the working folder.

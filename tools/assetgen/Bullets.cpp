@@ -392,6 +392,10 @@ const SheetDef sheets[] = {
 
 } // namespace
 
+void drawRoundBullet(cairo_t* cr, double cx, double cy, double r, Rgb colour) {
+    orb(cr, cx, cy, r, colour, r * 1.55);
+}
+
 void addBulletSheets(Pictures& pictures) {
     for (const SheetDef& sheet : sheets) {
         Surface surface = makeSurface(sheet.width * 8, sheet.height);

@@ -23,6 +23,14 @@ bool writeBoardFont(const std::string& gameDir);
 // The font file with its name table rebuilt for the family "MID-CHILDA"; empty if it is no font.
 std::vector<std::uint8_t> renameFont(const std::vector<std::uint8_t>& font);
 
+// The player's character standing still, drawn into a 48 x 64 box at the origin.
+void drawStandingPlayer(cairo_t* cr);
+// The round bullet of radius r with its halo, centred at (cx, cy).
+void drawRoundBullet(cairo_t* cr, double cx, double cy, double r, Rgb colour);
+// Writes the application icon as hicolor/<size>x<size>/apps/<name>.png for the desktop's usual sizes
+// and hicolor/scalable/apps/<name>.svg under folder.
+bool writeIcons(const std::string& folder, const std::string& name);
+
 // A frame of background movie 0 (play) or 1 (select) at a point of its loop (0..1).
 Surface movieStill(int movie, double loop);
 

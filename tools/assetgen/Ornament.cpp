@@ -19,24 +19,6 @@ void addCircle(cairo_t* cr, double cx, double cy, double radius) {
     cairo_close_path(cr);
 }
 
-// The toothed outline of a gear around the origin.
-void addGearOutline(cairo_t* cr, const GearStyle& style) {
-    const double root = style.pitchRadius - style.toothDepth * 0.5;
-    const double tip = style.pitchRadius + style.toothDepth * 0.5;
-    const double pitch = 2.0 * pi / style.teeth;
-    cairo_new_sub_path(cr);
-    for (int i = 0; i < style.teeth; ++i) {
-        const double a = i * pitch;
-        // A tooth is a trapezoid: wide at the root, narrower at the tip, with rounded gaps between.
-        cairo_arc(cr, 0, 0, root, a - pitch * 0.50, a - pitch * 0.27);
-        cairo_line_to(cr, tip * std::cos(a - pitch * 0.17), tip * std::sin(a - pitch * 0.17));
-        cairo_arc(cr, 0, 0, tip, a - pitch * 0.17, a + pitch * 0.17);
-        cairo_line_to(cr, root * std::cos(a + pitch * 0.27), root * std::sin(a + pitch * 0.27));
-        cairo_arc(cr, 0, 0, root, a + pitch * 0.27, a + pitch * 0.50);
-    }
-    cairo_close_path(cr);
-}
-
 // The lightening holes between the spokes, as annular sectors around the origin.
 void addGearHoles(cairo_t* cr, const GearStyle& style) {
     const double outer = style.pitchRadius - style.toothDepth * 0.5 - style.rimWidth;
@@ -57,6 +39,25 @@ void addGearHoles(cairo_t* cr, const GearStyle& style) {
     }
 }
 
+} // namespace
+
+void addGearOutline(cairo_t* cr, const GearStyle& style) {
+    const double root = style.pitchRadius - style.toothDepth * 0.5;
+    const double tip = style.pitchRadius + style.toothDepth * 0.5;
+    const double pitch = 2.0 * pi / style.teeth;
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < style.teeth; ++i) {
+        const double a = i * pitch;
+        // A tooth is a trapezoid: wide at the root, narrower at the tip, with rounded gaps between.
+        cairo_arc(cr, 0, 0, root, a - pitch * 0.50, a - pitch * 0.27);
+        cairo_line_to(cr, tip * std::cos(a - pitch * 0.17), tip * std::sin(a - pitch * 0.17));
+        cairo_arc(cr, 0, 0, tip, a - pitch * 0.17, a + pitch * 0.17);
+        cairo_line_to(cr, root * std::cos(a + pitch * 0.27), root * std::sin(a + pitch * 0.27));
+        cairo_arc(cr, 0, 0, root, a + pitch * 0.27, a + pitch * 0.50);
+    }
+    cairo_close_path(cr);
+}
+
 void shadeMetal(cairo_t* cr, double radius, Rgb metal) {
     cairo_pattern_t* light = cairo_pattern_create_linear(-radius, -radius, radius, radius);
     const Rgb bright = mix(metal, palette::brassLight, 0.55);
@@ -67,8 +68,6 @@ void shadeMetal(cairo_t* cr, double radius, Rgb metal) {
     cairo_set_source(cr, light);
     cairo_pattern_destroy(light);
 }
-
-} // namespace
 
 void glowStroke(cairo_t* cr, Rgb colour, double width, double alpha) {
     cairo_set_line_width(cr, width * 5.0);

@@ -19,6 +19,11 @@ struct GearStyle {
     Rgb metal{0.78, 0.58, 0.28};
 };
 
+// Adds the toothed outline of a gear around the origin to the current path.
+void addGearOutline(cairo_t* cr, const GearStyle& style);
+// Sets a source of lit metal for a shape of the given radius around the origin, light from the upper left.
+void shadeMetal(cairo_t* cr, double radius, Rgb metal);
+
 // Draws a gear centred at (cx, cy), turned by angle radians; light falls from the upper left.
 void drawGear(cairo_t* cr, double cx, double cy, double angle, const GearStyle& style);
 

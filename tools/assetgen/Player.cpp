@@ -204,6 +204,8 @@ Surface drawHitMark() {
 
 } // namespace
 
+void drawStandingPlayer(cairo_t* cr) { drawFigure(cr, {0.0, 0.0, 0}); }
+
 void addPlayerPictures(Pictures& pictures) {
     const std::string dir = "dat/image/player/body/";
     auto loop = [&](const std::string& name, double lean, double climb) {

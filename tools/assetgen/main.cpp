@@ -7,6 +7,7 @@
 
 // assetgen --out GAME_DIR            writes dat/ and PlayList/ with the demo song into GAME_DIR
 // assetgen --contact-sheet OUT.png   writes one review picture of every picture at 1:1
+// assetgen --icons FOLDER NAME       writes the application icon NAME into FOLDER's hicolor theme
 namespace {
 
 using namespace assetgen;
@@ -22,7 +23,7 @@ Pictures allPictures() {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: assetgen --out GAME_DIR | --contact-sheet OUT.png\n");
+    std::fprintf(stderr, "usage: assetgen --out GAME_DIR | --contact-sheet OUT.png | --icons FOLDER NAME\n");
     return 2;
 }
 
@@ -47,6 +48,9 @@ bool writeAll(const std::string& gameDir) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
+        return writeIcons(argv[2], argv[3]) ? 0 : 1;
+    }
     if (argc != 3) {
         return usage();
     }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
-// Files and folders. Paths are relative to the game folder (the working directory, or failing that the
-// folder of the executable) unless absolute.
+// Files and folders. Paths are relative to the game folder (the working directory, failing that the
+// folder of the executable, failing that the installed data in ../share/ferionda from the executable)
+// unless absolute.
 namespace platform {
 
 std::int64_t FileRead_size(std::string_view path);
@@ -29,7 +31,12 @@ int FindFirstFileA(std::string_view pattern, FindData* data);
 bool FindNextFileA(int find, FindData* data);
 int FindClose(int find);
 
-// The absolute path that a game-relative path resolves to.
+// The path that a game-relative path resolves to: unchanged when absolute or present in the working
+// directory, otherwise the first of the folders above that holds it (unchanged when none does).
 std::string ResolvePath(std::string_view path);
+// ResolvePath with the working folder and the executable's folder given: the working folder is only
+// looked in (an empty one is the working directory), and an empty executable folder looks nowhere else.
+std::string ResolvePathFrom(std::string_view path, const std::filesystem::path& workingFolder,
+                            const std::filesystem::path& exeFolder);
 
 } // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/system/Files.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace platform {
@@ -16,18 +15,29 @@ std::filesystem::path executableFolder()
 
 } // namespace
 
-// The working directory first; failing that, the folder of the executable.
-std::string ResolvePath(std::string_view path)
+std::string ResolvePathFrom(std::string_view path, const std::filesystem::path& workingFolder,
+                            const std::filesystem::path& exeFolder)
 {
     std::filesystem::path relative{std::string(path)};
     std::error_code error;
-    if (relative.is_absolute() || std::filesystem::exists(relative, error))
+    if (relative.is_absolute() || std::filesystem::exists(workingFolder / relative, error))
         return relative.string();
-    static const std::filesystem::path exeFolder = executableFolder();
-    auto besideExe = exeFolder / relative;
-    if (!exeFolder.empty() && std::filesystem::exists(besideExe, error))
-        return besideExe.string();
+    if (exeFolder.empty())
+        return relative.string();
+    // The build folder keeps the data beside the binary; an installed game keeps it in the prefix's
+    // share/ferionda, found from the binary so that any prefix works without a configured path.
+    for (const auto& base : {exeFolder, exeFolder.parent_path() / "share" / "ferionda"}) {
+        const auto candidate = (base / relative).lexically_normal();
+        if (std::filesystem::exists(candidate, error))
+            return candidate.string();
+    }
     return relative.string();
+}
+
+std::string ResolvePath(std::string_view path)
+{
+    static const std::filesystem::path exeFolder = executableFolder();
+    return ResolvePathFrom(path, {}, exeFolder);
 }
 
 } // namespace platform
