@@ -555,7 +555,7 @@ TEST(Program, QuitsWithCode0WhenYesIsChosenOnTheTitle)
 
 TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
 {
-    for (const char* scene : {"3", "-2"}) {
+    for (const char* scene : {"4", "-2"}) {
         RunFolder folder;
         auto run = runGame({"--headless", "--frames", "30", "--request-scene", scene, "--screenshot", "1",
                             "--screenshot-dir", folder.path("")},
@@ -608,7 +608,7 @@ TEST(Program, WritesTheSoundOfTheRunToAWavFileAndFailsWhenItCannot)
 
 TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
 {
-    auto run = runGame({"--headless", "--frames", "30", "--request-scene", "3"});
+    auto run = runGame({"--headless", "--frames", "30", "--request-scene", "4"});
     EXPECT_EQ(run.exitCode, 99) << run.output;
     EXPECT_NE(run.output.find("異常が発生しました。\nあるはずのないシーンが呼ばれました\nLooper::onSceneChanged(82)\n"),
               std::string::npos)

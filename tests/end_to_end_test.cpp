@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "app/Looper.h"
+#include "app/PlayerSettings.h"
 #include "bullet/Bullet.h"
 #include "bullet/BulletManager.h"
 #include "danmaku/DanmakuData.h"
@@ -34,13 +38,16 @@
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "play/Play.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
+#include "scene/OptionsScene.h"
 #include "scene/Result.h"
 #include "scene/TitleScene.h"
-#include "play/Play.h"
+#include "settings/SettingsStore.h"
+#include "support/AudioFixtures.h"
 #include "support/HeadlessSession.h"
 
 namespace
@@ -322,7 +329,8 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     calls = recordedFrame();
     EXPECT_EQ(looper->sceneCount(), 1u);
     EXPECT_NE(dynamic_cast<TitleScene*>(looper->topScene()), nullptr);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kPrompt)}));
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kOptionsHint),
+                                                           std::string(TitleScene::kPrompt)}));
 }
 
 TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPlaysOn)
@@ -545,6 +553,37 @@ TEST_F(EndToEnd, EscLeadsFromTheWheelToTheTitleWhereItAsksBeforeQuitting)
     EXPECT_TRUE(onTop<TitleScene>());
     session->beginFrame();
     EXPECT_FALSE(looper->loop()) << "Yes ends the loop";
+}
+
+// C on the title opens the options over it; a changed volume is in force at once, and Esc writes settings.ini
+// and shows the title again, Z then starting the game as before.
+TEST_F(EndToEnd, TheOptionsOpenFromTheTitleAndEscSavesThemAndReturnsToIt)
+{
+    fixtures::TempFolder config;
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::optional<std::string> savedConfigHome = old ? std::optional<std::string>(old) : std::nullopt;
+    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    start("5 C\n8 DOWN\n10 DOWN\n12 LEFT\n15 ESC\n20 Z");
+    runFramesTo(5);
+    EXPECT_TRUE(onTop<OptionsScene>());
+    EXPECT_EQ(looper->sceneCount(), 2u) << "the title stays beneath";
+    runFramesTo(14);
+    EXPECT_EQ(Settings::current().musicVolume, 95);
+    EXPECT_FALSE(std::filesystem::exists(config / "ferionda" / "settings.ini"));
+    runFramesTo(15);
+    EXPECT_TRUE(onTop<TitleScene>());
+    EXPECT_EQ(looper->sceneCount(), 1u);
+    EXPECT_EQ(SettingsStore(config / "ferionda" / "settings.ini").load().musicVolume, 95);
+    runFramesTo(20);
+    EXPECT_TRUE(onTop<MusicSelectScene>());
+
+    looper.reset();
+    Settings::makeCurrent(Settings{});
+    PlayerSettings::apply();
+    if (savedConfigHome)
+        setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

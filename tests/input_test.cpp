@@ -207,3 +207,46 @@ TEST(Pad, DecideIgnoresAZPressWhileEnterIsHeld)
 }
 
 } // namespace
+
+namespace
+{
+
+// Text is typed only while text entry is on: a script's TEXT: words in their frames, in the script's order;
+// Backspace stays a key.
+TEST(InputScript, TextIsTypedInItsFramesWhileTextEntryIsOn)
+{
+    testsupport::HeadlessSession session("1 TEXT:ignored\n3 TEXT:/music/曲 TEXT:s BACKSPACE\n4 BACKSPACE");
+    ASSERT_TRUE(session.started());
+    std::vector<std::string> typed;
+    for (int frame = 1; frame <= 5; ++frame) {
+        session.beginFrame();
+        if (frame == 2)
+            platform::SetTextEntry(true);
+        typed.emplace_back(platform::GetInputText());
+    }
+    platform::SetTextEntry(false);
+    EXPECT_EQ(typed, (std::vector<std::string>{"", "", "/music/曲s", "", ""}));
+    EXPECT_EQ(platform::GetInputText(), "");
+    std::string error;
+    const auto script = InputScript::parse("1 BACKSPACE DELETE", &error);
+    ASSERT_TRUE(script) << error;
+    std::array<char, 256> keys{};
+    script->keysAt(1, keys.data());
+    EXPECT_NE(keys[platform::KEY_INPUT_BACK], 0);
+    EXPECT_NE(keys[platform::KEY_INPUT_DELETE], 0);
+}
+
+// The title's options key: c, or the joypad's X while no button is bound to it.
+TEST(Pad, OptionsOpenOnCOrAnUnboundPadX)
+{
+    auto options = [] { return Pad::getInstance().options(); };
+    Pad::getInstance().setBindings(InputBindings::defaults());
+    EXPECT_EQ(countsOver("1-2 C\n4 PAD_X\n6 PAD_BIT8", 6, options), (std::vector<int>{1, 2, 0, 1, 0, 1}));
+    InputBindings xDecides = InputBindings::defaults();
+    xDecides.padBits[static_cast<std::size_t>(PadButton::decide)] = 6;
+    Pad::getInstance().setBindings(xDecides);
+    EXPECT_EQ(countsOver("1 PAD_X\n2 C", 2, options), (std::vector<int>{0, 1}));
+    Pad::getInstance().setBindings(InputBindings::defaults());
+}
+
+} // namespace

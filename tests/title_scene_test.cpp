@@ -85,10 +85,25 @@ TEST(TitleScene, ZHeldIntoTheTitleDoesNotStartItUntilPressedAgain)
     EXPECT_EQ(requestFrames("1-5 Z\n8 Z", 10, 3, listener), (std::vector<int>{8}));
 }
 
-TEST(TitleScene, OnlyTheZKeyStartsTheGame)
+TEST(TitleScene, DecideStartsTheGameAndCOrPadXOpensTheOptions)
 {
+    struct Case {
+        const char* script;
+        SceneId scene;
+    };
+    const Case cases[] = {
+        {"3 ENTER", SceneId::musicSelect}, {"3 PAD_A", SceneId::musicSelect}, {"3 C", SceneId::options},
+        {"3 PAD_X", SceneId::options},     {"3 LCTRL", SceneId::options},
+    };
+    for (const Case& c : cases) {
+        RecordingListener listener;
+        EXPECT_EQ(requestFrames(c.script, 5, 1, listener), (std::vector<int>{3})) << c.script;
+        ASSERT_EQ(listener.requests.size(), 1u) << c.script;
+        EXPECT_EQ(listener.requests[0].scene, c.scene) << c.script;
+        EXPECT_EQ(listener.requests[0].popCount, 0) << "the title stays beneath";
+    }
     RecordingListener listener;
-    EXPECT_TRUE(requestFrames("1 ENTER\n2 PAD_A\n3 X\n4 PAD_START", 5, 1, listener).empty());
+    EXPECT_TRUE(requestFrames("1 X\n2 PAD_B\n3 PAD_START\n4 PAD_Y", 5, 1, listener).empty());
 }
 
 TEST(TitleScene, DrawsThePictureThenTheCentredPromptAtItsPulsingOpacity)
@@ -105,25 +120,26 @@ TEST(TitleScene, DrawsThePictureThenTheCentredPromptAtItsPulsingOpacity)
     std::vector<double> opacities;
     for (int frame = 1; frame <= 5; ++frame) {
         session.beginFrame();
-        Keyboard::getInstance().update();
+        testsupport::sampleInput();
         title.update();
         platform::ClearRecordedDrawCalls();
         title.draw();
         const auto& calls = platform::RecordedDrawCalls();
-        ASSERT_EQ(calls.size(), 2u);
+        ASSERT_EQ(calls.size(), 3u);
         EXPECT_EQ(calls[0].operation, "DrawGraph");
         EXPECT_EQ(calls[0].handle, Image::getInstance().title->handle);
         EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 1}));
         EXPECT_EQ(calls[0].blendMode, platform::DX_BLENDMODE_NOBLEND);
-        EXPECT_EQ(calls[1].operation, "DrawString");
-        EXPECT_EQ(calls[1].text, TitleScene::kPrompt);
-        EXPECT_EQ(calls[1].blendMode, platform::DX_BLENDMODE_ALPHA);
-        opacities.push_back(calls[1].blendParam);
+        EXPECT_EQ(calls[1].text, TitleScene::kOptionsHint);
+        EXPECT_EQ(calls[2].operation, "DrawString");
+        EXPECT_EQ(calls[2].text, TitleScene::kPrompt);
+        EXPECT_EQ(calls[2].blendMode, platform::DX_BLENDMODE_ALPHA);
+        opacities.push_back(calls[2].blendParam);
         // Centred on x = 640 at the size and type the title sets.
         int width =
             platform::GetDrawStringWidth(TitleScene::kPrompt, static_cast<int>(TitleScene::kPrompt.size()));
         EXPECT_GT(width, 0);
-        EXPECT_EQ(calls[1].args, (std::vector<double>{static_cast<double>(640 - width / 2), 900}));
+        EXPECT_EQ(calls[2].args, (std::vector<double>{static_cast<double>(640 - width / 2), 900}));
     }
     platform::StopDrawRecording();
     // The count stops on the frame Z is pressed.
@@ -151,14 +167,23 @@ TEST(TitleScene, DrawsThePromptAtSize32EdgedInBlackLettersWithAWhiteEdge)
     title.draw();
     const std::vector<platform::DrawCall> calls = platform::RecordedDrawCalls();
     platform::StopDrawRecording();
-    ASSERT_EQ(calls.size(), 2u);
-    const platform::DrawCall& prompt = calls[1];
+    ASSERT_EQ(calls.size(), 3u);
+    const platform::DrawCall& prompt = calls[2];
     EXPECT_EQ(prompt.text, TitleScene::kPrompt);
     EXPECT_EQ(prompt.handle, -1);
     EXPECT_EQ(prompt.fontSize, 32);
     EXPECT_EQ(prompt.fontType, platform::DX_FONTTYPE_EDGE);
     EXPECT_EQ(prompt.colour, platform::GetColor(0, 0, 0));
     EXPECT_EQ(prompt.edgeColour, platform::GetColor(255, 255, 255));
+    // The options hint: steady, in the same black and white, beneath the prompt and still on the screen.
+    const platform::DrawCall& hint = calls[1];
+    EXPECT_EQ(hint.text, TitleScene::kOptionsHint);
+    EXPECT_EQ(hint.blendMode, platform::DX_BLENDMODE_NOBLEND);
+    EXPECT_EQ(hint.colour, platform::GetColor(0, 0, 0));
+    EXPECT_EQ(hint.edgeColour, platform::GetColor(255, 255, 255));
+    ASSERT_EQ(hint.args.size(), 2u);
+    EXPECT_GE(hint.args[1], 900 + prompt.fontSize);
+    EXPECT_LE(hint.args[1] + hint.fontSize, 960);
 }
 
 TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)

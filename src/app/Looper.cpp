@@ -11,6 +11,7 @@
 #include "resource/Pad.h"
 #include "scene/GameScene.h"
 #include "scene/MusicSelectScene.h"
+#include "scene/OptionsScene.h"
 #include "scene/TitleScene.h"
 #include "settings/Settings.h"
 
@@ -93,6 +94,9 @@ void Looper::onSceneChanged(SceneId scene, const Parameter& parameter, int popCo
         return;
     case SceneId::musicSelect:
         sceneStack.push(std::make_shared<MusicSelectScene>(this));
+        return;
+    case SceneId::options:
+        sceneStack.push(std::make_shared<OptionsScene>(this));
         return;
     }
     // The reported line is fixed so the message reads the same in every build.

@@ -33,13 +33,23 @@ bool change(const Settings& settings)
 {
     if (settings == Settings::current())
         return true;
+    putInForce(settings);
+    return save();
+}
+
+void putInForce(const Settings& settings)
+{
     const bool resized = settings.windowSize != Settings::current().windowSize && settings.windowSize >= 0;
     Settings::makeCurrent(settings);
     apply();
     // The size chosen in the launcher is the window's already; one chosen later changes it.
     if (resized)
         platform::SetWindowSizeExtendRate(platform::LauncherDialog::kOptionScales[settings.windowSize], -1.0);
-    return SettingsStore(SettingsFile::defaultPath()).save(settings);
+}
+
+bool save()
+{
+    return SettingsStore(SettingsFile::defaultPath()).save(Settings::current());
 }
 
 void apply()

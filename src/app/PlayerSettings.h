@@ -3,7 +3,7 @@
 #include "settings/Settings.h"
 
 // The player's settings in the running game: read at start, put in force at once, saved when they change.
-// The options screen changes them through change().
+// The options screen puts each change in force at once and saves them when it is left.
 namespace PlayerSettings
 {
 
@@ -14,6 +14,11 @@ void load();
 // from those in force they are saved.
 // False when saving failed (they are in force all the same).
 bool change(const Settings& settings);
+// Makes settings current and puts them in force as change() does, without saving them: for changes made
+// one press at a time, saved once when they are done.
+void putInForce(const Settings& settings);
+// Writes Settings::current() to settings.ini; false when it could not (they stay in force).
+bool save();
 // Puts Settings::current() in force: volumes, bindings and fullscreen (before Init: how the window opens).
 // The window size is the launcher's (or --scale's) at start, and follows change() after.
 void apply();

@@ -6,4 +6,5 @@ enum class SceneId : int {
     title = 0,
     game = 1,
     musicSelect = 2,
+    options = 3,
 };

@@ -46,12 +46,15 @@ void SongFolders::makePlayerFolder()
 
 std::vector<std::string> SongFolders::list()
 {
-    std::vector<std::string> folders{platform::ResolvePath("PlayList"), playerFolder().string()};
     const auto settings = SettingsFile::read(SettingsFile::defaultPath());
-    if (!settings)
-        return folders;
-    for (const std::string& listed : settings->list("music_folders")) {
-        const auto folder = xdg::expandHome(listed);
+    return list(settings ? settings->list("music_folders") : std::vector<std::string>{});
+}
+
+std::vector<std::string> SongFolders::list(const std::vector<std::string>& listed)
+{
+    std::vector<std::string> folders{platform::ResolvePath("PlayList"), playerFolder().string()};
+    for (const std::string& entry : listed) {
+        const auto folder = xdg::expandHome(entry);
         std::error_code error;
         if (std::filesystem::is_directory(folder, error)) {
             folders.push_back(folder.string());

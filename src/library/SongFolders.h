@@ -13,6 +13,8 @@ class SongFolders
     // then the folders listed under music_folders in the settings file ("~/" expanded). A listed folder
     // that does not exist is left out with one line on standard error.
     static std::vector<std::string> list();
+    // The same with these folders in place of the settings file's music_folders.
+    static std::vector<std::string> list(const std::vector<std::string>& listed);
     // $XDG_DATA_HOME/ferionda/PlayList.
     static std::filesystem::path playerFolder();
     // Makes the player's PlayList with a README.txt saying what to put there, when the folder is missing;

@@ -10,6 +10,7 @@ SongLibrary::SongLibrary(std::vector<std::string> folders) : folders_(std::move(
 
 bool SongLibrary::rescan()
 {
+    foldersChanged_ = false;
     SongScanner::Result result = SongScanner::scan(folders_);
     ++scans_;
     watcher_.watch(result.folders);
@@ -35,7 +36,13 @@ bool SongLibrary::refresh()
 
 bool SongLibrary::catchUp()
 {
-    return watcher_.watching() ? refresh() : rescan();
+    return watcher_.watching() && !foldersChanged_ ? refresh() : rescan();
+}
+
+void SongLibrary::useFolders(std::vector<std::string> folders)
+{
+    foldersChanged_ = foldersChanged_ || folders != folders_;
+    folders_ = std::move(folders);
 }
 
 const SongFacts* SongLibrary::facts(const std::string& path) const

@@ -23,8 +23,10 @@ class SongLibrary
     // changed.
     bool refresh();
     // refresh when the watcher is watching; a full rescan when the system gave none, so that changes are
-    // at least seen each time the wheel is shown.
+    // at least seen each time the wheel is shown, or when the folders were changed since the last scan.
     bool catchUp();
+    // Reads these folders from the next catchUp on (the list read now stays until then).
+    void useFolders(std::vector<std::string> folders);
 
     const std::vector<ScannedSong>& songs() const { return songs_; }
     const std::vector<std::string>& folders() const { return folders_; }
@@ -50,4 +52,6 @@ class SongLibrary
     std::unordered_map<std::string, KnownFacts> facts_;
     SongWatcher watcher_;
     int scans_ = 0;
+    // The folders changed and have not been read yet.
+    bool foldersChanged_ = false;
 };

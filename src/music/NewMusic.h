@@ -53,6 +53,8 @@ class NewMusic : public Singleton<NewMusic> {
     bool rescan(int* followed);
     // refresh, or rescan when the system gave no watcher: for when the wheel is shown.
     bool catchUp(int* followed);
+    // Reads these folders when the wheel is shown next (see SongLibrary::useFolders).
+    void useFolders(std::vector<std::string> folders) { library_.useFolders(std::move(folders)); }
     // What is known of song number; null until it is learnt.
     const SongFacts* facts(int number) const;
     // True when song number is known not to decode: it is never auditioned into a play or started.

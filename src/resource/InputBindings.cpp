@@ -21,6 +21,15 @@ InputBindings InputBindings::defaults()
     return bindings;
 }
 
+std::string inputNames(const std::vector<int>& inputs, bool pad)
+{
+    std::string text;
+    for (int input : inputs)
+        text +=
+            (text.empty() ? "" : ", ") + (pad ? platform::PadBitName(input) : platform::KeyCodeName(input));
+    return text;
+}
+
 BindingTable resolveBindings(const BindingTable& defaults, const std::vector<ChosenBinding>& chosen,
                              std::vector<std::pair<PadButton, PadButton>>* reverted)
 {
@@ -82,4 +91,44 @@ BindingTable resolveBindings(const BindingTable& defaults, const std::vector<Cho
         }
     }
     return resolved;
+}
+
+BindingTable padTable(const std::array<int, kPadButtonCount>& bits)
+{
+    BindingTable table;
+    for (std::size_t button = 0; button < table.size(); ++button)
+        table[button] = {bits[button]};
+    return table;
+}
+
+std::array<int, kPadButtonCount> padBitsOf(const BindingTable& table)
+{
+    const auto defaults = InputBindings::defaults().padBits;
+    std::array<int, kPadButtonCount> bits{};
+    for (std::size_t button = 0; button < table.size(); ++button)
+        bits[button] = table[button].empty() ? defaults[button] : table[button].front();
+    return bits;
+}
+
+InputBindings InputBindings::rebound(PadButton button, int input, bool pad,
+                                     std::vector<PadButton>* reverted) const
+{
+    // Every button's inputs as the player's choices, then the new one last: it wins every clash.
+    const BindingTable current = pad ? padTable(padBits) : keys;
+    std::vector<ChosenBinding> chosen;
+    for (std::size_t other = 0; other < current.size(); ++other)
+        chosen.push_back({static_cast<PadButton>(other), current[other]});
+    chosen.push_back({button, {input}});
+    const InputBindings initial = defaults();
+    std::vector<std::pair<PadButton, PadButton>> pairs;
+    const BindingTable resolved =
+        resolveBindings(pad ? padTable(initial.padBits) : initial.keys, chosen, &pairs);
+    InputBindings result = *this;
+    if (pad)
+        result.padBits = padBitsOf(resolved);
+    else
+        result.keys = resolved;
+    for (std::size_t i = 0; reverted && i < pairs.size(); ++i)
+        reverted->push_back(pairs[i].first);
+    return result;
 }

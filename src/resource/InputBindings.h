@@ -3,6 +3,7 @@
 #include "resource/PadButton.h"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,15 @@ struct InputBindings {
     // Left Ctrl and C; the pad's d-pad, A, B, left shoulder, back and bit 8.
     static InputBindings defaults();
     bool operator==(const InputBindings&) const = default;
+
+    // These bindings with one key (pad: one joypad bit) as the button's only input. Another button that
+    // had it gets its default back as resolveBindings says, and is added to *reverted.
+    InputBindings rebound(PadButton button, int input, bool pad, std::vector<PadButton>* reverted) const;
 };
+
+// Inputs by name, comma-separated, as settings.ini writes them and the options show them: keys as SDL
+// names them ("Z, Return"), joypad bits by their script names (PAD_A).
+std::string inputNames(const std::vector<int>& inputs, bool pad);
 
 // One binding as the player wrote it, in the order the player wrote them.
 struct ChosenBinding {
@@ -33,5 +42,9 @@ struct ChosenBinding {
 // both). *reverted gets (earlier, later) for each button
 // sent back to its default.
 using BindingTable = std::array<std::vector<int>, kPadButtonCount>;
+// The joypad bits as a table of one input per button, and back (a button left without any takes its
+// default bit).
+BindingTable padTable(const std::array<int, kPadButtonCount>& bits);
+std::array<int, kPadButtonCount> padBitsOf(const BindingTable& table);
 BindingTable resolveBindings(const BindingTable& defaults, const std::vector<ChosenBinding>& chosen,
                              std::vector<std::pair<PadButton, PadButton>>* reverted);

@@ -7,8 +7,9 @@
 
 namespace {
 
-// The joypad's Start (see Input.h).
+// The joypad's Start and X (see Input.h).
 constexpr std::size_t kStartBit = 9;
+constexpr int kXBit = 6;
 
 } // namespace
 
@@ -52,4 +53,11 @@ PadState Pad::state() const
 int Pad::pause() const
 {
     return std::max(padFrames[kStartBit], Keyboard::getInstance().get(platform::KEY_INPUT_ESCAPE));
+}
+
+int Pad::options() const
+{
+    const bool xBound =
+        std::find(bindings.padBits.begin(), bindings.padBits.end(), kXBit) != bindings.padBits.end();
+    return std::max(get(PadButton::c), xBound ? 0 : padFrames[static_cast<std::size_t>(kXBit)]);
 }

@@ -22,6 +22,9 @@ class Pad : public Singleton<Pad>
     // The count of the pause key, Esc or the joypad's Start: read by the scenes beside the logical
     // buttons, so the play's recorded inputs stay as they are.
     int pause() const;
+    // The count of the title's options key: the c button, or the joypad's X while no button is bound to it
+    // (no button is by default, and c's own bit is one no controller button sets).
+    int options() const;
     // The keys and joypad bits each button follows from now on.
     void setBindings(const InputBindings& chosen);
 

@@ -1,11 +1,9 @@
 #include "scene/TitleScene.h"
 
-#include "platform/input/Input.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
-#include "resource/Keyboard.h"
 #include "resource/Pad.h"
 
 #include <cmath>
@@ -24,10 +22,14 @@ void TitleScene::update()
                                                   std::vector<std::string>{"はい", "いいえ"}, 1);
         return;
     }
-    // Only a fresh press counts: Z still held from the play before does not skip the title.
-    if (Keyboard::getInstance().get(platform::KEY_INPUT_Z) == 1) {
-        Parameter parameter;
-        listener->onSceneChanged(SceneId::musicSelect, parameter, 0, false);
+    const Pad& pad = Pad::getInstance();
+    if (pad.options() == 1) {
+        listener->onSceneChanged(SceneId::options, Parameter{}, 0, false);
+        return;
+    }
+    // Only a fresh press counts: decide still held from the play before does not skip the title.
+    if (pad.get(PadButton::decide) == 1) {
+        listener->onSceneChanged(SceneId::musicSelect, Parameter{}, 0, false);
         return;
     }
     ++count;
@@ -46,18 +48,27 @@ namespace
 {
 
 constexpr int kPromptFontSize = 32;
+// Below the prompt's line of type, inside the screen's last pixels.
+constexpr int kHintY = 938;
+constexpr int kHintFontSize = 16;
 
 } // namespace
 
 void TitleScene::draw()
 {
     platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
-    platform::SetFontSize(kPromptFontSize);
+    const unsigned int black = platform::GetColor(0, 0, 0);
+    const unsigned int white = platform::GetColor(255, 255, 255);
+    // Steady beneath the pulsing prompt, in the same edged type, small.
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
+    platform::SetFontSize(kHintFontSize);
+    platform::DrawString(
+        640 - platform::GetDrawStringWidth(kOptionsHint, static_cast<int>(kOptionsHint.size())) / 2, kHintY,
+        kOptionsHint, black, white);
+    platform::SetFontSize(kPromptFontSize);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
-    platform::DrawString(640 - width / 2, 900, kPrompt, platform::GetColor(0, 0, 0),
-                         platform::GetColor(255, 255, 255));
+    platform::DrawString(640 - width / 2, 900, kPrompt, black, white);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     if (quitDialog)
         quitDialog->draw();

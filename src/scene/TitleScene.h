@@ -7,12 +7,13 @@
 
 #include <string_view>
 
-// The first scene: the title picture and a pulsing prompt, waiting for a fresh press of Z. Esc (pad Back)
-// asks whether to quit the game.
+// The first scene: the title picture and a pulsing prompt, waiting for a fresh press of decide (Z, Enter,
+// pad A). C (pad X) opens the options; Esc (pad Back) asks whether to quit the game.
 class TitleScene : public AbstractScene
 {
   public:
     static constexpr std::string_view kPrompt = "Zキーを押してゲームを開始します";
+    static constexpr std::string_view kOptionsHint = "C：設定";
 
     explicit TitleScene(IOnSceneChangedListener* listener);
 
@@ -26,7 +27,7 @@ class TitleScene : public AbstractScene
     static int promptAlpha(int count);
 
   private:
-    // Frames spent on the title without Z being pressed.
+    // Frames spent on the title without decide being pressed.
     int count = 0;
     // The quit question; null while it is not asked.
     std::unique_ptr<ChoiceMenu> quitDialog;

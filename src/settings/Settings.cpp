@@ -179,15 +179,6 @@ std::vector<ChosenBinding> chosenBindings(const SettingsFile& file, Reader& read
     return chosen;
 }
 
-std::string joined(const std::vector<int>& inputs, bool pad)
-{
-    std::string text;
-    for (int input : inputs)
-        text +=
-            (text.empty() ? "" : ", ") + (pad ? platform::PadBitName(input) : platform::KeyCodeName(input));
-    return text;
-}
-
 Settings& currentSettings()
 {
     static Settings settings;
@@ -222,15 +213,9 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
     std::vector<std::pair<PadButton, PadButton>> reverted;
     settings.bindings.keys =
         resolveBindings(defaults.keys, chosenBindings(file, reader, "keys", false), &reverted);
-    BindingTable padDefaults;
-    for (std::size_t button = 0; button < padDefaults.size(); ++button)
-        padDefaults[button] = {defaults.padBits[button]};
     const std::size_t keyConflicts = reverted.size();
-    const BindingTable pad =
-        resolveBindings(padDefaults, chosenBindings(file, reader, "pad", true), &reverted);
-    for (std::size_t button = 0; button < pad.size(); ++button)
-        settings.bindings.padBits[button] =
-            pad[button].empty() ? defaults.padBits[button] : pad[button].front();
+    settings.bindings.padBits = padBitsOf(
+        resolveBindings(padTable(defaults.padBits), chosenBindings(file, reader, "pad", true), &reverted));
     for (std::size_t i = 0; complaints && i < reverted.size(); ++i) {
         const char* section = i < keyConflicts ? "keys" : "pad";
         complaints->push_back(std::string(section) + "." + kButtonNames[static_cast<int>(reverted[i].first)] +
@@ -263,10 +248,10 @@ std::vector<std::pair<std::string, std::string>> Settings::values() const
     };
     for (int button = 0; button < kPadButtonCount; ++button)
         values.emplace_back(std::string("keys.") + kButtonNames[button],
-                            joined(bindings.keys[static_cast<std::size_t>(button)], false));
+                            inputNames(bindings.keys[static_cast<std::size_t>(button)], false));
     for (int button = 0; button < kPadButtonCount; ++button)
         values.emplace_back(std::string("pad.") + kButtonNames[button],
-                            joined({bindings.padBits[static_cast<std::size_t>(button)]}, true));
+                            inputNames({bindings.padBits[static_cast<std::size_t>(button)]}, true));
     return values;
 }
 

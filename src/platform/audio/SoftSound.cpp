@@ -65,6 +65,16 @@ int CheckHandleASyncLoad(int handle)
     return findSoftSound(handle) ? 0 : -1;
 }
 
+int MakeSoftSoundFromSamples(std::span<const std::int16_t> stereoSamples, int samplesPerSec)
+{
+    if (stereoSamples.empty() || stereoSamples.size() % 2 != 0 || samplesPerSec <= 0)
+        return -1;
+    auto buffer = std::make_shared<AudioBuffer>();
+    buffer->samples.assign(stereoSamples.begin(), stereoSamples.end());
+    buffer->sampleRate = samplesPerSec;
+    return registerSoftSound(std::move(buffer));
+}
+
 int LoadSoundMemFromSoftSound(int softSound, int bufferNum)
 {
     const auto* buffer = findSoftSound(softSound);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "platform/system/PlayType.h"
@@ -57,6 +59,9 @@ int SetUseASyncLoadFlag(bool flag);
 // -1 when the decode failed (the handle is gone) or the handle names nothing. Headless, it waits for the
 // decode and never answers 1, so that a headless run is the same frame for frame.
 int CheckHandleASyncLoad(int handle);
+// A soft sound holding these samples (16-bit, two interleaved channels) at this rate, for sounds the game
+// makes itself; -1 for no samples, an odd count or a rate that is not positive.
+int MakeSoftSoundFromSamples(std::span<const std::int16_t> stereoSamples, int samplesPerSec);
 // A playable sound sharing the soft sound's samples (no second decode).
 int LoadSoundMemFromSoftSound(int softSound, int bufferNum = 3);
 int DeleteSoftSound(int softSound);

@@ -33,6 +33,10 @@ struct InputState {
     // Windowed: the focus was lost since the last frame began; and whether it was for the frame running.
     bool focusLostPending = false;
     bool focusLost = false;
+    bool textEntry = false;
+    // Text typed since the last frame began (windowed), and the text of the frame running.
+    std::string typedPending;
+    std::string typed;
 };
 
 InputState state;
@@ -110,6 +114,26 @@ int GetHitKeyStateAll(char* keyStateBuffer)
     return 0;
 }
 
+void SetTextEntry(bool on)
+{
+    if (on == state.textEntry)
+        return;
+    state.textEntry = on;
+    state.typedPending.clear();
+    state.typed.clear();
+    if (state.headless)
+        return;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
+}
+
+std::string_view GetInputText()
+{
+    return state.typed;
+}
+
 bool RestartInputScript(std::string_view script)
 {
     if (!state.headless)
@@ -154,6 +178,8 @@ bool inputInit(bool headless)
             std::fprintf(stderr, "%s\n", error.c_str());
         return state.script.has_value();
     }
+    // SDL starts with text entry on; the game reads keys until a screen asks for text.
+    SDL_StopTextInput();
     // The game runs without a joypad if the controller service is missing.
     state.controllerSubsystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!state.controllerSubsystem)
@@ -175,6 +201,8 @@ void inputHandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
         state.focusLostPending = true;
+    if (event.type == SDL_TEXTINPUT && state.textEntry)
+        state.typedPending += event.text.text;
     if (!state.controllerSubsystem)
         return;
     if (event.type == SDL_CONTROLLERDEVICEADDED && !state.pad) {
@@ -192,6 +220,14 @@ void inputBeginFrame(int frameNumber)
     state.focusLost =
         state.headless ? state.script && state.script->focusLostAt(state.frame) : state.focusLostPending;
     state.focusLostPending = false;
+    if (!state.textEntry)
+        return;
+    if (state.headless) {
+        state.typed = state.script ? state.script->textAt(state.frame) : std::string();
+    } else {
+        state.typed = std::move(state.typedPending);
+        state.typedPending.clear();
+    }
 }
 
 } // namespace internal

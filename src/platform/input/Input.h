@@ -10,10 +10,12 @@
 // Headless input script: one line per frame range, "FIRST[-LAST] KEY KEY ...", frames numbered from 1 as
 // the loop iterations; keys by name (Z X C ENTER ESC LSHIFT LCTRL UP DOWN LEFT RIGHT, PAD_A PAD_B PAD_X PAD_Y
 // PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, and PAD_BIT0 to PAD_BIT15 for any bit of
-// the joypad word, and FOCUS_LOST for the window losing the focus in those frames); '#' starts a comment.
+// the joypad word, BACKSPACE and DELETE, FOCUS_LOST for the window losing the focus in those frames, and
+// TEXT:WORDS for WORDS typed as text in each of those frames); '#' starts a comment.
 namespace platform {
 
 constexpr int KEY_INPUT_ESCAPE = 0x01;
+constexpr int KEY_INPUT_BACK = 0x0E;
 constexpr int KEY_INPUT_RETURN = 0x1C;
 constexpr int KEY_INPUT_LCONTROL = 0x1D;
 constexpr int KEY_INPUT_LSHIFT = 0x2A;
@@ -24,6 +26,7 @@ constexpr int KEY_INPUT_UP = 0xC8;
 constexpr int KEY_INPUT_LEFT = 0xCB;
 constexpr int KEY_INPUT_RIGHT = 0xCD;
 constexpr int KEY_INPUT_DOWN = 0xD0;
+constexpr int KEY_INPUT_DELETE = 0xD3;
 
 constexpr int DX_INPUT_PAD1 = 1;
 
@@ -40,6 +43,13 @@ bool RestartInputScript(std::string_view script);
 // True in the frame after the window lost the keyboard focus (headless: in the frames the script names
 // FOCUS_LOST).
 bool WindowFocusLost();
+
+// Turns text entry on or off; it is off at start. While it is on the system's input method may take keys
+// to compose text, so it stays off except where the player types a name or a path.
+void SetTextEntry(bool on);
+// The text typed in the frame running, UTF-8 (as the keyboard layout and the input method made it);
+// empty while text entry is off. Erasing is not text: Backspace is read as a key.
+std::string_view GetInputText();
 
 // Fills 256 bytes, non-zero for each key held.
 int GetHitKeyStateAll(char* keyStateBuffer);

@@ -13,6 +13,7 @@ namespace
 {
 
 constexpr std::string_view kBlanks = " \t\r";
+constexpr std::string_view kTextPrefix = "TEXT:";
 
 // Splits off the next blank-separated word of line; empty when none is left.
 std::string_view nextWord(std::string_view& line)
@@ -73,6 +74,10 @@ std::optional<InputScript> InputScript::parse(std::string_view text, std::string
                 range.focusLost = true;
                 continue;
             }
+            if (name.starts_with(kTextPrefix)) {
+                range.text += name.substr(kTextPrefix.size());
+                continue;
+            }
             auto input = internal::scriptInputNamed(name);
             if (!input)
                 return fail("unknown key \"" + std::string(name) + "\"");
@@ -112,6 +117,16 @@ bool InputScript::focusLostAt(int frame) const
     return std::any_of(ranges.begin(), ranges.end(), [frame](const Range& range) {
         return range.focusLost && frame >= range.first && frame <= range.last;
     });
+}
+
+std::string InputScript::textAt(int frame) const
+{
+    std::string text;
+    for (const auto& range : ranges) {
+        if (frame >= range.first && frame <= range.last)
+            text += range.text;
+    }
+    return text;
 }
 
 } // namespace platform

@@ -21,6 +21,8 @@ class InputScript
     int padAt(int frame) const;
     // True when the frame names FOCUS_LOST.
     bool focusLostAt(int frame) const;
+    // The text the frame's TEXT: words type, in the order the script gives them.
+    std::string textAt(int frame) const;
 
   private:
     // One line: frames first..last hold these keys and this joypad word.
@@ -30,6 +32,7 @@ class InputScript
         std::vector<int> keys;
         int padWord = 0;
         bool focusLost = false;
+        std::string text;
     };
     std::vector<Range> ranges;
 };
