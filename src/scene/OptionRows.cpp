@@ -10,9 +10,6 @@ namespace
 
 constexpr int kVolumeStep = 5;
 constexpr int kOffsetStep = 5;
-constexpr int kOffsetLimit = 200;
-constexpr double kLoudnessLow = -40.0;
-constexpr double kLoudnessHigh = -5.0;
 
 void stepWithin(int& value, int direction, int step, int low, int high)
 {
@@ -48,13 +45,14 @@ const std::array<OptionRow, 11> kRows{{
     {"フルスクリーン", [](const Settings& s) { return onOffText(s.fullscreen); },
      [](Settings& s, int) { s.fullscreen = !s.fullscreen; }, true},
     {"音楽の音量", [](const Settings& s) { return std::to_string(s.musicVolume); },
-     [](Settings& s, int direction) { stepWithin(s.musicVolume, direction, kVolumeStep, 0, 100); }},
+     [](Settings& s, int direction) { stepWithin(s.musicVolume, direction, kVolumeStep, 0, Settings::kMaxVolume); }},
     {"効果音の音量", [](const Settings& s) { return std::to_string(s.effectsVolume); },
-     [](Settings& s, int direction) { stepWithin(s.effectsVolume, direction, kVolumeStep, 0, 100); }},
+     [](Settings& s, int direction) { stepWithin(s.effectsVolume, direction, kVolumeStep, 0, Settings::kMaxVolume); }},
     {"音ずれ補正", audioOffsetText, stepAudioOffset, false, OptionScreen::calibration},
     {"音量の目標", loudnessText,
      [](Settings& s, int direction) {
-         s.loudnessTargetLufs = std::clamp(s.loudnessTargetLufs + direction, kLoudnessLow, kLoudnessHigh);
+         s.loudnessTargetLufs = std::clamp(s.loudnessTargetLufs + direction, Settings::kQuietestLoudnessLufs,
+                                                  Settings::kLoudestLoudnessLufs);
      }},
     {"キー設定", nullptr, nullptr, false, OptionScreen::keys},
     {"パッド設定", nullptr, nullptr, false, OptionScreen::pad},
@@ -78,7 +76,8 @@ std::span<const OptionRow> optionRows()
 
 void stepAudioOffset(Settings& settings, int direction)
 {
-    stepWithin(settings.audioOffsetMs, direction, kOffsetStep, -kOffsetLimit, kOffsetLimit);
+    stepWithin(settings.audioOffsetMs, direction, kOffsetStep, -Settings::kAudioOffsetLimitMs,
+               Settings::kAudioOffsetLimitMs);
 }
 
 std::string audioOffsetText(const Settings& settings)

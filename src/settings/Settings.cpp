@@ -201,10 +201,10 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
             reader.complain("window.size", *size, "1280x960, 1024x768 or 640x480", "the launcher's choice");
     }
     reader.flag("window.fullscreen", settings.fullscreen);
-    reader.whole("audio.music_volume", 0, 100, settings.musicVolume);
-    reader.whole("audio.effects_volume", 0, 100, settings.effectsVolume);
-    reader.whole("audio.offset_ms", -200, 200, settings.audioOffsetMs);
-    reader.real("audio.loudness_target", -40.0, -5.0, settings.loudnessTargetLufs);
+    reader.whole("audio.music_volume", 0, kMaxVolume, settings.musicVolume);
+    reader.whole("audio.effects_volume", 0, kMaxVolume, settings.effectsVolume);
+    reader.whole("audio.offset_ms", -kAudioOffsetLimitMs, kAudioOffsetLimitMs, settings.audioOffsetMs);
+    reader.real("audio.loudness_target", kQuietestLoudnessLufs, kLoudestLoudnessLufs, settings.loudnessTargetLufs);
     reader.flag("display.reduced_flashing", settings.reducedFlashing);
     reader.flag("display.show_frame_rate", settings.showFrameRate);
     settings.musicFolders = file.list("music_folders");

@@ -15,6 +15,11 @@ struct Settings {
     static constexpr int kVersion = 1;
     // The window sizes the launcher offers, as written in the file.
     static constexpr const char* kWindowSizes[] = {"1280x960", "1024x768", "640x480"};
+    // The ranges a value may take; the file and the options screen keep to them alike.
+    static constexpr int kMaxVolume = 100;
+    static constexpr int kAudioOffsetLimitMs = 200;
+    static constexpr double kQuietestLoudnessLufs = -40.0;
+    static constexpr double kLoudestLoudnessLufs = -5.0;
 
     // Index into kWindowSizes; -1 until the player chose one (the launcher then starts at the largest).
     int windowSize = -1;
