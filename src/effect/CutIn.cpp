@@ -156,8 +156,7 @@ void CutIn::draw()
 
 void CutIn::drawName()
 {
-    const std::vector<int>& ladder = Font::getInstance().sizeLadder;
-    const int font = kNameFont < ladder.size() ? ladder[kNameFont] : -1;
+    const int font = Font::ladder(kNameFont);
     const double scale = counter / 1000.0 + 1.0;
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
     const int left = 640 - static_cast<int>(width * scale) / 2;

@@ -65,3 +65,9 @@ int Font::getFitHandle(std::string_view text, const std::vector<int>& handles) c
     }
     return handles[kFitCandidates - 1];
 }
+
+int Font::ladder(std::size_t index)
+{
+    const std::vector<int>& handles = getInstance().sizeLadder;
+    return index < handles.size() ? handles[index] : -1;
+}

@@ -2,6 +2,7 @@
 
 #include "resource/Singleton.h"
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,8 @@ class Font : public Singleton<Font>
     // The largest of handles 0..6 in which text is at most 462 pixels wide (handle 0 when none is);
     // -1 when fewer than seven handles are given.
     int getFitHandle(std::string_view text, const std::vector<int>& handles) const;
+    // The handle at index of the size ladder; -1 when the ladder is shorter (its fonts failed to load).
+    static int ladder(std::size_t index);
 
   private:
     friend class Singleton<Font>;

@@ -4,6 +4,7 @@
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
+#include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
 #include "scene/MenuKeys.h"
@@ -111,7 +112,7 @@ void CalibrationView::draw(const Settings& settings, const Notice& notice) const
         platform::DrawRotaGraph(640, kCircleY, swell, 0.0, circleHandle(), true);
     }
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
-    const int font = panelLook::ladderFont(panelLook::kRowFont);
+    const int font = Font::ladder(panelLook::kRowFont);
     for (const auto& [line, row] : {std::pair{kHowTo, 8}, std::pair{kWhichWay, 9}})
         platform::DrawStringToHandle(640 - panelLook::textWidth(line, font) / 2, optionsPanel::rowY(row),
                                      line, panelLook::textColour(), font, 0, false);

@@ -1,6 +1,7 @@
 #include "scene/ChoiceMenu.h"
 
 #include "platform/text/Text.h"
+#include "resource/Font.h"
 #include "resource/Pad.h"
 #include "scene/PanelLook.h"
 
@@ -48,10 +49,10 @@ void ChoiceMenu::draw() const
     const int top = 480 - height / 2;
     drawPanel(640 - kPanelWidth / 2, top, kPanelWidth, height);
 
-    const int headingFont = ladderFont(kHeadingFont);
+    const int headingFont = Font::ladder(kHeadingFont);
     platform::DrawStringToHandle(640 - textWidth(heading, headingFont) / 2, top + kMargin, heading,
                                  headingColour(), headingFont, 0, false);
-    const int choiceFont = ladderFont(kRowFont);
+    const int choiceFont = Font::ladder(kRowFont);
     for (int i = 0; i < static_cast<int>(choices.size()); ++i) {
         const std::string& text = choices[static_cast<std::size_t>(i)];
         const int y = top + kMargin + kHeadingGap + kChoiceGap * i;

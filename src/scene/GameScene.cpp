@@ -40,15 +40,9 @@ void drawCentred(std::string_view text, int y, unsigned int colour, int font)
     platform::DrawStringToHandle(640 - width / 2, y, text, colour, font, 0, false);
 }
 
-int ladderFont(std::size_t index)
-{
-    const auto& ladder = Font::getInstance().sizeLadder;
-    return index < ladder.size() ? ladder[index] : -1;
-}
-
 int loadingFont()
 {
-    return ladderFont(5);
+    return Font::ladder(5);
 }
 
 } // namespace
@@ -319,11 +313,11 @@ void GameScene::drawSongName(int y) const
     const NewMusic& music = NewMusic::getInstance();
     if (musicNum < 0 || musicNum >= music.songCount)
         return;
-    drawCentred(music.getMusicData(musicNum)->name, y, platform::GetColor(255, 224, 148), ladderFont(4));
+    drawCentred(music.getMusicData(musicNum)->name, y, platform::GetColor(255, 224, 148), Font::ladder(4));
 }
 
 void GameScene::drawResultHint() const
 {
     // Under the prompt: the line above it is the new record's.
-    drawCentred(kResultHint, 662, platform::GetColor(200, 200, 200), ladderFont(3));
+    drawCentred(kResultHint, 662, platform::GetColor(200, 200, 200), Font::ladder(3));
 }

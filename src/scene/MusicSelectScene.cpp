@@ -213,8 +213,7 @@ void MusicSelectScene::drawWhereSongsGo() const
     const auto& music = NewMusic::getInstance();
     if (music.songCount > 0)
         return;
-    const auto& ladder = Font::getInstance().sizeLadder;
-    const int font = kReasonFont < ladder.size() ? ladder[kReasonFont] : -1;
+    const int font = Font::ladder(kReasonFont);
     const int lines = static_cast<int>(music.folders().size()) + 3;
     constexpr int kLineGap = 36;
     const int top = 480 - lines * kLineGap / 2;
@@ -254,8 +253,7 @@ void MusicSelectScene::drawUnreadableReason() const
     const auto& music = NewMusic::getInstance();
     if (!music.unreadable(cursor))
         return;
-    const auto& ladder = Font::getInstance().sizeLadder;
-    const int font = kReasonFont < ladder.size() ? ladder[kReasonFont] : -1;
+    const int font = Font::ladder(kReasonFont);
     platform::DrawFormatStringToHandle(kReasonX, kReasonY, platform::GetColor(255, 160, 160), font, "%s",
                                        music.facts(cursor)->unreadableReason.c_str());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
+#include "resource/Font.h"
 #include "resource/Image.h"
 #include "scene/PanelLook.h"
 
@@ -44,14 +45,14 @@ void drawPage(std::string_view heading)
     platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
     dimScreen();
     drawPanel(kLeft, kTop, kWidth, kHeight);
-    const int font = ladderFont(kHeadingFont);
+    const int font = Font::ladder(kHeadingFont);
     platform::DrawStringToHandle(640 - textWidth(heading, font) / 2, kHeadingY, heading, headingColour(),
                                  font, 0, false);
 }
 
 std::string fitted(std::string_view text, int width)
 {
-    const int font = panelLook::ladderFont(panelLook::kRowFont);
+    const int font = Font::ladder(panelLook::kRowFont);
     if (panelLook::textWidth(text, font) <= width)
         return std::string(text);
     constexpr std::string_view kEllipsis = "…";
@@ -70,7 +71,7 @@ std::string fitted(std::string_view text, int width)
 void drawRow(int index, std::string_view label, std::string_view value, bool chosen, bool adjustable)
 {
     using namespace panelLook;
-    const int font = ladderFont(kRowFont);
+    const int font = Font::ladder(kRowFont);
     const int y = rowY(index);
     const unsigned int colour = chosen ? chosenColour() : textColour();
     if (chosen)
@@ -93,11 +94,11 @@ void drawFooter(std::string_view notice, std::string_view hint)
 {
     using namespace panelLook;
     if (!notice.empty()) {
-        const int font = ladderFont(kRowFont);
+        const int font = Font::ladder(kRowFont);
         platform::DrawStringToHandle(640 - textWidth(notice, font) / 2, kNoticeY, notice, warningColour(),
                                      font, 0, false);
     }
-    const int font = ladderFont(kHintFont);
+    const int font = Font::ladder(kHintFont);
     platform::DrawStringToHandle(640 - textWidth(hint, font) / 2, kHintY, hint, textColour(), font, 0, false);
 }
 

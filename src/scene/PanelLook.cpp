@@ -8,12 +8,6 @@
 namespace panelLook
 {
 
-int ladderFont(std::size_t index)
-{
-    const auto& ladder = Font::getInstance().sizeLadder;
-    return index < ladder.size() ? ladder[index] : -1;
-}
-
 int textWidth(std::string_view text, int font)
 {
     return platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);

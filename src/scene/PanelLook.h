@@ -13,8 +13,6 @@ constexpr std::size_t kHeadingFont = 5;
 constexpr std::size_t kRowFont = 4;
 constexpr std::size_t kHintFont = 3;
 
-// The handle of a ladder font; -1 when the ladder is shorter.
-int ladderFont(std::size_t index);
 int textWidth(std::string_view text, int font);
 
 unsigned int headingColour();

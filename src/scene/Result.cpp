@@ -29,12 +29,6 @@ constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
 constexpr std::string_view kNewRecord = "新記録！";
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
 
-int ladderHandle(std::size_t index)
-{
-    const std::vector<int>& ladder = Font::getInstance().sizeLadder;
-    return index < ladder.size() ? ladder[index] : -1;
-}
-
 // The x at which a text of this font is centred on the screen.
 int centredX(std::string_view text, int font)
 {
@@ -61,7 +55,7 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
 {
     const PlayMark mark = markOf(enemies, player);
     const unsigned int white = platform::GetColor(255, 255, 255);
-    const int textFont = ladderHandle(kTextFont);
+    const int textFont = Font::ladder(kTextFont);
 
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 200);
     platform::DrawBox(240, 280, 1040, 680, platform::GetColor(0, 0, 0), true);
@@ -81,6 +75,6 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
     const float wave = static_cast<float>(std::sin(static_cast<double>(phaseAngle)));
     const int alpha = std::min(255, static_cast<int>(wave * 128.0f + 128.0f));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, alpha);
-    drawCentred(kPrompt, 630, white, ladderHandle(kPromptFont));
+    drawCentred(kPrompt, 630, white, Font::ladder(kPromptFont));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }

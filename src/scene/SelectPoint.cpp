@@ -30,12 +30,6 @@ constexpr int kRecordTop = -48;
 constexpr int kNumberLeft = -160;
 constexpr int kRecordGap = 6;
 
-int ladderHandle(std::size_t index)
-{
-    const auto& ladder = Font::getInstance().sizeLadder;
-    return index < ladder.size() ? ladder[index] : -1;
-}
-
 // Draws a name centred on the plate with the largest ladder font in which it fits.
 void drawCentredName(const std::string& name, float x, float y, unsigned int colour)
 {
@@ -52,7 +46,7 @@ void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
     const std::int64_t seconds = facts.sampleRate > 0 ? facts.frames / facts.sampleRate : 0;
     const std::string text = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
                              std::to_string(seconds % 60);
-    const int font = ladderHandle(kNumberFont);
+    const int font = Font::ladder(kNumberFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
     platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s", text.c_str());
 }
@@ -95,13 +89,13 @@ void SelectPoint::draw() const
     int labelY = static_cast<int>(y) - 55;
     if (hasSong) {
         std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
-        platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.%d", songNumber);
+        platform::DrawFormatStringToHandle(labelX, labelY, white, Font::ladder(kNumberFont), "No.%d", songNumber);
         drawCentredName(name, x, y, white);
         if (const SongFacts* facts = NewMusic::getInstance().facts(songNumber))
             drawFacts(*facts, static_cast<int>(x), static_cast<int>(y));
         drawRecord(name, static_cast<int>(x), static_cast<int>(y));
     } else {
-        platform::DrawFormatStringToHandle(labelX, labelY, white, ladderHandle(kNumberFont), "No.Errer");
+        platform::DrawFormatStringToHandle(labelX, labelY, white, Font::ladder(kNumberFont), "No.Errer");
         drawCentredName("NoData", x, y, white);
     }
 }
@@ -109,7 +103,7 @@ void SelectPoint::draw() const
 void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
 {
     if (!facts.readable) {
-        const int font = ladderHandle(kNumberFont);
+        const int font = Font::ladder(kNumberFont);
         const int width = platform::GetDrawStringWidthToHandle(kUnreadableMark, static_cast<int>(std::string_view(kUnreadableMark).size()), font, false);
         platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, platform::GetColor(255, 160, 160), font, "%s",
                                            kUnreadableMark);
@@ -123,12 +117,12 @@ void SelectPoint::drawRecord(const std::string& name, int x, int y) const
     const std::string text = records::plateText(name, NewMusic::getInstance().getMusicData(songNumber)->path());
     if (text.empty())
         return;
-    const int font = ladderHandle(kRecordFont);
+    const int font = Font::ladder(kRecordFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
     const std::string number = "No." + std::to_string(songNumber);
     const int numberRight = x + kNumberLeft + kRecordGap +
                             platform::GetDrawStringWidthToHandle(number, static_cast<int>(number.size()),
-                                                                 ladderHandle(kNumberFont), false);
+                                                                 Font::ladder(kNumberFont), false);
     platform::DrawFormatStringToHandle(std::max(x + kRecordRight - width, numberRight), y + kRecordTop,
                                        platform::GetColor(255, 255, 0), font, "%s", text.c_str());
 }
