@@ -24,7 +24,8 @@ namespace {
 
 constexpr int kWindow = 4096;
 
-class AudioFormats : public HeadlessTest {
+class AudioFormats : public HeadlessTest
+{
   protected:
     static float peak()
     {

@@ -213,10 +213,10 @@ using DataPaths = ScratchFolder;
 // share/ferionda; the working folder comes first, beside the binary second, the prefix last.
 TEST_F(DataPaths, ResolveInTheWorkingFolderThenBesideTheBinaryThenTheInstalledData)
 {
-    for (const char* file : {"build/game/dat/a.png", "build/game/PlayList/song.mp3",
-                             "prefix/share/ferionda/dat/a.png", "prefix/share/ferionda/PlayList/song.mp3",
-                             "prefix/share/ferionda/dat/both.png", "prefix/bin/dat/both.png",
-                             "work/dat/local.png"}) {
+    for (const char* file :
+         {"build/game/dat/a.png", "build/game/PlayList/song.mp3", "prefix/share/ferionda/dat/a.png",
+          "prefix/share/ferionda/PlayList/song.mp3", "prefix/share/ferionda/dat/both.png",
+          "prefix/bin/dat/both.png", "work/dat/local.png"}) {
         fs::create_directories((root / file).parent_path());
         writeFile(file);
     }

@@ -22,7 +22,8 @@ constexpr const char* kNoMusic = "音楽が読み込まれていません";
 struct ScannedLibrary : NewMusic {
 };
 
-class SongLibrary : public HeadlessTest {
+class SongLibrary : public HeadlessTest
+{
   protected:
     // An MP3 of `frames` frames at 44.1 kHz in PlayList (folder or file name may be any bytes).
     void addSong(const std::string& name, int frames = 4410)

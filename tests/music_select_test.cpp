@@ -6,7 +6,6 @@
 #include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
-#include "records/Records.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/movie/Movie.h"
@@ -14,6 +13,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "scene/BandTimelineView.h"
@@ -382,7 +382,8 @@ TEST(MusicSelect, DrawsMovieGearPlatesCirclesAndLinesWithTheTextPlacedOnEachPlat
     const auto calls = withoutFacts(drawn);
     platform::StopDrawRecording();
 
-    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const auto& call) { return call.text == "0:00"; }), 5)
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(), [](const auto& call) { return call.text == "0:00"; }),
+              5)
         << "a length on each plate";
     ASSERT_EQ(calls.size(), 22u);
     EXPECT_EQ(calls[0].operation, "DrawGraph");
@@ -752,7 +753,8 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
         testsupport::writePng(png, 1280, 960, [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
     }
 
-    // While the wheel turns no timeline; at rest, the centred song's own (song 2's, as its analysis found it).
+    // While the wheel turns no timeline; at rest, the centred song's own (song 2's, as its analysis found
+    // it).
     const auto barCount = [&](const std::vector<platform::DrawCall>& drawn) {
         return std::count_if(drawn.begin(), drawn.end(), [&](const auto& call) {
             return call.operation == "DrawBox" && call.blendMode == platform::DX_BLENDMODE_NOBLEND &&

@@ -30,7 +30,8 @@ namespace {
 constexpr int kDeviceRate = 48000;
 constexpr int kFrameSamples = kDeviceRate / 60;
 
-class HeadlessAudio : public HeadlessTest {
+class HeadlessAudio : public HeadlessTest
+{
   protected:
     // Left channel of the last sample mixed.
     static float level()

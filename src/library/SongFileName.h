@@ -12,8 +12,8 @@ struct SongFileName {
     // extension ("Live.take.FLAC" shows as "Live.take").
     std::string shownName;
     // The format the extension names: "MP3", "Ogg Vorbis", "Opus", "FLAC" or "WAV". A song's format is
-    // what its file's head says (platform::probeAudioFile); this is what the head is taken to mean when it names
-    // no format known.
+    // what its file's head says (platform::probeAudioFile); this is what the head is taken to mean when it
+    // names no format known.
     std::string format;
 
     // nullopt when the name does not end in .mp3, .ogg, .oga, .opus, .flac or .wav (in any case).

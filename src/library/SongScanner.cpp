@@ -125,8 +125,7 @@ class Walk
         if (!name || !files.insert({info.st_dev, info.st_ino}).second)
             return;
         result.songs.push_back(
-            {std::move(name->shownName), path,
-             static_cast<std::int64_t>(info.st_size),
+            {std::move(name->shownName), path, static_cast<std::int64_t>(info.st_size),
              static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
     }
 

@@ -29,9 +29,9 @@ class NewMusic : public Singleton<NewMusic> {
     // The entry at number; std::out_of_range outside 0 .. songCount - 1 (callers never pass one).
     std::shared_ptr<MusicData> getMusicData(int number) const;
     // Decodes song number into softSoundHandle and makes soundHandle from those samples, set to play at
-    // the settings' loudness target. A decode of the same song started by prepareMusic is taken over instead of
-    // decoding again. The loudness is the song's facts' when known, else the one prepareMusic measured, else
-    // measured here on the game's thread (a few tenths of a second for a five-minute song): only a load
+    // the settings' loudness target. A decode of the same song started by prepareMusic is taken over instead
+    // of decoding again. The loudness is the song's facts' when known, else the one prepareMusic measured,
+    // else measured here on the game's thread (a few tenths of a second for a five-minute song): only a load
     // that was not prepared pays that.
     void loadMusic(int number);
     // Starts decoding song number on a worker thread (on the first call for it) and answers whether that
@@ -40,7 +40,8 @@ class NewMusic : public Singleton<NewMusic> {
     // the answer waits for both rather than depending on how fast the workers are. The handles are left
     // alone until loadMusic.
     bool prepareMusic(int number);
-    // The gain that brings song number to the settings' loudness target, from its facts; 1 while they are not known.
+    // The gain that brings song number to the settings' loudness target, from its facts; 1 while they are not
+    // known.
     float loudnessGain(int number) const;
 
     // Takes in what changed in the song folders since the last look (cheap when nothing did) and the songs'

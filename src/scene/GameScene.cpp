@@ -15,6 +15,7 @@
 #include "replay/Recorder.h"
 #include "resource/Font.h"
 #include "resource/Pad.h"
+#include "scene/PanelLook.h"
 #include "scene/Result.h"
 
 #include <string_view>
@@ -33,12 +34,6 @@ constexpr int kMarkCentreX = 1230;
 enum PauseChoice : int { kResume, kRetry, kToWheel, kToTitle };
 // The result panel's keys besides decide, under its prompt.
 constexpr std::string_view kResultHint = "Xキー：もう一度　Escキー：曲選択へ";
-
-void drawCentred(std::string_view text, int y, unsigned int colour, int font)
-{
-    const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
-    platform::DrawStringToHandle(640 - width / 2, y, text, colour, font, 0, false);
-}
 
 int loadingFont()
 {
@@ -313,11 +308,12 @@ void GameScene::drawSongName(int y) const
     const NewMusic& music = NewMusic::getInstance();
     if (musicNum < 0 || musicNum >= music.songCount)
         return;
-    drawCentred(music.getMusicData(musicNum)->name, y, platform::GetColor(255, 224, 148), Font::ladder(4));
+    panelLook::drawCentred(music.getMusicData(musicNum)->name, y, platform::GetColor(255, 224, 148),
+                           Font::ladder(4));
 }
 
 void GameScene::drawResultHint() const
 {
     // Under the prompt: the line above it is the new record's.
-    drawCentred(kResultHint, 662, platform::GetColor(200, 200, 200), Font::ladder(3));
+    panelLook::drawCentred(kResultHint, 662, platform::GetColor(200, 200, 200), Font::ladder(3));
 }

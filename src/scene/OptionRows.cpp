@@ -45,14 +45,18 @@ const std::array<OptionRow, 11> kRows{{
     {"フルスクリーン", [](const Settings& s) { return onOffText(s.fullscreen); },
      [](Settings& s, int) { s.fullscreen = !s.fullscreen; }, true},
     {"音楽の音量", [](const Settings& s) { return std::to_string(s.musicVolume); },
-     [](Settings& s, int direction) { stepWithin(s.musicVolume, direction, kVolumeStep, 0, Settings::kMaxVolume); }},
+     [](Settings& s, int direction) {
+         stepWithin(s.musicVolume, direction, kVolumeStep, 0, Settings::kMaxVolume);
+     }},
     {"効果音の音量", [](const Settings& s) { return std::to_string(s.effectsVolume); },
-     [](Settings& s, int direction) { stepWithin(s.effectsVolume, direction, kVolumeStep, 0, Settings::kMaxVolume); }},
+     [](Settings& s, int direction) {
+         stepWithin(s.effectsVolume, direction, kVolumeStep, 0, Settings::kMaxVolume);
+     }},
     {"音ずれ補正", audioOffsetText, stepAudioOffset, false, OptionScreen::calibration},
     {"音量の目標", loudnessText,
      [](Settings& s, int direction) {
          s.loudnessTargetLufs = std::clamp(s.loudnessTargetLufs + direction, Settings::kQuietestLoudnessLufs,
-                                                  Settings::kLoudestLoudnessLufs);
+                                           Settings::kLoudestLoudnessLufs);
      }},
     {"キー設定", nullptr, nullptr, false, OptionScreen::keys},
     {"パッド設定", nullptr, nullptr, false, OptionScreen::pad},

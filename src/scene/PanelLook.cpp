@@ -13,6 +13,11 @@ int textWidth(std::string_view text, int font)
     return platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
 }
 
+void drawCentred(std::string_view text, int y, unsigned int colour, int font)
+{
+    platform::DrawStringToHandle(640 - textWidth(text, font) / 2, y, text, colour, font, 0, false);
+}
+
 unsigned int headingColour()
 {
     return platform::GetColor(255, 224, 148);

@@ -14,6 +14,8 @@ constexpr std::size_t kRowFont = 4;
 constexpr std::size_t kHintFont = 3;
 
 int textWidth(std::string_view text, int font);
+// Draws the text centred across the screen with its top at y.
+void drawCentred(std::string_view text, int y, unsigned int colour, int font);
 
 unsigned int headingColour();
 unsigned int textColour();

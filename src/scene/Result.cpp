@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
+#include "scene/PanelLook.h"
 
 namespace {
 
@@ -28,17 +29,6 @@ constexpr std::string_view kPerfect = "PERFECT！";
 constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
 constexpr std::string_view kNewRecord = "新記録！";
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
-
-// The x at which a text of this font is centred on the screen.
-int centredX(std::string_view text, int font)
-{
-    return 640 - platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false) / 2;
-}
-
-void drawCentred(std::string_view text, int y, unsigned int colour, int font)
-{
-    platform::DrawStringToHandle(centredX(text, font), y, text, colour, font, 0, false);
-}
 
 } // namespace
 
@@ -61,13 +51,15 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
     platform::DrawBox(240, 280, 1040, 680, platform::GetColor(0, 0, 0), true);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 
-    drawCentred(kHeading, 380, white, textFont);
+    panelLook::drawCentred(kHeading, 380, white, textFont);
     // Centred by the width of the format itself, not of the line as drawn.
-    platform::DrawFormatStringToHandle(centredX(kLevelFormat, textFont), 480, white, textFont, kLevelFormat, mark.level);
+    platform::DrawFormatStringToHandle(640 - panelLook::textWidth(kLevelFormat, textFont) / 2, 480, white,
+                                       textFont, kLevelFormat, mark.level);
     if (mark.perfect || mark.congratulations)
-        drawCentred(mark.perfect ? kPerfect : kCongratulations, 530, platform::GetColor(255, 255, 0), textFont);
+        panelLook::drawCentred(mark.perfect ? kPerfect : kCongratulations, 530,
+                               platform::GetColor(255, 255, 0), textFont);
     if (newRecord)
-        drawCentred(kNewRecord, 580, platform::GetColor(255, 160, 64), textFont);
+        panelLook::drawCentred(kNewRecord, 580, platform::GetColor(255, 160, 64), textFont);
 
     // 4.5 degrees per frame: one pulse every 80 frames, starting at half transparency. The crest would
     // reach 256, one past the strongest alpha.
@@ -75,6 +67,6 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
     const float wave = static_cast<float>(std::sin(static_cast<double>(phaseAngle)));
     const int alpha = std::min(255, static_cast<int>(wave * 128.0f + 128.0f));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, alpha);
-    drawCentred(kPrompt, 630, white, Font::ladder(kPromptFont));
+    panelLook::drawCentred(kPrompt, 630, white, Font::ladder(kPromptFont));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }

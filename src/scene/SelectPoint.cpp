@@ -89,7 +89,8 @@ void SelectPoint::draw() const
     int labelY = static_cast<int>(y) - 55;
     if (hasSong) {
         std::string name = NewMusic::getInstance().getMusicData(songNumber)->name;
-        platform::DrawFormatStringToHandle(labelX, labelY, white, Font::ladder(kNumberFont), "No.%d", songNumber);
+        platform::DrawFormatStringToHandle(labelX, labelY, white, Font::ladder(kNumberFont), "No.%d",
+                                           songNumber);
         drawCentredName(name, x, y, white);
         if (const SongFacts* facts = NewMusic::getInstance().facts(songNumber))
             drawFacts(*facts, static_cast<int>(x), static_cast<int>(y));

@@ -204,7 +204,8 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
     reader.whole("audio.music_volume", 0, kMaxVolume, settings.musicVolume);
     reader.whole("audio.effects_volume", 0, kMaxVolume, settings.effectsVolume);
     reader.whole("audio.offset_ms", -kAudioOffsetLimitMs, kAudioOffsetLimitMs, settings.audioOffsetMs);
-    reader.real("audio.loudness_target", kQuietestLoudnessLufs, kLoudestLoudnessLufs, settings.loudnessTargetLufs);
+    reader.real("audio.loudness_target", kQuietestLoudnessLufs, kLoudestLoudnessLufs,
+                settings.loudnessTargetLufs);
     reader.flag("display.reduced_flashing", settings.reducedFlashing);
     reader.flag("display.show_frame_rate", settings.showFrameRate);
     settings.musicFolders = file.list("music_folders");

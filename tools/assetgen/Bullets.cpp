@@ -392,7 +392,8 @@ const SheetDef sheets[] = {
 
 } // namespace
 
-void drawRoundBullet(cairo_t* cr, double cx, double cy, double r, Rgb colour) {
+void drawRoundBullet(cairo_t* cr, double cx, double cy, double r, Rgb colour)
+{
     orb(cr, cx, cy, r, colour, r * 1.55);
 }
 

@@ -9,9 +9,11 @@
 
 // The application icon: the witch inside a ring of band-coloured bullets and a magic circle, framed by a
 // brass gear: the motifs the title and the play show.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 // The icon is drawn on a square of this many units and scaled to each size.
@@ -20,7 +22,8 @@ constexpr int pngSizes[] = {48, 64, 128, 256, 512};
 
 // The brass frame: a gear's toothed outline around a round opening, filled as one even-odd shape, since
 // a vector picture has no operator to punch the opening out of a whole gear.
-void paintRim(cairo_t* cr, double c) {
+void paintRim(cairo_t* cr, double c)
+{
     GearStyle rim;
     rim.teeth = 24;
     rim.pitchRadius = 232.0;
@@ -44,7 +47,8 @@ void paintRim(cairo_t* cr, double c) {
     cairo_restore(cr);
 }
 
-void paintIcon(cairo_t* cr) {
+void paintIcon(cairo_t* cr)
+{
     const double c = design * 0.5;
     cairo_pattern_t* sky = cairo_pattern_create_radial(c, c * 0.85, 10.0, c, c, 212.0);
     cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.16, 0.12, 0.32);
@@ -82,7 +86,8 @@ void paintIcon(cairo_t* cr) {
 
 } // namespace
 
-bool writeIcons(const std::string& folder, const std::string& name) {
+bool writeIcons(const std::string& folder, const std::string& name)
+{
     bool ok = true;
     for (int size : pngSizes) {
         Surface surface = makeSurface(size, size);

@@ -41,7 +41,8 @@ void addGearHoles(cairo_t* cr, const GearStyle& style) {
 
 } // namespace
 
-void addGearOutline(cairo_t* cr, const GearStyle& style) {
+void addGearOutline(cairo_t* cr, const GearStyle& style)
+{
     const double root = style.pitchRadius - style.toothDepth * 0.5;
     const double tip = style.pitchRadius + style.toothDepth * 0.5;
     const double pitch = 2.0 * pi / style.teeth;

@@ -204,7 +204,10 @@ Surface drawHitMark() {
 
 } // namespace
 
-void drawStandingPlayer(cairo_t* cr) { drawFigure(cr, {0.0, 0.0, 0}); }
+void drawStandingPlayer(cairo_t* cr)
+{
+    drawFigure(cr, {0.0, 0.0, 0});
+}
 
 void addPlayerPictures(Pictures& pictures) {
     const std::string dir = "dat/image/player/body/";

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform
+{
 
 std::int64_t heardPosition(std::int64_t mixerPosition, int sourceRate, int deviceRate,
                            std::int64_t delayFrames, int offsetMs)

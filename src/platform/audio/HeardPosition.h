@@ -4,7 +4,8 @@
 
 // Where in a sound the listener is: what the mixer has consumed runs ahead of what comes out of the
 // speakers by the samples still waiting in the device and in the output limiter.
-namespace platform {
+namespace platform
+{
 
 // The player's correction of the sound against the picture, in milliseconds: positive moves the heard
 // position later in the song (the analysis then runs that much ahead of the device's estimate).

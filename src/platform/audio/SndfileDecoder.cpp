@@ -79,7 +79,7 @@ std::vector<int> channelOrder(const ChannelOrders& orders, int channels)
 {
     const int index = channels - kFewestOrdered;
     return index >= 0 && index < static_cast<int>(orders.size()) ? orders[static_cast<std::size_t>(index)]
-                                                                   : std::vector<int>{};
+                                                                 : std::vector<int>{};
 }
 
 // Full scale is 1.0; the nearest 16-bit value (halves away from zero), clipped; NaN reads as silence. In
