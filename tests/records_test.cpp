@@ -221,7 +221,7 @@ TEST_F(RecordStoreTest, ASecondGameHoldingTheFileCostsThePlaysWhileItHoldsAndThe
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_TRUE(records::countPlay(played, mark(9)));
-    EXPECT_EQ(records::plateText("Earlier", "/no/such/file"), "");
+    EXPECT_EQ(records::plateText("Earlier", 0), "");
     const SongRecord* record = records::current().forPlate("Earlier", 123456);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->plays, 4);

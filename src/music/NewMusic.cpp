@@ -35,8 +35,8 @@ void NewMusic::rebuildList()
 {
     musicList.clear();
     for (const ScannedSong& song : library_.songs())
-        musicList.push_back(
-            std::make_shared<MusicData>(static_cast<int>(musicList.size()), song.name, song.path));
+        musicList.push_back(std::make_shared<MusicData>(static_cast<int>(musicList.size()), song.name,
+                                                        song.path, static_cast<std::uint64_t>(song.size)));
     songCount = static_cast<int>(musicList.size());
 }
 

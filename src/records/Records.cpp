@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
-#include <system_error>
-#include <unordered_map>
 
 namespace records
 {
@@ -54,16 +52,9 @@ bool countPlay(const replay::Replay& played, const PlayMark& mark)
                          replay::encode(played));
 }
 
-std::string plateText(const std::string& name, const std::string& path)
+std::string plateText(const std::string& name, std::uint64_t fileSize)
 {
-    static std::unordered_map<std::string, std::uint64_t> sizes;
-    auto found = sizes.find(path);
-    if (found == sizes.end()) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(path, error);
-        found = sizes.emplace(path, error ? 0 : static_cast<std::uint64_t>(size)).first;
-    }
-    const SongRecord* record = current().forPlate(name, found->second);
+    const SongRecord* record = current().forPlate(name, fileSize);
     if (!record)
         return {};
     const char* mark = record->best.perfect ? "★" : record->best.congratulations ? "☆" : "";

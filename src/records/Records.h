@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "records/RecordStore.h"
@@ -17,8 +18,8 @@ RecordStore& current();
 bool countPlay(const replay::Replay& played, const PlayMark& mark);
 
 // "Lv7", with ★ after it for a PERFECT and ☆ for a CONGRATULATIONS; empty for a song never played. The
-// song is known by its shown name and its file's size (read once per path).
-std::string plateText(const std::string& name, const std::string& path);
+// song is known by its shown name and its file's size.
+std::string plateText(const std::string& name, std::uint64_t fileSize);
 
 // --records: one line per song, tab-separated: name, best level, PERFECT, CONGRATULATIONS or -, plays,
 // last played (UTC, ISO 8601). The exit code: 0.

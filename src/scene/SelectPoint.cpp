@@ -115,7 +115,8 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
 
 void SelectPoint::drawRecord(const std::string& name, int x, int y) const
 {
-    const std::string text = records::plateText(name, NewMusic::getInstance().getMusicData(songNumber)->path());
+    const std::string text =
+        records::plateText(name, NewMusic::getInstance().getMusicData(songNumber)->fileSize);
     if (text.empty())
         return;
     const int font = Font::ladder(kRecordFont);
