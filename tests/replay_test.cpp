@@ -13,11 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include <set>
+
 #include <unistd.h>
 
 #include "play/Play.h"
 #include "replay/Recorder.h"
 #include "replay/Replay.h"
+#include "settings/XdgFolders.h"
 #include "support/GameProcess.h"
 #include "support/PlayRun.h"
 
@@ -429,6 +432,113 @@ class ReplayProgram : public testing::Test
     static inline std::string recorded;
     static inline testsupport::GameRun recordRun;
 };
+
+// An environment variable unset for a scope.
+class Unset
+{
+  public:
+    explicit Unset(const char* name) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        unsetenv(name);
+    }
+    ~Unset()
+    {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+    }
+    Unset(const Unset&) = delete;
+    Unset& operator=(const Unset&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// What a run adds under a folder of the account's own, removed again when the test ends: the folders that
+// were missing go whole, in one that was there only the new entries go.
+class AddedUnder
+{
+  public:
+    explicit AddedUnder(const fs::path& folder) : folder_(folder)
+    {
+        fs::path top = folder;
+        while (!fs::exists(top.parent_path()))
+            top = top.parent_path();
+        if (!fs::exists(top))
+            made_ = top;
+        else
+            for (const auto& entry : fs::recursive_directory_iterator(folder))
+                before_.insert(entry.path());
+    }
+    ~AddedUnder()
+    {
+        std::error_code error;
+        if (!made_.empty()) {
+            fs::remove_all(made_, error);
+            return;
+        }
+        std::vector<fs::path> added = this->added();
+        std::sort(added.rbegin(), added.rend());
+        for (const fs::path& path : added)
+            fs::remove_all(path, error);
+    }
+    AddedUnder(const AddedUnder&) = delete;
+    AddedUnder& operator=(const AddedUnder&) = delete;
+
+    std::vector<fs::path> added() const
+    {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(folder_, error); !error && entry != fs::end(entry);
+             entry.increment(error))
+            if (!before_.contains(entry->path()))
+                found.push_back(entry->path());
+        return found;
+    }
+
+  private:
+    fs::path folder_;
+    fs::path made_;
+    std::set<fs::path> before_;
+};
+
+// HOME unset (and the XDG variables with it): the account's home folder serves instead, and a play to the
+// result, which saves its replay, fills the song cache and counts the record, leaves the working folder as
+// empty as it found it.
+TEST(ReplaySaving, WithoutHomeARealPlayWritesNothingIntoTheWorkingFolder)
+{
+    TempFolder working;
+    TempFolder scripts;
+    // The demo song from the title, left alone until its last life is lost and the result shows.
+    std::ofstream(scripts.path / "play.input") << "5 Z\n20 Z\n";
+    const Unset home("HOME"), data("XDG_DATA_HOME"), cache("XDG_CACHE_HOME"), config("XDG_CONFIG_HOME");
+    const AddedUnder dataAdded(xdg::dataFolder());
+    const AddedUnder cacheAdded(xdg::cacheFolder());
+
+    const auto run = testsupport::runGame(
+        {"--headless", "--frames", "4000", "--input", (scripts.path / "play.input").string()},
+        working.path.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(working.path))
+        left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+
+    // Where the files went instead, when the account's home can take them.
+    const fs::path accountHome = xdg::dataFolder().parent_path().parent_path().parent_path();
+    if (access(accountHome.c_str(), W_OK) == 0) {
+        const auto added = dataAdded.added();
+        EXPECT_TRUE(std::any_of(added.begin(), added.end(),
+                                [](const fs::path& path) {
+                                    return path.parent_path().filename() == "replays" &&
+                                           path.extension() == ".fdr";
+                                }))
+            << "the replay is in " << xdg::dataFolder() / "replays";
+        EXPECT_TRUE(fs::exists(xdg::cacheFolder() / "library.sqlite"));
+    }
+}
 
 TEST_F(ReplayProgram, ARecordedPlayVerifiesWithExitCode0)
 {
