@@ -8,12 +8,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <set>
 
 #include <unistd.h>
 
@@ -456,23 +455,31 @@ class Unset
     std::optional<std::string> saved_;
 };
 
-// What a run adds under a folder of the account's own, removed again when the test ends: the folders that
-// were missing go whole, in one that was there only the new entries go.
-class AddedUnder
+// A folder of the account's own put back as it was when the test ends: what a run added there goes (a
+// folder that was missing goes whole), and a file it changed (a record counted, a song cached) gets its
+// bytes back.
+class PutBack
 {
   public:
-    explicit AddedUnder(const fs::path& folder) : folder_(folder)
+    explicit PutBack(const fs::path& folder) : folder_(folder)
     {
         fs::path top = folder;
         while (!fs::exists(top.parent_path()))
             top = top.parent_path();
-        if (!fs::exists(top))
+        if (!fs::exists(top)) {
             made_ = top;
-        else
-            for (const auto& entry : fs::recursive_directory_iterator(folder))
-                before_.insert(entry.path());
+            return;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            std::optional<std::string> bytes;
+            if (entry.is_regular_file()) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                bytes = std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            }
+            before_.emplace(entry.path(), std::move(bytes));
+        }
     }
-    ~AddedUnder()
+    ~PutBack()
     {
         std::error_code error;
         if (!made_.empty()) {
@@ -483,10 +490,14 @@ class AddedUnder
         std::sort(added.rbegin(), added.rend());
         for (const fs::path& path : added)
             fs::remove_all(path, error);
+        for (const auto& [path, bytes] : before_)
+            if (bytes)
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << *bytes;
     }
-    AddedUnder(const AddedUnder&) = delete;
-    AddedUnder& operator=(const AddedUnder&) = delete;
+    PutBack(const PutBack&) = delete;
+    PutBack& operator=(const PutBack&) = delete;
 
+    // What is there now that was not before.
     std::vector<fs::path> added() const
     {
         std::vector<fs::path> found;
@@ -501,7 +512,7 @@ class AddedUnder
   private:
     fs::path folder_;
     fs::path made_;
-    std::set<fs::path> before_;
+    std::map<fs::path, std::optional<std::string>> before_;
 };
 
 // HOME unset (and the XDG variables with it): the account's home folder serves instead, and a play to the
@@ -514,8 +525,8 @@ TEST(ReplaySaving, WithoutHomeARealPlayWritesNothingIntoTheWorkingFolder)
     // The demo song from the title, left alone until its last life is lost and the result shows.
     std::ofstream(scripts.path / "play.input") << "5 Z\n20 Z\n";
     const Unset home("HOME"), data("XDG_DATA_HOME"), cache("XDG_CACHE_HOME"), config("XDG_CONFIG_HOME");
-    const AddedUnder dataAdded(xdg::dataFolder());
-    const AddedUnder cacheAdded(xdg::cacheFolder());
+    const PutBack dataAsItWas(xdg::dataFolder());
+    const PutBack cacheAsItWas(xdg::cacheFolder());
 
     const auto run = testsupport::runGame(
         {"--headless", "--frames", "4000", "--input", (scripts.path / "play.input").string()},
@@ -529,7 +540,7 @@ TEST(ReplaySaving, WithoutHomeARealPlayWritesNothingIntoTheWorkingFolder)
     // Where the files went instead, when the account's home can take them.
     const fs::path accountHome = xdg::dataFolder().parent_path().parent_path().parent_path();
     if (access(accountHome.c_str(), W_OK) == 0) {
-        const auto added = dataAdded.added();
+        const auto added = dataAsItWas.added();
         EXPECT_TRUE(std::any_of(added.begin(), added.end(),
                                 [](const fs::path& path) {
                                     return path.parent_path().filename() == "replays" &&
