@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -184,6 +186,30 @@ TEST_F(OptionsSceneTest, LeavingUnchangedWritesNothingAndAFailedSaveIsToldOnceKe
     // The next Esc leaves: the player has been told.
     runTo(at + 8);
     EXPECT_EQ(listener.requests.size(), 1u);
+}
+
+TEST_F(OptionsSceneTest, AReadOnlySettingsFileIsLeftAsItIsAndTheScreenSaysSo)
+{
+    std::filesystem::create_directories(settingsFile().parent_path());
+    fixtures::writeBytes(settingsFile(), "; mine\n[audio]\nmusic_volume = 100\n");
+    using std::filesystem::perms;
+    std::filesystem::permissions(settingsFile(), perms::owner_read | perms::group_read | perms::others_read);
+    std::string changeAndLeave;
+    int at = moves(changeAndLeave, musicVolume, 3);
+    changeAndLeave += std::to_string(at) + " LEFT\n";
+    start(changeAndLeave + std::to_string(at + 2) + " ESC\n" + std::to_string(at + 6) + " ESC\n");
+    testing::internal::CaptureStderr();
+    runTo(at + 5);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(listener.requests.empty()) << "stays to say so";
+    EXPECT_EQ(scene->notice(), OptionsScene::kReadOnly);
+    EXPECT_TRUE(drewText(std::string(OptionsScene::kReadOnly)));
+    EXPECT_EQ(Settings::current().musicVolume, 95) << "in force all the same";
+    runTo(at + 8);
+    EXPECT_EQ(listener.requests.size(), 1u);
+    std::ifstream file(settingsFile());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "; mine\n[audio]\nmusic_volume = 100\n");
+    EXPECT_EQ(std::filesystem::status(settingsFile()).permissions() & perms::owner_write, perms::none);
 }
 
 const OptionRow& rowAt(Row row)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "play/Play.h"
 #include "replay/Recorder.h"
 #include "replay/Replay.h"
+#include "settings/XdgFolders.h"
 #include "support/GameProcess.h"
 #include "support/PlayRun.h"
 
@@ -429,6 +431,125 @@ class ReplayProgram : public testing::Test
     static inline std::string recorded;
     static inline testsupport::GameRun recordRun;
 };
+
+// An environment variable unset for a scope.
+class Unset
+{
+  public:
+    explicit Unset(const char* name) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved_ = old;
+        unsetenv(name);
+    }
+    ~Unset()
+    {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+    }
+    Unset(const Unset&) = delete;
+    Unset& operator=(const Unset&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// A folder of the account's own put back as it was when the test ends: what a run added there goes (a
+// folder that was missing goes whole), and a file it changed (a record counted, a song cached) gets its
+// bytes back.
+class PutBack
+{
+  public:
+    explicit PutBack(const fs::path& folder) : folder_(folder)
+    {
+        fs::path top = folder;
+        while (!fs::exists(top.parent_path()))
+            top = top.parent_path();
+        if (!fs::exists(top)) {
+            made_ = top;
+            return;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            std::optional<std::string> bytes;
+            if (entry.is_regular_file()) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                bytes = std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+            }
+            before_.emplace(entry.path(), std::move(bytes));
+        }
+    }
+    ~PutBack()
+    {
+        std::error_code error;
+        if (!made_.empty()) {
+            fs::remove_all(made_, error);
+            return;
+        }
+        std::vector<fs::path> added = this->added();
+        std::sort(added.rbegin(), added.rend());
+        for (const fs::path& path : added)
+            fs::remove_all(path, error);
+        for (const auto& [path, bytes] : before_)
+            if (bytes)
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << *bytes;
+    }
+    PutBack(const PutBack&) = delete;
+    PutBack& operator=(const PutBack&) = delete;
+
+    // What is there now that was not before.
+    std::vector<fs::path> added() const
+    {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(folder_, error); !error && entry != fs::end(entry);
+             entry.increment(error))
+            if (!before_.contains(entry->path()))
+                found.push_back(entry->path());
+        return found;
+    }
+
+  private:
+    fs::path folder_;
+    fs::path made_;
+    std::map<fs::path, std::optional<std::string>> before_;
+};
+
+// HOME unset (and the XDG variables with it): the account's home folder serves instead, and a play to the
+// result, which saves its replay, fills the song cache and counts the record, leaves the working folder as
+// empty as it found it.
+TEST(ReplaySaving, WithoutHomeARealPlayWritesNothingIntoTheWorkingFolder)
+{
+    TempFolder working;
+    TempFolder scripts;
+    // The demo song from the title, left alone until its last life is lost and the result shows.
+    std::ofstream(scripts.path / "play.input") << "5 Z\n20 Z\n";
+    const Unset home("HOME"), data("XDG_DATA_HOME"), cache("XDG_CACHE_HOME"), config("XDG_CONFIG_HOME");
+    const PutBack dataAsItWas(xdg::dataFolder());
+    const PutBack cacheAsItWas(xdg::cacheFolder());
+
+    const auto run = testsupport::runGame(
+        {"--headless", "--frames", "4000", "--input", (scripts.path / "play.input").string()},
+        working.path.string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(working.path))
+        left.push_back(entry.path().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+
+    // Where the files went instead, when the account's home can take them.
+    const fs::path accountHome = xdg::dataFolder().parent_path().parent_path().parent_path();
+    if (access(accountHome.c_str(), W_OK) == 0) {
+        const auto added = dataAsItWas.added();
+        EXPECT_TRUE(std::any_of(added.begin(), added.end(),
+                                [](const fs::path& path) {
+                                    return path.parent_path().filename() == "replays" &&
+                                           path.extension() == ".fdr";
+                                }))
+            << "the replay is in " << xdg::dataFolder() / "replays";
+        EXPECT_TRUE(fs::exists(xdg::cacheFolder() / "library.sqlite"));
+    }
+}
 
 TEST_F(ReplayProgram, ARecordedPlayVerifiesWithExitCode0)
 {

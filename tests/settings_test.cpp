@@ -1,14 +1,20 @@
 // The settings file and the XDG folders.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "library/SongFolders.h"
 #include "platform/input/Input.h"
 #include "platform/video/Letterbox.h"
 #include "settings/Settings.h"
@@ -265,7 +271,8 @@ TEST(Settings, WrittenFileReadsBackAndKeepsCommentsUnknownKeysAndSections)
         "[plugins]\nshader = crt\n";
     fixtures::writeBytes(path, original);
     const SettingsStore store(path);
-    Settings settings = store.load();
+    const Settings loaded = store.load();
+    Settings settings = loaded;
     EXPECT_EQ(settings.musicVolume, 35);
     EXPECT_EQ(settings.musicFolders, (std::vector<std::string>{"/a", "/b"}));
     settings.musicVolume = 80;
@@ -273,7 +280,7 @@ TEST(Settings, WrittenFileReadsBackAndKeepsCommentsUnknownKeysAndSections)
     settings.windowSize = 1;
     settings.bindings.keys[4] = {platform::KEY_INPUT_X};
     settings.bindings.keys[5] = {platform::KEY_INPUT_Z};
-    ASSERT_TRUE(store.save(settings));
+    ASSERT_EQ(store.save(loaded, settings), SettingsStore::SaveResult::saved);
     const std::string written = contents(path);
     for (const char* kept : {"; my settings", "player_name = ferio", "# quieter at night", "future_knob = 3",
                              "[plugins]\nshader = crt"})
@@ -282,7 +289,7 @@ TEST(Settings, WrittenFileReadsBackAndKeepsCommentsUnknownKeysAndSections)
     EXPECT_EQ(written.find("music_volume = 3"), std::string::npos) << "the old values are gone:\n" << written;
     EXPECT_EQ(store.load(), settings) << written;
     // Written again unchanged, the text stays the same.
-    ASSERT_TRUE(store.save(settings));
+    ASSERT_EQ(store.save(loaded, settings), SettingsStore::SaveResult::saved);
     EXPECT_EQ(contents(path), written);
     // No temporary file is left beside it.
     int files = 0;
@@ -317,11 +324,181 @@ TEST(Settings, AFileThatIsNoTextIsSetAsideAndNothingStoredIsLost)
         EXPECT_EQ(contents(path), bytes) << "reading writes nothing";
         Settings changed = settings;
         changed.effectsVolume = 55;
-        ASSERT_TRUE(store.save(changed));
+        ASSERT_EQ(store.save(settings, changed), SettingsStore::SaveResult::saved);
         EXPECT_EQ(contents(folder / "settings.ini.broken"), "an earlier one");
         EXPECT_EQ(contents(folder / "settings.ini.broken.2"), bytes);
         EXPECT_EQ(store.load(), changed);
     }
+}
+
+// Runs work in a child process, its standard error kept in the file told, and waits at most ten seconds:
+// a read that blocks fails the test instead of hanging the suite. True when work returned true.
+bool returnsPromptly(const std::function<bool()>& work, const std::filesystem::path& told)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int file = ::open(told.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(file, STDERR_FILENO);
+        _exit(work() ? 0 : 1);
+    }
+    for (int waited = 0; waited < 1000; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        usleep(10000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ADD_FAILURE() << "still at it after ten seconds";
+    return false;
+}
+
+int lineCount(const std::string& text)
+{
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(Settings, AFifoOrALinkToADeviceIsToldOnceAndLeftAloneWithoutWaitingOnIt)
+{
+    const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+        {"a FIFO", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"a link to /dev/zero",
+         [](const std::filesystem::path& path) { std::filesystem::create_symlink("/dev/zero", path); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        fixtures::TempFolder folder;
+        const auto path = folder / "ferionda" / "settings.ini";
+        std::filesystem::create_directories(path.parent_path());
+        make(path);
+        const auto type = std::filesystem::symlink_status(path).type();
+        const auto told = folder / "told.txt";
+
+        EXPECT_TRUE(returnsPromptly([&] { return SettingsStore(path).load() == Settings{}; }, told));
+        EXPECT_EQ(lineCount(contents(told)), 1) << contents(told);
+        // The song folders come from the same file when the game lists its songs.
+        EXPECT_TRUE(returnsPromptly(
+            [&] {
+                setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+                return SongFolders::list() == SongFolders::list({});
+            },
+            told));
+        EXPECT_EQ(lineCount(contents(told)), 1) << contents(told);
+
+        Settings changed;
+        changed.musicVolume = 40;
+        EXPECT_TRUE(returnsPromptly(
+            [&] {
+                return SettingsStore(path).save(Settings{}, changed) == SettingsStore::SaveResult::failed;
+            },
+            told));
+        EXPECT_EQ(lineCount(contents(told)), 1) << contents(told);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type) << "neither set aside nor replaced";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()),
+                                std::filesystem::directory_iterator{}),
+                  1);
+    }
+}
+
+TEST(Settings, SavingWritesWhatThisRunChangedOverTheFileAsItIsNowKeepingHandEdits)
+{
+    fixtures::TempFolder folder;
+    const auto path = folder / "settings.ini";
+    fixtures::writeBytes(path, "music_folders = /a\n[audio]\nmusic_volume = 50\neffects_volume = 40\n");
+    const SettingsStore store(path);
+    const Settings loaded = store.load();
+    Settings changed = loaded;
+    changed.musicVolume = 80;
+    changed.fullscreen = true;
+
+    // Edited by hand while the game runs.
+    fixtures::writeBytes(
+        path, "; mine\nmusic_folders = /a; /hand\n[audio]\nmusic_volume = 50\neffects_volume = 70\n");
+    ASSERT_EQ(store.save(loaded, changed), SettingsStore::SaveResult::saved);
+    const Settings now = store.load();
+    EXPECT_EQ(now.musicFolders, (std::vector<std::string>{"/a", "/hand"}));
+    EXPECT_EQ(now.effectsVolume, 70);
+    EXPECT_EQ(now.musicVolume, 80);
+    EXPECT_TRUE(now.fullscreen);
+    EXPECT_TRUE(contents(path).starts_with("; mine\n")) << contents(path);
+
+    // A second game that read the file before: its own change goes in, the first one's stay.
+    Settings second = loaded;
+    second.effectsVolume = 10;
+    second.windowSize = 2;
+    ASSERT_EQ(store.save(loaded, second), SettingsStore::SaveResult::saved);
+    const Settings both = store.load();
+    EXPECT_EQ(both.musicVolume, 80);
+    EXPECT_TRUE(both.fullscreen);
+    EXPECT_EQ(both.effectsVolume, 10);
+    EXPECT_EQ(both.windowSize, 2);
+    EXPECT_EQ(both.musicFolders, (std::vector<std::string>{"/a", "/hand"}));
+
+    // Emptied in this run, a list is emptied in the file.
+    Settings emptied = both;
+    emptied.musicFolders.clear();
+    ASSERT_EQ(store.save(both, emptied), SettingsStore::SaveResult::saved);
+    EXPECT_EQ(store.load(), emptied);
+}
+
+TEST(Settings, AReadOnlyFileIsNotWrittenALinkIsWrittenThroughAndModesAreKept)
+{
+    struct Case {
+        const char* what;
+        // The mode of the file to start with; 0 when there is none.
+        mode_t mode;
+        bool linked;
+        SettingsStore::SaveResult result;
+        mode_t after;
+    };
+    const Case cases[] = {
+        {"a plain file", 0640, false, SettingsStore::SaveResult::saved, 0640},
+        {"a read-only file", 0444, false, SettingsStore::SaveResult::readOnly, 0444},
+        {"a file without the owner's write bit", 0464, false, SettingsStore::SaveResult::readOnly, 0464},
+        {"a link to a file in another folder", 0604, true, SettingsStore::SaveResult::saved, 0604},
+        {"a new file", 0, false, SettingsStore::SaveResult::saved, 0666 & ~0027},
+        {"a link to a file not made yet", 0, true, SettingsStore::SaveResult::saved, 0666 & ~0027},
+    };
+    const mode_t umaskBefore = umask(0027);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixtures::TempFolder folder;
+        std::filesystem::create_directories(folder / "config");
+        std::filesystem::create_directories(folder / "dotfiles");
+        const auto path = folder / "config" / "settings.ini";
+        const auto file = c.linked ? folder / "dotfiles" / "settings.ini" : path;
+        const std::string original = "; kept\n[audio]\nmusic_volume = 30\n";
+        if (c.mode != 0) {
+            fixtures::writeBytes(file, original);
+            std::filesystem::permissions(file, static_cast<std::filesystem::perms>(c.mode));
+        }
+        if (c.linked)
+            std::filesystem::create_symlink("../dotfiles/settings.ini", path);
+
+        const SettingsStore store(path);
+        const Settings loaded = store.load();
+        Settings changed = loaded;
+        changed.musicVolume = 77;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(store.save(loaded, changed), c.result);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(lineCount(told), c.result == SettingsStore::SaveResult::saved ? 0 : 1) << told;
+
+        EXPECT_EQ(std::filesystem::is_symlink(path), c.linked);
+        struct stat written = {};
+        ASSERT_EQ(::stat(file.c_str(), &written), 0);
+        EXPECT_EQ(written.st_mode & 07777, c.after);
+        EXPECT_EQ(store.load().musicVolume, c.result == SettingsStore::SaveResult::saved ? 77 : 30);
+        if (c.mode != 0) {
+            EXPECT_TRUE(contents(file).starts_with("; kept\n")) << contents(file);
+        }
+        for (const char* beside : {"config", "dotfiles"})
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / beside),
+                                    std::filesystem::directory_iterator{}),
+                      c.linked || std::string(beside) == "config" ? 1 : 0)
+                << "no temporary file is left in " << beside;
+    }
+    umask(umaskBefore);
 }
 
 TEST(Settings, AMissingFileGivesTheDefaultsAndIsNotWrittenByReading)

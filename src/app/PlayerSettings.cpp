@@ -5,7 +5,6 @@
 #include "platform/system/Launcher.h"
 #include "resource/Pad.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsStore.h"
 
 namespace PlayerSettings
 {
@@ -33,8 +32,9 @@ bool change(const Settings& settings)
 {
     if (settings == Settings::current())
         return true;
+    const Settings before = Settings::current();
     putInForce(settings);
-    return save();
+    return save(before) == SettingsStore::SaveResult::saved;
 }
 
 void putInForce(const Settings& settings)
@@ -47,9 +47,9 @@ void putInForce(const Settings& settings)
         platform::SetWindowSizeExtendRate(platform::LauncherDialog::kOptionScales[settings.windowSize], -1.0);
 }
 
-bool save()
+SettingsStore::SaveResult save(const Settings& before)
 {
-    return SettingsStore(SettingsFile::defaultPath()).save(Settings::current());
+    return SettingsStore(SettingsFile::defaultPath()).save(before, Settings::current());
 }
 
 void apply()

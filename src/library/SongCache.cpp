@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
+#include "settings/XdgFolders.h"
 #include "storage/SqliteFile.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -85,21 +85,13 @@ std::string columnText(sqlite3_stmt* statement, int column)
 
 std::filesystem::path SongCache::defaultPath()
 {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    std::filesystem::path base;
-    if (cache && *cache && std::filesystem::path(cache).is_absolute()) {
-        base = cache;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : ".") / ".cache";
-    }
-    return base / "ferionda" / "library.sqlite";
+    return xdg::cacheFolder() / "library.sqlite";
 }
 
 std::unique_ptr<SongCache> SongCache::open(const std::filesystem::path& file)
 {
-    const storage::SqliteFileKind kind{"song cache", kCreateSchema, kSchemaVersion, ".broken", kBusyMilliseconds,
-                                       tellOnce};
+    const storage::SqliteFileKind kind{"song cache", kCreateSchema,     kSchemaVersion,
+                                       ".broken",    kBusyMilliseconds, tellOnce};
     return std::unique_ptr<SongCache>(new SongCache(storage::openSqliteFile(file, kind), file));
 }
 

@@ -18,7 +18,8 @@ namespace
 std::vector<std::string> foldersMadeReady()
 {
     SongFolders::makePlayerFolder();
-    return SongFolders::list();
+    // The music folders of the settings read at start: the settings file is read once.
+    return SongFolders::list(Settings::current().musicFolders);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/system/System.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
+#include "settings/XdgFolders.h"
 
 namespace replay
 {
@@ -148,15 +149,7 @@ bool recordPathPending()
 
 std::string replayFolder()
 {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path base;
-    if (data && *data && std::filesystem::path(data).is_absolute()) {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return (base / "ferionda" / "replays").string();
+    return (xdg::dataFolder() / "replays").string();
 }
 
 std::string safeFileNamePart(const std::string& name)

@@ -83,9 +83,9 @@ void OptionsScene::updateList(Settings& settings)
 bool OptionsScene::leave()
 {
     const Settings& now = Settings::current();
-    const bool saved = now == entered_ || PlayerSettings::save();
-    if (!saved && !toldNotSaved_) {
-        notice_.show(std::string(kNotSaved));
+    const auto saved = PlayerSettings::save(entered_);
+    if (saved != SettingsStore::SaveResult::saved && !toldNotSaved_) {
+        notice_.show(std::string(saved == SettingsStore::SaveResult::readOnly ? kReadOnly : kNotSaved));
         toldNotSaved_ = true;
         return false;
     }

@@ -16,6 +16,8 @@ class OptionsScene : public AbstractScene
   public:
     static constexpr std::string_view kHeading = "設定";
     static constexpr std::string_view kNotSaved = "設定を保存できませんでした（変更は有効です）";
+    static constexpr std::string_view kReadOnly =
+        "設定ファイルが読み取り専用のため保存しませんでした（変更は有効です）";
 
     explicit OptionsScene(IOnSceneChangedListener* listener);
     ~OptionsScene() override;

@@ -4,15 +4,16 @@
 
 #include <ini.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 std::string trimmed(const std::string& text)
 {
@@ -32,6 +33,69 @@ void configureReader()
     ini_allow_inline_comments = false;
 }
 
+// UTF-8 without NUL bytes, overlong forms or surrogates.
+bool isText(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == 0)
+            return false;
+        int length = byte < 0x80           ? 1
+                     : (byte >> 5) == 0x6  ? 2
+                     : (byte >> 4) == 0xE  ? 3
+                     : (byte >> 3) == 0x1E ? 4
+                                           : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size())
+            return false;
+        std::uint32_t code = length == 1 ? byte : byte & (0x7Fu >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
+}
+
+std::string whatItIs(mode_t mode)
+{
+    const char* kind = S_ISFIFO(mode)   ? "a FIFO"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISDIR(mode)  ? "a folder"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "something else";
+    return std::string("it is ") + kind + ", not a regular file";
+}
+
+// Reads up to limit + 1 bytes, so that a file that grew past the limit since it was looked at shows it.
+bool readUpTo(int descriptor, std::uintmax_t limit, std::string* text)
+{
+    char buffer[65536];
+    while (text->size() <= limit) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            return true;
+        text->append(buffer, static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+std::string tooLarge(std::uintmax_t size)
+{
+    return "it is " + std::to_string(size / (1 << 20)) + " MB, far more than settings take";
+}
+
 } // namespace
 
 std::filesystem::path SettingsFile::defaultPath()
@@ -39,11 +103,58 @@ std::filesystem::path SettingsFile::defaultPath()
     return xdg::configFolder() / "settings.ini";
 }
 
-std::optional<SettingsFile> SettingsFile::read(const std::filesystem::path& path)
+SettingsFile::Found SettingsFile::find(const std::filesystem::path& path)
 {
-    std::unique_ptr<std::FILE, FileCloser> file{std::fopen(path.c_str(), "r")};
-    if (!file)
-        return std::nullopt;
+    Found found;
+    // Not blocking: a FIFO with no writer would otherwise hold the open forever.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        const int openError = errno;
+        struct stat status = {};
+        if (openError == ENOENT || openError == ENOTDIR)
+            return found;
+        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+            found.kind = Found::Kind::notAFile;
+            found.why = whatItIs(status.st_mode);
+        } else if (openError == ELOOP) {
+            found.kind = Found::Kind::notAFile;
+            found.why = "its links lead round in a loop";
+        } else {
+            found.kind = Found::Kind::damaged;
+            found.why = std::string("it cannot be read (") + std::strerror(openError) + ")";
+        }
+        return found;
+    }
+    // The type of what was opened, not of what the name holds by now.
+    struct stat status = {};
+    std::string text;
+    if (::fstat(descriptor, &status) != 0) {
+        found.kind = Found::Kind::damaged;
+        found.why = std::string("it cannot be read (") + std::strerror(errno) + ")";
+    } else if (!S_ISREG(status.st_mode)) {
+        found.kind = Found::Kind::notAFile;
+        found.why = whatItIs(status.st_mode);
+    } else if (static_cast<std::uintmax_t>(status.st_size) > kLargestFile) {
+        found.kind = Found::Kind::damaged;
+        found.why = tooLarge(static_cast<std::uintmax_t>(status.st_size));
+    } else if (!readUpTo(descriptor, kLargestFile, &text)) {
+        found.kind = Found::Kind::damaged;
+        found.why = std::string("it cannot be read (") + std::strerror(errno) + ")";
+    } else if (text.size() > kLargestFile) {
+        found.kind = Found::Kind::damaged;
+        found.why = tooLarge(text.size());
+    } else {
+        found.kind = isText(text) ? Found::Kind::text : Found::Kind::damaged;
+        if (found.kind == Found::Kind::damaged)
+            found.why = "it is not text (UTF-8)";
+        found.text = std::move(text);
+    }
+    ::close(descriptor);
+    return found;
+}
+
+SettingsFile SettingsFile::parse(const std::string& text)
+{
     configureReader();
     SettingsFile settings;
     const auto store = [](void* user, const char* section, const char* name, const char* value) -> int {
@@ -56,8 +167,18 @@ std::optional<SettingsFile> SettingsFile::read(const std::filesystem::path& path
             entry->second += std::string("\n") + value;
         return 1;
     };
-    settings.firstBadLine_ = ini_parse_file(file.get(), store, &settings);
+    settings.firstBadLine_ = ini_parse_string(text.c_str(), store, &settings);
     return settings;
+}
+
+std::optional<SettingsFile> SettingsFile::read(const std::filesystem::path& path)
+{
+    const Found found = find(path);
+    if (found.text)
+        return parse(*found.text);
+    if (found.kind != Found::Kind::missing)
+        std::fprintf(stderr, "ferionda: %s: %s; it is not read\n", path.c_str(), found.why.c_str());
+    return std::nullopt;
 }
 
 std::optional<std::string> SettingsFile::value(const std::string& key) const

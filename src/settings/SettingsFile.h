@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -14,9 +15,38 @@
 class SettingsFile
 {
   public:
+    // Files larger than this are no settings file a person wrote: they are not read.
+    static constexpr std::uintmax_t kLargestFile = 1 << 20;
+
+    // What is at a settings file's path, looked at once through one descriptor.
+    struct Found {
+        enum class Kind {
+            // Nothing there: the defaults, quietly.
+            missing,
+            // A regular file of text.
+            text,
+            // A regular file but no text a person wrote (too large, unreadable, not UTF-8): what can be read
+            // is used, and the file is set aside rather than rewritten.
+            damaged,
+            // Not a regular file (a FIFO, a device, a folder): never read, set aside nor replaced.
+            notAFile,
+        };
+        Kind kind = Kind::missing;
+        // The bytes, when they could be read.
+        std::optional<std::string> text;
+        // Why the file is damaged or not a file.
+        std::string why;
+    };
+
     // $XDG_CONFIG_HOME/ferionda/settings.ini.
     static std::filesystem::path defaultPath();
-    // The file's keys and values; nullopt when the file cannot be opened (most often: it does not exist).
+    // Opens path without waiting on it (a FIFO with no writer does not block) and reads it only when it is
+    // a regular file of at most kLargestFile bytes; a link is followed.
+    static Found find(const std::filesystem::path& path);
+    // The keys and values of a settings file's text.
+    static SettingsFile parse(const std::string& text);
+    // The keys and values of the file at path; nullopt when it is missing, or when it cannot be read at all,
+    // which one line on standard error tells.
     static std::optional<SettingsFile> read(const std::filesystem::path& path);
 
     // The value of key; nullopt when the file does not set it.

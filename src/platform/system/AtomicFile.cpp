@@ -3,12 +3,45 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform
+{
+
+namespace
+{
+
+// What a name stands for through its symbolic links (a relative link read from the link's own folder); a
+// name that is no link stands for itself. Links that lead round in a loop end where the count runs out.
+std::filesystem::path throughLinks(std::filesystem::path path)
+{
+    constexpr int kMostLinks = 40;
+    for (int hop = 0; hop < kMostLinks; ++hop) {
+        std::error_code error;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error)
+            break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+// Six letters or digits, as mkstemp puts at the end of a temporary name.
+std::string randomTail()
+{
+    constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string tail(6, ' ');
+    for (char& letter : tail)
+        letter = kLetters[random() % (sizeof kLetters - 1)];
+    return tail;
+}
+
+} // namespace
 
 AtomicFile::~AtomicFile()
 {
@@ -18,18 +51,26 @@ AtomicFile::~AtomicFile()
 bool AtomicFile::open(const std::string& path, std::string* error)
 {
     discard();
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = throughLinks(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     path_ = path;
-    temporary_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    target_ = target.string();
     failure_.clear();
-    descriptor_ = ::mkstemp(temporary_.data());
+    // Created with the permissions every new file gets (the umask applies), not mkstemp's private ones.
+    constexpr int kMostTries = 100;
+    for (int attempt = 0; attempt < kMostTries && descriptor_ < 0; ++attempt) {
+        temporary_ = (folder / ("." + target.filename().string() + "." + randomTail())).string();
+        descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor_ < 0 && errno != EEXIST)
+            break;
+    }
     if (descriptor_ < 0) {
         *error = "cannot create a temporary file for " + path + ": " + std::strerror(errno);
         return false;
     }
-    // mkstemp makes the file private; the finished file gets the usual permissions.
-    ::fchmod(descriptor_, 0644);
+    struct stat replaced = {};
+    if (::stat(target_.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode))
+        ::fchmod(descriptor_, replaced.st_mode & 0777);
     return true;
 }
 
@@ -74,7 +115,7 @@ bool AtomicFile::commit(std::string* error)
     if (::close(descriptor_) != 0)
         remember("cannot write");
     descriptor_ = -1;
-    if (failure_.empty() && ::rename(temporary_.c_str(), path_.c_str()) != 0)
+    if (failure_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
         remember("cannot rename the temporary file to");
     if (failure_.empty())
         return true;

@@ -5,12 +5,16 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform
+{
 
 // A file that appears under its name only once it is complete: it is written to a temporary file in the
 // same folder and renamed over the name on commit, so nobody ever reads half of it, and a write that fails
-// or is abandoned leaves whatever was there before.
-class AtomicFile {
+// or is abandoned leaves whatever was there before. A name that is a symbolic link stays one: the file it
+// leads to is replaced, in that file's own folder. A file replaced keeps its permissions; a new one gets
+// those the umask leaves, as any new file.
+class AtomicFile
+{
   public:
     AtomicFile() = default;
     // An uncommitted temporary file is removed.
@@ -18,7 +22,8 @@ class AtomicFile {
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside path; false with the reason in *error.
+    // Creates the temporary file beside path (beside the file a link at path leads to); false with the
+    // reason in *error.
     bool open(const std::string& path, std::string* error);
     bool isOpen() const { return descriptor_ >= 0; }
     // Appends; a failure is remembered and reported by commit.
@@ -33,6 +38,8 @@ class AtomicFile {
     void discard();
 
     std::string path_;
+    // The file replaced on commit: path_, or where its links lead.
+    std::string target_;
     std::string temporary_;
     int descriptor_ = -1;
     // The first failure, with its reason; empty while all went well.
