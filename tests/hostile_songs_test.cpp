@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioStream.h"
@@ -19,6 +20,7 @@
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "support/AudioFixtures.h"
+#include "support/GameProcess.h"
 #include "support/HeadlessSession.h"
 #include "support/HostileSongs.h"
 
@@ -346,6 +348,45 @@ TEST_F(HostileFormatFiles, EachDecodesToSomethingValidOrIsReportedUnreadable)
         }
         StopMusic();
         DeleteSoundMem(sound);
+    }
+}
+
+TEST_F(HostileFormatFiles, TheAnalysisReadsEachOrSaysWhy)
+{
+    for (const HostileSong& file : files) {
+        SCOPED_TRACE(file.what);
+        testsupport::Watchdog watchdog("analysing " + file.what, kStepLimit);
+        const SongFacts facts = SongAnalysis::analyse((folder->path() / file.fileName).string());
+        if (file.decodes == Decodes::no) {
+            EXPECT_FALSE(facts.readable);
+            EXPECT_FALSE(facts.unreadableReason.empty());
+            continue;
+        }
+        ASSERT_TRUE(facts.readable) << facts.unreadableReason;
+        EXPECT_EQ(facts.sampleRate, file.sampleRate);
+        EXPECT_GE(facts.frames, file.minFrames);
+        EXPECT_LE(facts.frames, file.maxFrames);
+    }
+}
+
+// The real program with every one of these files in its PlayList: a short run, its analysis worker
+// reading them all, ends normally, and the listing ends with a line for each.
+TEST_F(HostileFormatFiles, TheGameRunsBesideThemAndListsThem)
+{
+    fixtures::TempFolder game;
+    testsupport::makeHostileFormatFiles(game / "PlayList");
+    const testsupport::GameRun run =
+        testsupport::runGame({"--headless", "--frames", "120"}, game.path().string());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const testsupport::GameRun listing = testsupport::runGame({"--list-songs"}, game.path().string());
+    ASSERT_EQ(listing.exitCode, 0) << listing.output;
+    for (const HostileSong& file : files) {
+        SCOPED_TRACE(file.what);
+        const auto line = listing.output.find("\tPlayList/" + file.fileName);
+        ASSERT_NE(line, std::string::npos) << listing.output;
+        const auto start = listing.output.rfind('\n', line) + 1;
+        const std::string text = listing.output.substr(start, listing.output.find('\n', line) - start);
+        EXPECT_EQ(text.find("\tunreadable\t") != std::string::npos, file.decodes == Decodes::no) << text;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -21,8 +22,10 @@
 #include "library/SongFactsFeed.h"
 #include "library/SongLibrary.h"
 #include "music/SoundWave.h"
+#include "platform/audio/AudioStream.h"
 #include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
+#include "support/Unprivileged.h"
 
 namespace
 {
@@ -126,6 +129,53 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     EXPECT_NE(reasons[0], reasons[1]);
     EXPECT_NE(reasons[0], reasons[3]);
     EXPECT_NE(reasons[1], reasons[3]);
+}
+
+// A song at a rate the mixer cannot play is refused by every reader, and the analysis names the rate: at
+// 1 Hz a few seconds of samples would take hours to analyse.
+TEST(SongAnalysis, SampleRatesTheMixerCannotPlayAreRefusedWithTheRate)
+{
+    fixtures::TempFolder folder;
+    struct Case {
+        int rate;
+        bool playable;
+    };
+    for (const Case& c : {Case{1, false}, Case{7999, false}, Case{8000, true}, Case{384000, true},
+                          Case{384001, false}, Case{1000000, false}}) {
+        SCOPED_TRACE(c.rate);
+        const auto path = (folder / (std::to_string(c.rate) + ".wav")).string();
+        fixtures::writeWav(path, fixtures::tone(4096, 2, c.rate, 440.0, 0.3));
+        EXPECT_EQ(platform::probeAudioFile(path).readable, c.playable);
+        const int soft = platform::LoadSoftSound(path);
+        EXPECT_EQ(soft != -1, c.playable);
+        platform::DeleteSoftSound(soft);
+        const SongFacts facts = SongAnalysis::analyse(path);
+        EXPECT_EQ(facts.readable, c.playable) << facts.unreadableReason;
+        EXPECT_EQ(facts.format, "WAV");
+        if (!c.playable) {
+            EXPECT_NE(facts.unreadableReason.find(" " + std::to_string(c.rate) + " Hz"), std::string::npos)
+                << facts.unreadableReason;
+        }
+    }
+}
+
+// A song the game may not read says so, not that it is no song; permission bits do not stop root, so the
+// analysis runs as another user there.
+TEST(SongAnalysis, AFileWithoutReadPermissionIsToldApartFromAnUndecodableOne)
+{
+    fixtures::TempFolder folder;
+    const auto path = folder / "locked.wav";
+    fixtures::writeWav(path, fixtures::tone(kRate, 2, kRate, 440.0, 0.3));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const int answer = testsupport::runUnprivileged([&] {
+        const SongFacts facts = SongAnalysis::analyse(path.string());
+        std::fprintf(stderr, "told: %s (%s)\n", facts.unreadableReason.c_str(), facts.format.c_str());
+        return !facts.readable && facts.unreadableReason == "読み取りが許可されていません" &&
+                       facts.format == "WAV"
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(answer, 0);
 }
 
 // The timeline follows the song: silence never fires, changing chords fire every band, and a song silent
@@ -268,6 +318,27 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
     }
     EXPECT_GE(stored, static_cast<long>(finished.size()));
     EXPECT_LT(stored, kSongs / 2);
+}
+
+// Destroyed in the middle of a long song, the worker lets the song go instead of finishing it, and keeps
+// nothing of it: the game's exit waits for no analysis.
+TEST(AnalysisWorker, DestroyedMidSongItLetsTheSongGoAtOnce)
+{
+    fixtures::TempFolder folder;
+    const auto song = folder / "long.wav";
+    // Twenty minutes of 8 kHz mono: cheap to write and to decode, some seconds of band analysis.
+    fixtures::writeWav(song, fixtures::tone(20 * 60 * 8000, 1, 8000, 440.0, 0.3));
+    const SongKey key = *SongKey::of(song.string());
+    const auto cacheFile = folder / "library.sqlite";
+    std::optional<AnalysisWorker> worker(std::in_place, cacheFile);
+    worker->submit(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(worker->pending(), 1u) << "still on the song";
+    const auto start = std::chrono::steady_clock::now();
+    worker.reset();
+    // A guard against waiting for the whole song, not a measure of speed.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_FALSE(SongCache::open(cacheFile)->lookup(key));
 }
 
 // Polls the feed once a frame until nothing is pending or ten seconds passed.

@@ -26,6 +26,7 @@
 #include "settings/SettingsFile.h"
 #include "support/AudioFixtures.h"
 #include "support/GameProcess.h"
+#include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
 
@@ -260,6 +261,40 @@ TEST_F(SongScan, FoldersThatCannotBeReadAreSkipped)
     if (root_user)
         expected.insert(expected.begin(), "locked/Hidden.mp3");
     EXPECT_EQ(paths(result.songs, root), expected) << (root_user ? "run as root: the folder reads" : "");
+}
+
+// A folder the game may not enter is named on standard error, once in a run however often it is scanned;
+// permission bits do not stop root, so the scans run as another user there.
+TEST_F(SongScan, AFolderThatCannotBeEnteredIsNamedOnce)
+{
+    song("Open.mp3");
+    song("locked/Hidden.mp3");
+    const fs::path closed = top / "closed";
+    fs::create_directories(closed);
+    fs::permissions(root / "locked", fs::perms::none);
+    fs::permissions(closed, fs::perms::none);
+    const int answer = testsupport::runUnprivileged([&] {
+        testing::internal::CaptureStderr();
+        const auto first = scan({root, closed});
+        const auto again = scan({root, closed});
+        const std::string told = testing::internal::GetCapturedStderr();
+        std::fprintf(stderr, "%s", told.c_str());
+        const auto count = [&](const std::string& text) {
+            std::size_t found = 0;
+            for (auto at = told.find(text); at != std::string::npos; at = told.find(text, at + 1))
+                ++found;
+            return found;
+        };
+        const bool once = count((root / "locked").string() + ":") == 1 && count(closed.string() + ":") == 1 &&
+                          std::count(told.begin(), told.end(), '\n') == 2;
+        return once && paths(first.songs, root) == std::vector<std::string>{"Open.mp3"} &&
+                       paths(again.songs, root) == std::vector<std::string>{"Open.mp3"}
+                   ? 0
+                   : 1;
+    });
+    fs::permissions(root / "locked", fs::perms::owner_all);
+    fs::permissions(closed, fs::perms::owner_all);
+    EXPECT_EQ(answer, 0);
 }
 
 // Every entry under a folder with its kind, size and modification time, links not followed.

@@ -5,6 +5,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <stop_token>
 #include <utility>
 
 #include "library/SongAnalysis.h"
@@ -16,6 +22,8 @@ namespace
 // Results per cache transaction while songs keep coming; a shorter batch is stored whenever the queue
 // runs dry, so a pause loses nothing.
 constexpr std::size_t kBatch = 8;
+// The longest the worker's destruction waits for its thread: two frames.
+constexpr std::chrono::milliseconds kLongestWait{33};
 
 // The calling thread runs only when a core would otherwise idle; where that is refused, at the weakest
 // nice level (on Linux nice applies to the one thread).
@@ -28,74 +36,114 @@ void lowerPriority()
 
 } // namespace
 
+struct AnalysisWorker::Shared {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<SongKey> queue;
+    std::vector<AnalysisResult> finished;
+    // Finished results not yet in the cache.
+    std::vector<std::pair<SongKey, SongFacts>> unstored;
+    // The song in hand, counted in pending().
+    bool analysing = false;
+    bool stopping = false;
+    // Set by the thread as it returns.
+    bool ended = false;
+    std::condition_variable endedChanged;
+    // Asked to stop, the song in hand is let go between two blocks of its analysis.
+    std::stop_source stop;
+};
+
 AnalysisWorker::AnalysisWorker(std::filesystem::path cacheFile)
-    : thread_([this, file = std::move(cacheFile)] { run(file); })
+    : cacheFile_(std::move(cacheFile)), shared_(std::make_shared<Shared>()),
+      thread_([shared = shared_, file = cacheFile_] { run(shared, file); })
 {
 }
 
 AnalysisWorker::~AnalysisWorker()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->queue.clear();
+    shared_->stop.request_stop();
+    shared_->wake.notify_one();
+    if (shared_->endedChanged.wait_for(lock, kLongestWait, [this] { return shared_->ended; })) {
+        lock.unlock();
+        thread_.join();
+        return;
     }
-    wake_.notify_one();
-    thread_.join();
+    std::vector<std::pair<SongKey, SongFacts>> left;
+    left.swap(shared_->unstored);
+    lock.unlock();
+    thread_.detach();
+    if (!left.empty())
+        SongCache::open(cacheFile_)->store(left);
 }
 
 void AnalysisWorker::submit(SongKey key)
 {
     {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(key));
+        std::lock_guard lock(shared_->mutex);
+        shared_->queue.push_back(std::move(key));
     }
-    wake_.notify_one();
+    shared_->wake.notify_one();
 }
 
 std::vector<AnalysisResult> AnalysisWorker::poll()
 {
     std::vector<AnalysisResult> results;
-    std::lock_guard lock(mutex_);
-    results.swap(finished_);
+    std::lock_guard lock(shared_->mutex);
+    results.swap(shared_->finished);
     return results;
 }
 
 std::size_t AnalysisWorker::pending()
 {
-    std::lock_guard lock(mutex_);
-    return queue_.size() + (analysing_ ? 1 : 0) + finished_.size();
+    std::lock_guard lock(shared_->mutex);
+    return shared_->queue.size() + (shared_->analysing ? 1 : 0) + shared_->finished.size();
 }
 
-void AnalysisWorker::run(const std::filesystem::path& cacheFile)
+void AnalysisWorker::run(const std::shared_ptr<Shared>& shared, const std::filesystem::path& cacheFile)
 {
     lowerPriority();
     const std::unique_ptr<SongCache> cache = SongCache::open(cacheFile);
-    std::vector<std::pair<SongKey, SongFacts>> batch;
+    const auto storeFinished = [&] {
+        std::vector<std::pair<SongKey, SongFacts>> batch;
+        {
+            std::lock_guard lock(shared->mutex);
+            batch.swap(shared->unstored);
+        }
+        if (!batch.empty())
+            cache->store(batch);
+    };
     for (;;) {
         SongKey key;
         {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_)
+            std::unique_lock lock(shared->mutex);
+            shared->wake.wait(lock, [&] { return shared->stopping || !shared->queue.empty(); });
+            if (shared->stopping)
                 break;
-            key = std::move(queue_.front());
-            queue_.pop_front();
-            analysing_ = true;
+            key = std::move(shared->queue.front());
+            shared->queue.pop_front();
+            shared->analysing = true;
         }
-        SongFacts facts = SongAnalysis::analyse(key.path);
-        batch.emplace_back(key, facts);
-        bool idle = false;
+        std::optional<SongFacts> facts = SongAnalysis::analyse(key.path, shared->stop.get_token());
+        bool store = false;
         {
-            std::lock_guard lock(mutex_);
-            finished_.push_back({std::move(key), std::move(facts)});
-            analysing_ = false;
-            idle = queue_.empty();
+            std::lock_guard lock(shared->mutex);
+            shared->analysing = false;
+            if (facts) {
+                shared->unstored.emplace_back(key, *facts);
+                shared->finished.push_back({std::move(key), std::move(*facts)});
+            }
+            store = shared->queue.empty() || shared->unstored.size() >= kBatch;
         }
-        if (idle || batch.size() >= kBatch) {
-            cache->store(batch);
-            batch.clear();
-        }
+        if (store)
+            storeFinished();
     }
-    cache->store(batch);
+    storeFinished();
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->ended = true;
+    }
+    shared->endedChanged.notify_all();
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -23,8 +21,10 @@ struct AnalysisResult {
 //
 // The game's thread submits keys it found missing in the cache and polls once per frame. Neither call
 // waits for an analysis: the lock they take guards only the queue and the finished results.
-// Destroying the worker lets the song in hand finish (up to a second or so), drops the songs not yet
-// started, stores what was finished and joins the thread: do it on exit, not in a frame.
+// Destroying the worker drops the songs not yet started, lets go of the song in hand within a few
+// milliseconds of its work (nothing of it is kept), stores what was finished and waits at most two frames
+// for the thread. At the lowest priority on a busy machine the thread may not run for seconds; it is then
+// left to end on its own and the finished results are stored from the destroying thread.
 //
 // How the library uses it, in short:
 //   auto cache = SongCache::open(SongCache::defaultPath());  // at start, on the game's thread
@@ -50,14 +50,12 @@ class AnalysisWorker
     std::size_t pending();
 
   private:
-    void run(const std::filesystem::path& cacheFile);
+    // What the thread and the worker share; the thread keeps it alive after the worker is gone.
+    struct Shared;
 
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<SongKey> queue_;
-    std::vector<AnalysisResult> finished_;
-    // The song in hand, counted in pending().
-    bool analysing_ = false;
-    bool stopping_ = false;
+    static void run(const std::shared_ptr<Shared>& shared, const std::filesystem::path& cacheFile);
+
+    std::filesystem::path cacheFile_;
+    std::shared_ptr<Shared> shared_;
     std::thread thread_;
 };

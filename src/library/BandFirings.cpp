@@ -61,7 +61,7 @@ std::int64_t BandFirings::firstFrameOf(int step, std::int64_t frames)
     return (frames * step + kSteps - 1) / kSteps;
 }
 
-BandTimeline BandFirings::of(const platform::AudioBuffer& song)
+BandTimeline BandFirings::of(const platform::AudioBuffer& song, std::stop_token stop)
 {
     BandTimeline timeline;
     const std::int64_t frames = frameCount(song);
@@ -71,7 +71,7 @@ BandTimeline BandFirings::of(const platform::AudioBuffer& song)
     for (auto& counts : timeline)
         counts.assign(kSteps, 0);
     int step = 0;
-    for (std::int64_t frame = 0; frame < frames; ++frame) {
+    for (std::int64_t frame = 0; frame < frames && !stop.stop_requested(); ++frame) {
         while (frame >= firstFrameOf(step + 1, frames))
             ++step;
         const auto fired = firings.analyseNextFrame();

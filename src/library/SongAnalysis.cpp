@@ -1,7 +1,7 @@
 #include "library/SongAnalysis.h"
 
+#include <exception>
 #include <filesystem>
-#include <system_error>
 
 #include "library/BandFirings.h"
 #include "library/SongFileName.h"
@@ -20,31 +20,37 @@ SongFacts unreadable(std::string reason, std::string format)
     return facts;
 }
 
-} // namespace
-
-const char* const SongAnalysis::kUndecodable = "音声として読み取れません";
-
-SongFacts SongAnalysis::analyse(const std::string& path)
+// Why the file's head was refused, in the game's language.
+std::string reasonFor(const platform::AudioFileInfo& head)
 {
-    const std::string resolved = platform::ResolvePath(path);
-    // A song's format is what its head says; a file whose head names none (or that is not read, being no
-    // plain file) goes by its extension.
-    const auto named = SongFileName::parse(std::filesystem::path(resolved).filename().string());
-    std::string format = named ? named->format : std::string();
-    std::error_code error;
-    const auto status = std::filesystem::status(resolved, error);
-    if (!std::filesystem::exists(status))
-        return unreadable("ファイルが見つかりません", format);
-    if (!std::filesystem::is_regular_file(status))
-        return unreadable("通常のファイルではありません", format);
-    if (std::filesystem::file_size(resolved, error) == 0)
-        return unreadable("ファイルが空です", format);
+    switch (head.refusal) {
+    case platform::AudioRefusal::missing:
+        return "ファイルが見つかりません";
+    case platform::AudioRefusal::notPlainFile:
+        return "通常のファイルではありません";
+    case platform::AudioRefusal::empty:
+        return "ファイルが空です";
+    case platform::AudioRefusal::notPermitted:
+        return "読み取りが許可されていません";
+    case platform::AudioRefusal::sampleRate:
+        return "サンプリング周波数 " + std::to_string(head.sampleRate) + " Hz には対応していません";
+    default:
+        return SongAnalysis::kUndecodable;
+    }
+}
+
+std::optional<SongFacts> factsOf(const std::string& resolved, std::string format, const std::stop_token& stop)
+{
     const platform::AudioFileInfo head = platform::probeAudioFile(resolved);
     if (!head.format.empty())
         format = head.format;
-    const auto song = platform::decodeAudioFile(resolved);
+    if (!head.readable)
+        return unreadable(reasonFor(head), format);
+    const auto song = platform::decodeAudioFile(resolved, stop);
+    if (stop.stop_requested())
+        return std::nullopt;
     if (!song)
-        return unreadable(kUndecodable, format);
+        return unreadable(SongAnalysis::kUndecodable, format);
 
     SongFacts facts;
     facts.readable = true;
@@ -53,9 +59,35 @@ SongFacts SongAnalysis::analyse(const std::string& path)
     facts.sampleRate = song->sampleRate;
     // When the header does not say, the decoder's output (stereo) is what the game has.
     facts.channels = head.channels > 0 ? head.channels : 2;
-    const platform::Loudness loudness = platform::measureLoudness(*song);
+    const platform::Loudness loudness = platform::measureLoudness(*song, stop);
     facts.loudnessLufs = loudness.integratedLufs;
     facts.peak = loudness.samplePeak;
-    facts.bandFirings = BandFirings::of(*song);
+    facts.bandFirings = BandFirings::of(*song, stop);
+    if (stop.stop_requested())
+        return std::nullopt;
     return facts;
+}
+
+} // namespace
+
+const char* const SongAnalysis::kUndecodable = "音声として読み取れません";
+
+SongFacts SongAnalysis::analyse(const std::string& path)
+{
+    return *analyse(path, std::stop_token{});
+}
+
+std::optional<SongFacts> SongAnalysis::analyse(const std::string& path, std::stop_token stop)
+{
+    const std::string resolved = platform::ResolvePath(path);
+    // A song's format is what its head says; a file whose head names none (or that is not read, being no
+    // plain file) goes by its extension.
+    const auto named = SongFileName::parse(std::filesystem::path(resolved).filename().string());
+    const std::string format = named ? named->format : std::string();
+    // One song's failure, whatever it is (memory for a song too long to hold, say), is that song's alone.
+    try {
+        return factsOf(resolved, format, stop);
+    } catch (const std::exception&) {
+        return unreadable(kUndecodable, format);
+    }
 }

@@ -13,8 +13,8 @@ class SongLibrary;
 
 // Brings what is known of each song to the song library without making the game's thread wait: the song
 // cache answers for every song at once, the songs it does not know are analysed on the worker, and each
-// finished analysis reaches its song when polled. The worker's thread is joined when the feed is
-// destroyed, which may take a second: destroy it on exit, not in a frame.
+// finished analysis reaches its song when polled. Destroying the feed stops the worker, which may take two
+// frames and store a few results: destroy it on exit, not in a frame.
 class SongFactsFeed
 {
   public:

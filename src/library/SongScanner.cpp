@@ -5,11 +5,15 @@
 #include "platform/system/Files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -40,6 +44,20 @@ bool isInside(const std::string& path, const std::string& root)
     return path == root || (path.starts_with(root) && (root == "/" || path[root.size()] == '/'));
 }
 
+// Names a folder the game may not enter on standard error, once in a run: the library rescans every few
+// seconds, and a silent skip would leave the player wondering where the songs went.
+void tellIfNotPermitted(const std::string& folder)
+{
+    if (::access(folder.c_str(), R_OK | X_OK) == 0 || (errno != EACCES && errno != EPERM))
+        return;
+    static std::mutex mutex;
+    static std::set<std::string> told;
+    std::lock_guard lock(mutex);
+    if (told.insert(folder).second)
+        std::fprintf(stderr, "ferionda: %s: no permission to read this folder; its songs are skipped\n",
+                     folder.c_str());
+}
+
 // The folder's entries sorted by their bytes on disk, so the scan reaches files in the same order
 // whatever order the filesystem lists them in.
 std::vector<Entry> entriesOf(const std::string& folder)
@@ -47,8 +65,10 @@ std::vector<Entry> entriesOf(const std::string& folder)
     std::vector<Entry> entries;
     platform::FindData data;
     const int find = platform::FindFirstFileA(folder + "/*", &data);
-    if (find == -1)
+    if (find == -1) {
+        tellIfNotPermitted(folder);
         return entries;
+    }
     do {
         entries.push_back({data.fileName, data.nativeName});
     } while (platform::FindNextFileA(find, &data));

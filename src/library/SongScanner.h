@@ -19,7 +19,8 @@ struct ScannedSong {
 // levels below each folder. A symbolic link is followed only while it stays inside the folder it was
 // found in, and a folder or file reached a second time (same device and inode, by a link, a bind mount or
 // a folder given twice) is skipped, so loops end and every file is listed once, under the path by which
-// it was first reached. Folders that cannot be read are skipped. Nothing is written anywhere.
+// it was first reached. Folders that cannot be read are skipped, and one the game may not enter is named on
+// standard error, once in a run. Nothing is written anywhere.
 class SongScanner
 {
   public:

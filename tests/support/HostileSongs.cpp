@@ -54,31 +54,86 @@ void putLittleEndian32(std::string& bytes, std::size_t at, std::uint32_t value)
         bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
 
-// The first Ogg page of bytes with its body changed by edit and its checksum made right again, so that the
-// damage reaches the codec instead of being dropped by the container.
-std::string editFirstOggPage(std::string bytes, const std::function<void(std::string& body)>& edit)
-{
-    const std::size_t segments = static_cast<unsigned char>(bytes.at(26));
-    const std::size_t headerLength = 27 + segments;
-    std::size_t bodyLength = 0;
-    for (std::size_t i = 0; i < segments; ++i)
-        bodyLength += static_cast<unsigned char>(bytes.at(27 + i));
-    std::string body = bytes.substr(headerLength, bodyLength);
-    edit(body);
-    bytes.replace(headerLength, bodyLength, body);
-    ogg_page page{};
-    page.header = reinterpret_cast<unsigned char*>(bytes.data());
-    page.header_len = static_cast<long>(headerLength);
-    page.body = reinterpret_cast<unsigned char*>(bytes.data() + headerLength);
-    page.body_len = static_cast<long>(bodyLength);
-    ogg_page_checksum_set(&page);
-    return bytes;
-}
-
 std::string bigEndian32(std::uint32_t value)
 {
     return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
             static_cast<char>(value)};
+}
+
+// Where the Ogg page starting at `at` ends its header and its body.
+std::pair<std::size_t, std::size_t> oggPageExtent(const std::string& bytes, std::size_t at)
+{
+    const std::size_t segments = static_cast<unsigned char>(bytes.at(at + 26));
+    const std::size_t headerLength = 27 + segments;
+    std::size_t bodyLength = 0;
+    for (std::size_t i = 0; i < segments; ++i)
+        bodyLength += static_cast<unsigned char>(bytes.at(at + 27 + i));
+    return {headerLength, bodyLength};
+}
+
+// Makes the checksum of the Ogg page starting at `at` right again after an edit, so that the damage reaches
+// the codec instead of being dropped by the container.
+void fixOggChecksum(std::string& bytes, std::size_t at)
+{
+    const auto [headerLength, bodyLength] = oggPageExtent(bytes, at);
+    ogg_page page{};
+    page.header = reinterpret_cast<unsigned char*>(bytes.data() + at);
+    page.header_len = static_cast<long>(headerLength);
+    page.body = reinterpret_cast<unsigned char*>(bytes.data() + at + headerLength);
+    page.body_len = static_cast<long>(bodyLength);
+    ogg_page_checksum_set(&page);
+}
+
+// The first Ogg page of bytes with its body changed by edit.
+std::string editFirstOggPage(std::string bytes, const std::function<void(std::string& body)>& edit)
+{
+    const auto [headerLength, bodyLength] = oggPageExtent(bytes, 0);
+    std::string body = bytes.substr(headerLength, bodyLength);
+    edit(body);
+    bytes.replace(headerLength, bodyLength, body);
+    fixOggChecksum(bytes, 0);
+    return bytes;
+}
+
+// The last Ogg page of bytes claiming that the stream has run `granule` samples by its end.
+std::string setLastOggGranule(std::string bytes, std::uint64_t granule)
+{
+    const std::size_t at = bytes.rfind("OggS");
+    for (std::size_t i = 0; i < 8; ++i)
+        bytes.at(at + 6 + i) = static_cast<char>(granule >> (8 * i));
+    fixOggChecksum(bytes, at);
+    return bytes;
+}
+
+// The CRC-16 (polynomial 0x8005, reflected, from zero) that guards an MP3 info tag.
+std::uint16_t infoTagCrc(const std::string& bytes, std::size_t count)
+{
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        crc ^= static_cast<unsigned char>(bytes[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? static_cast<std::uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<std::uint16_t>(crc >> 1);
+    }
+    return crc;
+}
+
+// An MP3 file (starting with its info frame, as LAME writes it) whose info tag counts `frames` MPEG frames,
+// with the tag's checksum made right again.
+std::string setInfoTagFrames(std::string bytes, std::uint32_t frames)
+{
+    std::size_t tag = bytes.find("Info");
+    if (tag == std::string::npos || tag > 64)
+        tag = bytes.find("Xing");
+    if (tag == std::string::npos || tag > 64 || !(static_cast<unsigned char>(bytes.at(tag + 7)) & 1))
+        throw std::runtime_error("no frame count in the MP3 info tag");
+    bytes.replace(tag + 8, 4, bigEndian32(frames));
+    // LAME's extension ends the tag with a checksum of the frame's first 190 bytes.
+    constexpr std::size_t kCheckedBytes = 190;
+    const std::uint16_t crc = infoTagCrc(bytes, kCheckedBytes);
+    bytes.at(kCheckedBytes) = static_cast<char>(crc >> 8);
+    bytes.at(kCheckedBytes + 1) = static_cast<char>(crc & 0xFF);
+    return bytes;
 }
 
 // An ID3v2.3 tag header announcing `size` bytes of frames (28 bits, seven per byte).
@@ -193,9 +248,35 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     songs.push_back(
         song("both sizes.wav", "a WAV whose RIFF and data sizes both claim 4 GiB", 22050, 22050, false));
 
-    fixtures::Pcm tooFast = fixtures::tone(4096, 2, 3000000, 440.0, 0.3);
-    fixtures::writeWav(folder / "3 MHz.wav", tooFast);
-    songs.push_back(junk("3 MHz.wav", "a WAV at a sample rate of 3 MHz"));
+    // Rates no mixer plays: a song at 1 Hz would take days to analyse, one far too fast overflows the
+    // mixer's rate arithmetic.
+    for (const auto& [name, rate] :
+         {std::pair{"1 Hz.wav", 1}, std::pair{"1 MHz.wav", 1000000}, std::pair{"3 MHz.wav", 3000000}}) {
+        fixtures::writeWav(folder / name, fixtures::tone(4096, 2, rate, 440.0, 0.3));
+        songs.push_back(junk(name, std::string("a WAV at a sample rate of ") + name));
+    }
+
+    // Lengths no file of this size can hold, each in the field its format keeps it in: a header's claim
+    // must never become an allocation.
+    std::string endless = flac;
+    // STREAMINFO's 36-bit total sample count: the low four bits of byte 21 and bytes 22 to 25.
+    endless.at(21) = static_cast<char>(endless.at(21) | 0x0F);
+    endless.replace(22, 4, 4, '\xFF');
+    writeBytes(folder / "endless.flac", endless);
+    songs.push_back(song("endless.flac", "a FLAC song claiming 2^36 - 1 samples", kRate, kRate, false));
+    fixtures::writeMp3(folder / "whole.mp3", second, 128, 9);
+    writeBytes(folder / "endless.mp3", setInfoTagFrames(readBytes(folder / "whole.mp3"), 0xFFFFFFFFu));
+    fs::remove(folder / "whole.mp3");
+    // Without a believable length the decoder keeps the encoder's padding: up to two frames more.
+    songs.push_back({"endless.mp3", "an MP3 song whose info tag counts 2^32 - 1 frames", true, Decodes::yes,
+                     kRate, kRate + 2 * 1152, kRate, false});
+    fixtures::writeSoundFile(folder / "whole.ogg", second, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    writeBytes(folder / "endless.ogg",
+               setLastOggGranule(readBytes(folder / "whole.ogg"), std::uint64_t{1} << 62));
+    fs::remove(folder / "whole.ogg");
+    // Nor does the last page's position trim the final Vorbis block: up to a long block (2048) more.
+    songs.push_back({"endless.ogg", "an Ogg Vorbis song whose last page ends at sample 2^62", true,
+                     Decodes::yes, kRate, kRate + 2048, kRate, false});
 
     fixtures::Pcm silentChannels;
     silentChannels.channels = 0;
@@ -280,9 +361,8 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     songs.push_back(junk("lying tag.mp3", "an ID3 tag announcing 256 MiB in a 1 KiB file"));
     fixtures::writeWav(folder / "wave.mp3", fixtures::tone(22050, 2, 22050, 440.0, 0.3));
     songs.push_back(song("wave.mp3", "a WAV file named like a song", 22050, 22050, false));
-    if (!writePng((folder / "picture.mp3").string(), 64, 64, [](int x, int y) {
-            return 0xFF000000u | static_cast<std::uint32_t>(x * 4099 + y * 97);
-        }))
+    if (!writePng((folder / "picture.mp3").string(), 64, 64,
+                  [](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(x * 4099 + y * 97); }))
         throw std::runtime_error("cannot write picture.mp3");
     songs.push_back(junk("picture.mp3", "a PNG picture named like a song"));
 

@@ -36,9 +36,10 @@ struct HostileSong {
 // Writes every entry into gameFolder/PlayList (created) and answers them; throws when one cannot be made.
 std::vector<HostileSong> makeHostileSongs(const std::filesystem::path& gameFolder);
 
-// The strange files of the other formats (FLAC, Ogg Vorbis, Opus, WAV): cut short, lying about their
-// sizes, without an audio stream, with broken headers, with 0 or 8 channels, at 192 kHz, one sample long.
-// Written into folder (created); `listed` is unused.
+// The strange files of the other formats (FLAC, Ogg Vorbis, Opus, WAV), and MP3 files whose headers lie:
+// cut short, lying about their sizes or claiming lengths beyond any song, without an audio stream, with
+// broken headers, with 0 or 8 channels, at 192 kHz, at rates no mixer plays, one sample long. Written into
+// folder (created); `listed` is unused.
 std::vector<HostileSong> makeHostileFormatFiles(const std::filesystem::path& folder);
 
 // count empty files named 0.flac, 1.flac, ... in folder (created).

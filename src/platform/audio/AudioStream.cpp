@@ -57,38 +57,57 @@ std::string phrase(std::string message)
     return message;
 }
 
-std::unique_ptr<AudioStream> open(const std::string& resolvedPath, std::string& reason)
+// Refuses the file, saying why.
+std::nullptr_t refuse(AudioFileInfo& why, AudioRefusal refusal, std::string reason)
+{
+    why.refusal = refusal;
+    why.reason = std::move(reason);
+    return nullptr;
+}
+
+bool notPermitted(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo& why)
 {
     // Plain files only: opening a pipe blocks for good, and a device can stream without end.
     const std::int64_t size = FileRead_size(resolvedPath);
-    if (size <= 0) {
-        std::error_code ignored;
-        reason = size == 0                                        ? "empty file"
-                 : std::filesystem::exists(resolvedPath, ignored) ? "not a plain file"
-                                                                  : "no such file";
-        return nullptr;
+    if (size == 0)
+        return refuse(why, AudioRefusal::empty, "empty file");
+    if (size < 0) {
+        std::error_code error;
+        const auto status = std::filesystem::status(resolvedPath, error);
+        if (notPermitted(error.value()))
+            return refuse(why, AudioRefusal::notPermitted, phrase(error.message()));
+        return std::filesystem::exists(status) ? refuse(why, AudioRefusal::notPlainFile, "not a plain file")
+                                               : refuse(why, AudioRefusal::missing, "no such file");
     }
     std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
     if (!file) {
-        reason = phrase(std::error_code(errno, std::generic_category()).message());
-        return nullptr;
+        const int error = errno;
+        return refuse(why, notPermitted(error) ? AudioRefusal::notPermitted : AudioRefusal::undecodable,
+                      phrase(std::error_code(error, std::generic_category()).message()));
     }
     const Container container = containerOf(file);
     std::fclose(file);
     std::unique_ptr<AudioStream> stream;
     if (container.sndfile) {
+        std::string reason;
         stream = SndfileStream::open(resolvedPath, &reason);
         if (!stream)
-            reason = std::string(container.name) + ": " + phrase(reason);
+            return refuse(why, AudioRefusal::undecodable,
+                          std::string(container.name) + ": " + phrase(reason));
     } else {
         stream = Mp3Stream::open(resolvedPath);
         if (!stream)
-            reason = "not a known audio format (no MPEG audio found)";
+            return refuse(why, AudioRefusal::undecodable, "not a known audio format (no MPEG audio found)");
     }
-    if (stream && (stream->sampleRate() < kLowestSampleRate || stream->sampleRate() > kHighestSampleRate)) {
-        reason = "sample rate " + std::to_string(stream->sampleRate()) + " Hz out of range";
-        return nullptr;
-    }
+    why.sampleRate = stream->sampleRate();
+    if (!playableSampleRate(stream->sampleRate()))
+        return refuse(why, AudioRefusal::sampleRate,
+                      "sample rate " + std::to_string(stream->sampleRate()) + " Hz out of range");
     return stream;
 }
 
@@ -96,17 +115,17 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, std::string& 
 
 std::unique_ptr<AudioStream> openAudioStream(const std::string& resolvedPath, std::string* reason)
 {
-    std::string why;
+    AudioFileInfo why;
     auto stream = open(resolvedPath, why);
     if (reason)
-        *reason = why;
+        *reason = why.reason;
     return stream;
 }
 
 AudioFileInfo probeAudioFile(std::string_view path)
 {
     AudioFileInfo info;
-    const auto stream = openAudioStream(ResolvePath(path), &info.reason);
+    const auto stream = open(ResolvePath(path), info);
     if (!stream)
         return info;
     info.readable = true;

@@ -11,10 +11,17 @@
 // file's first bytes, not by its name.
 namespace platform {
 
-// Sample rates a song may have: anything a player could meet, and small enough that the mixer's rate
-// arithmetic stays far from overflowing.
-constexpr int kLowestSampleRate = 1;
-constexpr int kHighestSampleRate = 768000;
+// Sample rates a song may have: every rate players meet, from telephone recordings to studio masters. Below,
+// a few seconds of a file would take the analysis hours; above, the mixer's rate arithmetic nears its
+// limits.
+constexpr int kLowestSampleRate = 8000;
+constexpr int kHighestSampleRate = 384000;
+
+// Whether a song at this rate can be played; every reader refuses a file outside it.
+constexpr bool playableSampleRate(int rate)
+{
+    return rate >= kLowestSampleRate && rate <= kHighestSampleRate;
+}
 
 // A song file read front to back as 16-bit stereo frames at the file's own rate: mono is duplicated to
 // both channels, more channels are mixed down to two, and every sample is rounded to the nearest 16-bit
@@ -32,8 +39,12 @@ class AudioStream {
     virtual bool rewind() = 0;
     // The song's length in frames as the file states it, or -1 when it does not say.
     virtual std::int64_t frameCount() const = 0;
-    // The best guess at the length, for sizing a buffer; -1 when there is none.
+    // The best guess at the length, for sizing a buffer; -1 when there is none. Only a hint: a header may
+    // claim any length.
     virtual std::int64_t estimatedFrames() const { return frameCount(); }
+    // The most frames one byte of the file decodes to at the densest coding its format is used with: a
+    // length estimate beyond the file's size times this is a lie. A denser file still decodes whole.
+    virtual std::int64_t mostFramesPerByte() const = 0;
     // The format's name as a player knows it ("FLAC").
     virtual std::string formatName() const = 0;
 
@@ -45,17 +56,22 @@ class AudioStream {
     int fileChannels_;
 };
 
+// What keeps a file from being read, for callers that word the reason in their own language.
+enum class AudioRefusal { none, missing, notPlainFile, empty, notPermitted, sampleRate, undecodable };
+
 // What a file's header says of it, read without decoding the song.
 struct AudioFileInfo {
     bool readable = false;
     // "MP3", "FLAC", "Ogg Vorbis", "Opus" or "WAV" (another name for the rarer kinds the decoders read).
     std::string format;
+    // The header's rate, also when it is why the file is refused.
     int sampleRate = 0;
     int channels = 0;
     // The length in frames when the header gives it, else -1 (an MP3 without an info tag, say).
     std::int64_t frames = -1;
     // Why the file cannot be read, in a few words; empty when it can.
     std::string reason;
+    AudioRefusal refusal = AudioRefusal::none;
 };
 
 // Opens a song for reading (the path as given, already resolved); null when it cannot be read, with the

@@ -18,7 +18,7 @@ struct StateDeleter {
 
 } // namespace
 
-Loudness measureLoudness(const AudioBuffer& song)
+Loudness measureLoudness(const AudioBuffer& song, std::stop_token stop)
 {
     Loudness result;
     if (song.frames() == 0 || song.sampleRate <= 0)
@@ -31,6 +31,8 @@ Loudness measureLoudness(const AudioBuffer& song)
     // Pieces of a second or so: the library copies each into its own block buffer.
     constexpr std::int64_t kPieceFrames = 1 << 16;
     for (std::int64_t at = 0; at < song.frames(); at += kPieceFrames) {
+        if (stop.stop_requested())
+            return result;
         const std::int64_t count = std::min(kPieceFrames, song.frames() - at);
         if (ebur128_add_frames_short(state.get(), song.samples.data() + at * kChannels,
                                      static_cast<std::size_t>(count)) != EBUR128_SUCCESS)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <stop_token>
+
 #include "platform/audio/AudioBuffer.h"
 
 namespace platform
@@ -18,7 +20,8 @@ struct Loudness {
 };
 
 // Measures a decoded song with libebur128. Reads the whole buffer (a five-minute song in a few tenths of a
-// second), so it belongs on a worker thread; it touches no shared state and is safe there.
-Loudness measureLoudness(const AudioBuffer& song);
+// second), so it belongs on a worker thread; it touches no shared state and is safe there. Once `stop` is
+// requested it ends within a piece of a few milliseconds, with a measure of no use.
+Loudness measureLoudness(const AudioBuffer& song, std::stop_token stop = {});
 
 } // namespace platform

@@ -117,6 +117,12 @@ std::int64_t Mp3Stream::estimatedFrames() const
     return length > 0 ? static_cast<std::int64_t>(length) : -1;
 }
 
+std::int64_t Mp3Stream::mostFramesPerByte() const
+{
+    // MPEG-2 layer III at 8 kbit/s and 24 kHz: 24 000 frames from 1 000 bytes, the densest MPEG audio.
+    return 24;
+}
+
 std::string Mp3Stream::formatName() const
 {
     mpg123_frameinfo frame{};

@@ -19,6 +19,8 @@ std::mutex& openMutex()
 }
 
 constexpr float kCentre = 0.70710678f;
+// Samples converted per call into libsndfile: a file's channel count must not size a buffer by itself.
+constexpr std::size_t kScratchSamples = 1 << 16;
 
 struct Weights {
     float left;
@@ -177,7 +179,8 @@ int SndfileStream::read(std::int16_t* out, int maxFrames)
     const int channels = fileChannels();
     int done = 0;
     while (done < maxFrames) {
-        const int wanted = maxFrames - done;
+        const int wanted = std::min(maxFrames - done,
+                                    static_cast<int>(kScratchSamples / static_cast<std::size_t>(channels)));
         scratch_.resize(
             std::max(scratch_.size(), static_cast<std::size_t>(wanted) * static_cast<std::size_t>(channels)));
         const sf_count_t got = sf_readf_float(file_, scratch_.data(), wanted);
@@ -212,6 +215,22 @@ int SndfileStream::read(std::int16_t* out, int maxFrames)
 bool SndfileStream::rewind()
 {
     return sf_seek(file_, 0, SEEK_SET) == 0;
+}
+
+std::int64_t SndfileStream::mostFramesPerByte() const
+{
+    // Uncompressed WAV holds at most a frame a byte, ADPCM a few; lossless and lossy codecs go far denser
+    // on quiet music (FLAC's constant blocks, Opus at 6 kbit/s), and past this a long quiet file only grows
+    // its buffer a few times as it decodes.
+    switch (format_ & SF_FORMAT_TYPEMASK) {
+    case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX:
+    case SF_FORMAT_RF64:
+    case SF_FORMAT_W64:
+        return 4;
+    default:
+        return 16;
+    }
 }
 
 std::string SndfileStream::formatName() const

@@ -25,6 +25,7 @@ class Mp3Stream final : public AudioStream {
     // Exact when the file has an info tag (encoder delay and padding), else -1.
     std::int64_t frameCount() const override;
     std::int64_t estimatedFrames() const override;
+    std::int64_t mostFramesPerByte() const override;
     // "MP3", or "MP2" / "MP1" for the older layers.
     std::string formatName() const override;
 

@@ -32,6 +32,7 @@ class SndfileStream final : public AudioStream {
     int read(std::int16_t* out, int maxFrames) override;
     bool rewind() override;
     std::int64_t frameCount() const override { return frames_; }
+    std::int64_t mostFramesPerByte() const override;
     std::string formatName() const override;
 
   private:
