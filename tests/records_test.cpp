@@ -211,6 +211,8 @@ TEST_F(RecordStoreTest, ASecondGameHoldingTheFileCostsThePlaysWhileItHoldsAndThe
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     replay::Replay played;
     played.song = song("Earlier");
+    // A play of no frames, hashed once before its first.
+    played.checkpoints = {{0, 1, {}}};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(records::countPlay(played, mark(8)));
     EXPECT_FALSE(records::countPlay(played, mark(9)));

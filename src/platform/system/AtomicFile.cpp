@@ -1,5 +1,6 @@
 #include "platform/system/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,19 @@
 #include <unistd.h>
 
 namespace platform {
+
+namespace
+{
+
+// mkstemp's template: the six characters it replaces.
+constexpr std::string_view kUnique = "XXXXXX";
+
+bool letterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+} // namespace
 
 AtomicFile::~AtomicFile()
 {
@@ -21,7 +35,7 @@ bool AtomicFile::open(const std::string& path, std::string* error)
     const std::filesystem::path target(path);
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     path_ = path;
-    temporary_ = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    temporary_ = (folder / ("." + target.filename().string() + "." + std::string(kUnique))).string();
     failure_.clear();
     descriptor_ = ::mkstemp(temporary_.data());
     if (descriptor_ < 0) {
@@ -90,6 +104,17 @@ void AtomicFile::discard()
     ::close(descriptor_);
     descriptor_ = -1;
     ::unlink(temporary_.c_str());
+}
+
+bool IsAtomicFileTemporary(std::string_view fileName, std::string_view ending)
+{
+    const std::size_t dot = fileName.size() - std::min(fileName.size(), kUnique.size() + 1);
+    if (fileName.size() < 2 + ending.size() + 1 + kUnique.size() || fileName.front() != '.' ||
+        fileName[dot] != '.')
+        return false;
+    const std::string_view unique = fileName.substr(dot + 1);
+    return fileName.substr(1, dot - 1).ends_with(ending) &&
+           std::all_of(unique.begin(), unique.end(), letterOrDigit);
 }
 
 std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier, const std::string& suffix)
