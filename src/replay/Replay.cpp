@@ -440,7 +440,9 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
                     std::to_string(frameCount) + " frames");
     if (checkpointCount < expectedCheckpoints)
         return fail(std::to_string(checkpointCount) + " checkpoints for " + std::to_string(frameCount) +
-                    " frames, which are hashed at " + std::to_string(expectedCheckpoints));
+                    " frames, which have " + std::to_string(expectedCheckpoints) +
+                    " (before the first frame, after every " + std::to_string(kCheckpointInterval) +
+                    "th and after the last)");
     if (static_cast<std::uint64_t>(checkpointCount) * checkpointBytes > in.left())
         return fail("truncated: " + std::to_string(checkpointCount) + " checkpoints need at least " +
                     std::to_string(checkpointCount * checkpointBytes) + " bytes, the file has " +
