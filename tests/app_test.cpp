@@ -244,7 +244,7 @@ TEST(CommandLine, ReadsEveryOption)
     auto line =
         parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
                "1,121", "--screenshot-dir", "/tmp/shots", "--size", "640x480", "--request-scene", "-5",
-               "--draw-all", "--write-audio", "run.wav"},
+               "--draw-all", "--write-audio", "run.wav", "--record", "play.fdr"},
               &error);
     ASSERT_TRUE(line) << error;
     EXPECT_TRUE(line->run.headless);
@@ -257,6 +257,7 @@ TEST(CommandLine, ReadsEveryOption)
     EXPECT_EQ(line->run.windowScale, 0.5);
     EXPECT_EQ(line->requestScene, -5);
     EXPECT_EQ(line->run.audioOutputPath, "run.wav");
+    EXPECT_EQ(line->recordPath, "play.fdr");
     EXPECT_FALSE(line->help);
 }
 
@@ -290,6 +291,11 @@ TEST(CommandLine, RejectsBadOptionsWithAReason)
           Case{{"--frames", "ten"}, "--frames must"}, Case{{"--screenshot", "0"}, "--screenshot must"},
           Case{{"--screenshot", "3,,4"}, "--screenshot must"},
           Case{{"--input", "/nonexistent/script"}, "cannot read the input script"},
+          Case{{"--input", "/tmp"}, "cannot read the input script \"/tmp\": it is a folder"},
+          Case{{"--record", "/tmp"}, "--record needs a file, and \"/tmp\" is a folder"},
+          Case{{"--record", "/tmp/"}, "--record needs a file, and \"/tmp/\" is a folder"},
+          Case{{"--record", "/nonexistent/folder/play.fdr"},
+               "the folder \"/nonexistent/folder\" does not exist"},
           Case{{"--frames"}, "--frames needs a value"}, Case{{"--headless=yes"}, "takes no value"},
           Case{{"--write-audio", "run.wav"}, "--write-audio needs --headless"},
           Case{{"--headless", "--write-audio="}, "--write-audio needs a file"},
@@ -615,11 +621,64 @@ TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
         << run.output;
 }
 
+// Without a display SDL still opens windows, where nobody sees them: the launcher would wait for ever for a
+// choice. The run ends at once instead, saying why and what runs without one. The time limit only stops a
+// hanging run from hanging the suite.
+TEST(Program, WithoutADisplayOrHeadlessEndsAtOnceSayingSo)
+{
+    struct Unset {
+        explicit Unset(const char* name) : name(name)
+        {
+            if (const char* value = std::getenv(name))
+                saved = value;
+            unsetenv(name);
+        }
+        ~Unset()
+        {
+            if (!saved.empty())
+                setenv(name, saved.c_str(), 1);
+        }
+        const char* name;
+        std::string saved;
+    };
+    const Unset display("DISPLAY"), wayland("WAYLAND_DISPLAY"), driver("SDL_VIDEODRIVER");
+    struct Case {
+        // DISPLAY for the run; null leaves it unset.
+        const char* display;
+        std::vector<std::string> arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {nullptr, {"--frames", "30"}, "DISPLAY and WAYLAND_DISPLAY are unset"},
+        {nullptr, {"--scale", "1", "--frames", "30"}, "DISPLAY and WAYLAND_DISPLAY are unset"},
+        // A display that nobody serves: SDL falls back on a driver that shows nothing.
+        {":97", {"--frames", "30"}, "no display answers; SDL could only draw to its offscreen video driver"},
+    };
+    for (const Case& c : cases) {
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        const auto run = runGame(c.arguments, {}, 20);
+        unsetenv("DISPLAY");
+        EXPECT_EQ(run.exitCode, 1) << c.arguments[0] << ": " << run.output;
+        EXPECT_NE(run.output.find(std::string("ferionda: no display found (") + c.reason +
+                                  "); --headless runs without one\n"),
+                  std::string::npos)
+            << run.output;
+    }
+}
+
 TEST(Program, RefusesBadOptionsWithCode2AndExplainsHelp)
 {
-    auto bad = runGame({"--size", "800x600"});
-    EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.output.find("--size must be"), std::string::npos) << bad.output;
+    for (const auto& [arguments, reason] :
+         {std::pair<std::vector<std::string>, const char*>{{"--size", "800x600"}, "--size must be"},
+          {{"--headless", "--input", "/tmp"}, "it is a folder"},
+          {{"--headless", "--record", "/tmp"}, "is a folder"}}) {
+        auto bad = runGame(arguments);
+        EXPECT_EQ(bad.exitCode, 2) << reason;
+        EXPECT_NE(bad.output.find(reason), std::string::npos) << bad.output;
+        EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 2)
+            << "the reason and the hint: " << bad.output;
+    }
     auto help = runGame({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     for (const char* option : {"--scale", "--size", "--headless", "--seed", "--frames", "--input",

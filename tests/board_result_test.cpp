@@ -184,17 +184,30 @@ TEST_F(ResultTest, PanelShowsTheLevelReachedAndTheCongratulationAfterTheTenthPha
         std::string congratulation;
         // The play set a new record: the panel says so under the congratulation's place.
         bool newRecord = false;
+        // The play's record could not be kept: the panel says why in the same place, smaller.
+        StoreFault fault = StoreFault::none;
+        std::string notKept{};
     };
     const int font = Font::getInstance().sizeLadder[5];
     const std::string_view format = "到達ステージは Lv%d です";
-    for (const Case& c : {Case{0, 0, "到達ステージは Lv0 です", ""}, Case{3, 0, "到達ステージは Lv3 です", ""},
-                          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！"},
-                          Case{10, 3, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
-                          Case{10, 1, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
-                          Case{3, 0, "到達ステージは Lv3 です", "", true},
-                          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！", true}}) {
+    for (const Case& c :
+         {Case{0, 0, "到達ステージは Lv0 です", ""}, Case{3, 0, "到達ステージは Lv3 です", ""},
+          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！"},
+          Case{10, 3, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
+          Case{10, 1, "到達ステージは Lv10 です", "CONGRATULATIONS！"},
+          Case{3, 0, "到達ステージは Lv3 です", "", true},
+          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！", true},
+          Case{3, 0, "到達ステージは Lv3 です", "", false, StoreFault::busy,
+               "記録ファイルが他のプログラムに使われていて、保存できませんでした"},
+          Case{10, 4, "到達ステージは Lv10 です", "PERFECT！", false, StoreFault::readOnly,
+               "記録ファイルが読み取り専用のため、保存できませんでした"},
+          Case{1, 0, "到達ステージは Lv1 です", "", false, StoreFault::full,
+               "ディスクに空きがないため、記録を保存できませんでした"},
+          Case{1, 0, "到達ステージは Lv1 です", "", false, StoreFault::unavailable,
+               "記録ファイルを開けないため、記録は保存されませんでした"}}) {
         Result result;
         result.newRecord = c.newRecord;
+        result.recordFault = c.fault;
         boss->phase = c.phase;
         player->lives = c.lives;
         const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
@@ -224,6 +237,12 @@ TEST_F(ResultTest, PanelShowsTheLevelReachedAndTheCongratulationAfterTheTenthPha
             lines.push_back("新記録！");
             tops.push_back(580);
             widths.push_back(width(lines.back(), font));
+        }
+        if (!c.notKept.empty()) {
+            lines.push_back(c.notKept);
+            tops.push_back(580);
+            widths.push_back(width(lines.back(), Font::getInstance().sizeLadder[4]));
+            EXPECT_LE(widths.back(), 800) << "inside the panel";
         }
         lines.push_back("Zキーを押すとタイトルに戻ります");
         tops.push_back(630);

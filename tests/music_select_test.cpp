@@ -776,6 +776,35 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
     EXPECT_EQ(barCount(drawnCalls(*run.scene)), firedSteps);
 }
 
+// A run whose record store cannot be opened says so on its first wheel until a song is chosen, and on no
+// wheel after.
+TEST(MusicSelect, AStoreThatCannotBeOpenedIsToldOnTheRunsFirstWheelOnly)
+{
+    fixtures::TempFolder data;
+    fixtures::writeBytes(data.path() / "ferionda", "a file where the data folder should be");
+    struct DataHome {
+        explicit DataHome(const fs::path& folder) { setenv("XDG_DATA_HOME", folder.c_str(), 1); }
+        ~DataHome() { saved.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", saved.c_str(), 1); }
+        std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    } home(data.path());
+    const std::string line = "記録ファイルを開けないため、今回のプレイの記録は保存されません";
+    {
+        SelectRun run(2, "10 Z");
+        run.runTo(1);
+        const auto calls = drawnCalls(*run.scene);
+        const platform::DrawCall* said = callWithText(calls, line);
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->args, (std::vector<double>{40, 60}));
+        EXPECT_EQ(said->fontSize, 24);
+        run.runTo(10);
+        ASSERT_EQ(run.listener.requests.size(), 1u);
+        EXPECT_EQ(callWithText(drawnCalls(*run.scene), line), nullptr) << "gone once a song is chosen";
+    }
+    SelectRun again(2, "");
+    again.runTo(1);
+    EXPECT_EQ(callWithText(drawnCalls(*again.scene), line), nullptr) << "said once a run";
+}
+
 TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)
 {
     SelectRun run(3, "");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -463,6 +465,30 @@ TEST_F(HeadlessScreen, GetRandCoversZeroToMaxInclusiveAndRepeatsForASeed)
     seeded.seed = 7;
     open(seeded);
     EXPECT_EQ(sequence(), first) << "Init seeds the generator from the run options";
+}
+
+// A replay puts the generator back where its play began by skipping the draws made before: it must stand
+// exactly where that many draws leave it, across the generator's 624-word refills too.
+TEST_F(HeadlessScreen, SkipRandStandsWhereAsManyDrawsWouldHaveLeftIt)
+{
+    auto next = [] {
+        std::vector<int> values;
+        for (int i = 0; i < 700; ++i)
+            values.push_back(GetRand(i % 3 == 0 ? 1000000 : 5));
+        return values;
+    };
+    for (unsigned long long draws : {0ull, 1ull, 623ull, 624ull, 625ull, 1248ull, 100001ull}) {
+        SRand(5);
+        for (unsigned long long i = 0; i < draws; ++i)
+            GetRand(INT_MAX);
+        const RandState drawn = GetRandState();
+        const auto afterDrawing = next();
+        SRand(5);
+        SkipRand(draws);
+        EXPECT_EQ(GetRandState().seed, drawn.seed) << draws;
+        EXPECT_EQ(GetRandState().draws, drawn.draws) << draws;
+        EXPECT_EQ(next(), afterDrawing) << draws;
+    }
 }
 
 // --- Frames, clock, screenshots ---

@@ -211,6 +211,8 @@ TEST_F(RecordStoreTest, ASecondGameHoldingTheFileCostsThePlaysWhileItHoldsAndThe
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     replay::Replay played;
     played.song = song("Earlier");
+    // A play of no frames, hashed once before its first.
+    played.checkpoints = {{0, 1, {}}};
     testing::internal::CaptureStderr();
     EXPECT_FALSE(records::countPlay(played, mark(8)));
     EXPECT_FALSE(records::countPlay(played, mark(9)));
@@ -229,6 +231,93 @@ TEST_F(RecordStoreTest, ASecondGameHoldingTheFileCostsThePlaysWhileItHoldsAndThe
                                      records::current().bestReplay(song("Earlier")).size(), nullptr);
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->song, song("Earlier"));
+}
+
+// Each way a store keeps no play is named for the result panel: a second program holding the file, a
+// file the game may only read, a folder where no store can be made.
+TEST_F(RecordStoreTest, APlayNotKeptNamesWhy)
+{
+    fill();
+    {
+        SCOPED_TRACE("held by another program");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const auto store = open();
+        EXPECT_TRUE(store->working());
+        EXPECT_FALSE(store->readOnly());
+        EXPECT_FALSE(store->add(song("Earlier"), mark(9), 2000, {9}));
+        EXPECT_EQ(store->lastFault(), StoreFault::busy);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_TRUE(store->add(song("Earlier"), mark(9), 2001, {9}));
+        EXPECT_EQ(store->lastFault(), StoreFault::none);
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        const testsupport::Unwritable guard(file());
+        if (guard.held()) {
+            const auto store = open();
+            EXPECT_TRUE(store->working());
+            EXPECT_TRUE(store->readOnly());
+            EXPECT_FALSE(store->add(song("Earlier"), mark(10), 2002, {9}));
+            EXPECT_EQ(store->lastFault(), StoreFault::readOnly);
+        }
+    }
+    {
+        SCOPED_TRACE("no folder can be made for it");
+        std::ofstream(folder.path() / "blocked") << "a file";
+        const auto store = RecordStore::open(folder.path() / "blocked" / "records.sqlite",
+                                             [this](const std::string& line) { told.push_back(line); });
+        EXPECT_FALSE(store->working());
+        EXPECT_FALSE(store->add(song("Earlier"), mark(9), 2003, {9}));
+        EXPECT_EQ(store->lastFault(), StoreFault::unavailable);
+    }
+}
+
+// --records on a store it cannot read fails with the reason as its one line; one it can only read lists it.
+TEST(RecordsProgram, RecordsOnAStoreItCannotReadExitsWith1AndTheReason)
+{
+    fixtures::TempFolder folder;
+    const DataHome data(folder.path());
+    const fs::path file = folder.path() / "ferionda" / "records.sqlite";
+    RecordStore::open(file, [](const std::string&) {})->add(song("Kept"), mark(4), 1800000000, {});
+    const auto records = [] { return testsupport::runGame({"--records"}, {}, 60); };
+    const auto lines = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    {
+        SCOPED_TRACE("held exclusively by another program");
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        const auto run = records();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.output.rfind("ferionda: ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("database is locked"), std::string::npos) << run.output;
+        EXPECT_EQ(lines(run.output), 1) << run.output;
+    }
+    {
+        SCOPED_TRACE("a read-only file");
+        const testsupport::Unwritable guard(file);
+        if (guard.held()) {
+            const auto run = records();
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_EQ(run.output.rfind("Kept\t4\t-\t1\t", 0), 0u) << run.output;
+            EXPECT_EQ(lines(run.output), 1) << run.output;
+        }
+    }
+    {
+        SCOPED_TRACE("no folder can be made for it");
+        fs::remove_all(folder.path() / "ferionda");
+        std::ofstream(folder.path() / "ferionda") << "a file";
+        const auto run = records();
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(run.output.find("cannot make the folder"), std::string::npos) << run.output;
+        EXPECT_EQ(lines(run.output), 1) << run.output;
+    }
 }
 
 TEST(RecordsProgram, TwoHeadlessPlaysToTheResultAreListedByRecords)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -117,7 +118,8 @@ replay::Replay smallReplay()
 constexpr std::size_t kVersionAt = 8;
 constexpr std::size_t kFlagsAt = 10;
 constexpr std::size_t kGameVersionAt = 12;
-constexpr std::size_t kSongNameAt = kGameVersionAt + 2 + 2 + 4 + 8;
+constexpr std::size_t kRandomDrawsAt = kGameVersionAt + 2 + 2 + 4;
+constexpr std::size_t kSongNameAt = kRandomDrawsAt + 8;
 constexpr std::size_t kFrameCountAt = kSongNameAt + 2 + 4 + 8 + 4 + 8 + 8 + 4 + 4;
 constexpr std::size_t kStreamSizeAt = kFrameCountAt + 4;
 constexpr std::size_t kStreamAt = kStreamSizeAt + 4;
@@ -125,6 +127,12 @@ constexpr std::size_t kStreamAt = kStreamSizeAt + 4;
 void put32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void put64(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
         bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
@@ -172,6 +180,14 @@ std::vector<Hostile> hostileFiles()
     with("format version 3", [](auto& b) { b[kVersionAt] = 3; }, "wrong version");
     with("format version 0", [](auto& b) { b[kVersionAt] = 0; }, "wrong version");
     with("unknown flags", [](auto& b) { b[kFlagsAt] = 0x80; }, "unknown flags");
+    // Restoring the generator steps over every draw claimed: a claim beyond what a run's plays can draw
+    // would keep the verification busy for minutes, or hours.
+    with(
+        "2^40 random draws", [](auto& b) { put64(b, kRandomDrawsAt, 1ull << 40); },
+        "impossible random draws");
+    with(
+        "one draw more than the most a run can make",
+        [](auto& b) { put64(b, kRandomDrawsAt, replay::kMaxRandomDraws + 1); }, "impossible random draws");
     with("a game version of 65535 bytes", [](auto& b) { b[kGameVersionAt] = b[kGameVersionAt + 1] = 0xff; },
          "impossible length");
     with("a song name longer than the file", [](auto& b) { b[kSongNameAt] = 0xf0; b[kSongNameAt + 1] = 0x03; },
@@ -205,6 +221,21 @@ std::vector<Hostile> hostileFiles()
     with("a first field name sharing bytes with none", [&](auto& b) { b[firstName] = 3; }, "shares more");
     with("65535 fields", [&](auto& b) { b[firstName - 2] = b[firstName - 1] = 0xff; }, "impossible length");
     with("a byte after the end", [](auto& b) { b.push_back(0); }, "after the end");
+    // The 130 frames are hashed at 0, 60, 120 and 130; any other set leaves frames unchecked.
+    auto checkpointsAt = [&](const char* name, std::vector<std::uint32_t> frames) {
+        replay::Replay made = smallReplay();
+        made.checkpoints.clear();
+        for (std::uint32_t frame : frames)
+            made.checkpoints.push_back({frame, frame + 1u, {1, 2}});
+        table.push_back({name, replay::encode(made), "checkpoint"});
+    };
+    checkpointsAt("checkpoints that stop after frame 0", {0});
+    checkpointsAt("no checkpoint after the last frame", {0, 60, 120});
+    checkpointsAt("no checkpoint before the first frame", {60, 120, 130});
+    checkpointsAt("a checkpoint missing in the middle", {0, 120, 130});
+    checkpointsAt("a checkpoint off the interval", {0, 61, 120, 130});
+    checkpointsAt("an extra checkpoint", {0, 30, 60, 120, 130});
+    checkpointsAt("no checkpoint at all", {});
     with("the last checkpoint cut off", [](auto& b) { b.resize(b.size() - 3); }, "truncated");
     return table;
 }
@@ -396,6 +427,46 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("the replay was not saved"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+// A save killed between creating its temporary file and renaming it leaves the temporary behind: the next
+// save into the folder clears those a day old, and nothing else.
+TEST(ReplaySaving, TheNextSaveClearsOnlyTheRecordersOwnTemporariesADayOld)
+{
+    TempFolder folder;
+    Environment data(folder.path.c_str());
+    replay::setRecordPath("");
+    const fs::path replays = folder.path / "ferionda" / "replays";
+    fs::create_directories(replays);
+    struct File {
+        const char* name;
+        bool folder;
+        int hoursOld;
+        bool remains;
+    };
+    const File files[] = {
+        {".2026-01-02_03-04-05_song.fdr.Ab12Cd", false, 25, false},
+        {".2026-01-02_03-04-05_song.fdr.Zz9aB0", false, 24 * 30, false},
+        {".2026-01-02_03-04-05_song.fdr.Xy34Uv", false, 1, true},       // a save still writing
+        {"2026-01-02_03-04-05_song.fdr", false, 48, true},              // a finished replay
+        {".2026-01-02_03-04-05_song.fdr.Ab12Cd.keep", false, 48, true}, // someone else's name
+        {".notes.txt.Ab12Cd", false, 48, true},                         // another program's temporary
+        {".song.fdr.Ab1", false, 48, true},
+        {"notes.txt", false, 48, true},
+        {".2026-01-02_03-04-05_song.fdr.Qq12Rr", true, 48, true}, // a folder named like one
+    };
+    const auto now = fs::file_time_type::clock::now();
+    for (const File& file : files) {
+        const fs::path path = replays / file.name;
+        if (file.folder)
+            fs::create_directory(path);
+        else
+            std::ofstream(path) << "bytes";
+        fs::last_write_time(path, now - std::chrono::hours(file.hoursOld));
+    }
+    ASSERT_TRUE(replay::save(smallReplay()));
+    for (const File& file : files)
+        EXPECT_EQ(fs::exists(replays / file.name), file.remains) << file.name;
 }
 
 // --- The real program ---
@@ -670,6 +741,38 @@ TEST_F(ReplayProgram, ATruncatedOrForeignFileHasExitCode3AndAClearMessage)
     EXPECT_NE(run.output.find("wrong magic"), std::string::npos) << run.output;
     run = verify((folder->path / "missing.fdr").string());
     EXPECT_EQ(run.exitCode, 3) << run.output;
+}
+
+// Recorded files changed where the reader's checks must catch them before anything is played: a claim of
+// draws that would take hours to step over, and checkpoints that leave all but the start unchecked.
+TEST_F(ReplayProgram, ADoctoredFileIsInvalidAtOnceWithExitCode3)
+{
+    std::string error;
+    const auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    struct Case {
+        const char* name;
+        void (*change)(replay::Replay&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2^40 random draws", [](replay::Replay& r) { r.randomDraws = 1ull << 40; },
+         "impossible random draws"},
+        {"checkpoints that stop after frame 0", [](replay::Replay& r) { r.checkpoints.resize(1); },
+         "checkpoint"},
+    };
+    for (const Case& c : cases) {
+        replay::Replay doctored = *made;
+        c.change(doctored);
+        const std::string path = (folder->path / "doctored.fdr").string();
+        ASSERT_TRUE(replay::writeFile(path, doctored, &error)) << error;
+        const auto run = testsupport::runGame({"--verify-replay", path}, {}, 60);
+        EXPECT_EQ(run.exitCode, 3) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find("INVALID: not a valid replay: "), std::string::npos)
+            << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_EQ(lines(run.output), 1) << c.name << ": " << run.output;
+    }
 }
 
 // --- Watching ---

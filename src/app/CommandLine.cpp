@@ -3,6 +3,7 @@
 #include "platform/input/InputScript.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -65,14 +66,41 @@ std::optional<std::vector<int>> frameList(std::string_view text)
     }
 }
 
-std::optional<std::string> readFile(const std::string& path)
+// The file's text; nullopt with the reason in *why. A folder opens as a stream that reads as empty.
+std::optional<std::string> readFile(const std::string& path, std::string* why)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    std::error_code fault;
+    if (std::filesystem::is_directory(path, fault)) {
+        *why = ": it is a folder";
         return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        why->clear();
+        return std::nullopt;
+    }
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+// Why the replay cannot be written to path, checked before the run rather than after its play; nullopt
+// when it can be tried.
+std::optional<std::string> recordPathFault(const std::string& path)
+{
+    std::error_code fault;
+    if (std::filesystem::is_directory(path, fault))
+        return "--record needs a file, and \"" + path + "\" is a folder";
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty())
+        return std::nullopt;
+    const std::filesystem::file_status status = std::filesystem::status(folder, fault);
+    if (status.type() == std::filesystem::file_type::directory)
+        return std::nullopt;
+    const std::string said = "--record \"" + path + "\": the folder \"" + folder.string() + "\" ";
+    if (status.type() == std::filesystem::file_type::not_found)
+        return said + "does not exist";
+    return said + (fault ? "cannot be reached (" + fault.message() + ")" : "is not a folder");
 }
 
 } // namespace
@@ -136,9 +164,10 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
                             "\"");
             commandLine.run.frameLimit = *frames;
         } else if (option == "--input") {
-            auto script = readFile(shown);
+            std::string why;
+            auto script = readFile(shown, &why);
             if (!script)
-                return fail("cannot read the input script \"" + shown + "\"");
+                return fail("cannot read the input script \"" + shown + "\"" + why);
             std::string scriptError;
             if (!platform::InputScript::parse(*script, &scriptError))
                 return fail(shown + ": " + scriptError);
@@ -161,6 +190,9 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         } else if (option == "--record" || option == "--verify-replay" || option == "--replay") {
             if (shown.empty())
                 return fail(std::string(option) + " needs a file");
+            if (option == "--record")
+                if (auto fault = recordPathFault(shown))
+                    return fail(*fault);
             (option == "--record"          ? commandLine.recordPath
              : option == "--verify-replay" ? commandLine.verifyReplay
                                            : commandLine.watchReplay) = shown;

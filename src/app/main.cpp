@@ -18,8 +18,10 @@ namespace
 {
 
 constexpr int kBadOptionExitCode = 2;
-// A run whose screenshots or sound file could not all be written did not do what it was asked.
+// A run whose screenshots or sound file could not all be written did not do what it was asked, nor did
+// one that could not open its window.
 constexpr int kOutputFailedExitCode = 1;
+constexpr int kCannotStartExitCode = 1;
 
 // The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
 // dialog, which opens at the last size chosen and keeps the new one (nullopt when the player cancels it).
@@ -94,6 +96,14 @@ int main(int argc, char** argv)
     commandLine->run.controllerMappings = (xdg::configFolder() / "gamecontrollerdb.txt").string();
     platform::Configure(commandLine->run);
     PlayerSettings::load();
+    // Told before anything waits on a window nobody would see: the launcher would wait for ever.
+    if (!commandLine->run.headless) {
+        if (const auto missing = platform::MissingDisplay()) {
+            std::fprintf(stderr, "ferionda: no display found (%s); --headless runs without one\n",
+                         missing->c_str());
+            return kCannotStartExitCode;
+        }
+    }
     // An unreadable replay is told before the launcher asks for a window size.
     std::optional<replay::Replay> watched;
     if (!commandLine->watchReplay.empty()) {
@@ -115,8 +125,10 @@ int main(int argc, char** argv)
     platform::SetMainWindowText("フェリオンダ3rd ver1.01trial");
     platform::ChangeWindowMode(!Settings::current().fullscreen);
     platform::SetGraphMode(1280, 960, 32, 60);
-    if (platform::Init() != 0)
-        return platform::End();
+    if (platform::Init() != 0) {
+        platform::End();
+        return kCannotStartExitCode;
+    }
 
     platform::SetDrawScreen(platform::DX_SCREEN_BACK);
     std::shared_ptr<replay::Playback> playback;

@@ -78,6 +78,23 @@ SongRecord recordAt(sqlite3_stmt* statement)
     return record;
 }
 
+StoreFault faultOf(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_OK:
+        return StoreFault::none;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return StoreFault::busy;
+    case SQLITE_READONLY:
+        return StoreFault::readOnly;
+    case SQLITE_FULL:
+        return StoreFault::full;
+    default:
+        return StoreFault::other;
+    }
+}
+
 int rank(const PlayMark& mark)
 {
     return mark.level * 3 + (mark.perfect ? 2 : mark.congratulations ? 1 : 0);
@@ -117,6 +134,11 @@ RecordStore::~RecordStore()
     sqlite3_close(db_);
 }
 
+bool RecordStore::readOnly() const
+{
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
 void RecordStore::load()
 {
     records_.clear();
@@ -137,8 +159,10 @@ void RecordStore::load()
 bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, std::int64_t when,
                       const std::vector<std::uint8_t>& replayBytes)
 {
-    if (!db_)
+    if (!db_) {
+        lastFault_ = StoreFault::unavailable;
         return false;
+    }
     // The row is read inside the write transaction: a second game's plays in between are counted too.
     int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     bool newRecord = false;
@@ -168,6 +192,7 @@ bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, st
         if (code != SQLITE_OK)
             sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    lastFault_ = faultOf(code);
     if (code != SQLITE_OK) {
         tell_("This play's record was not kept: cannot write " + file_.string() + " (" +
               sqlite3_errstr(code) + "); the game goes on.");

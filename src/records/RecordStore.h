@@ -25,6 +25,18 @@ struct PlayMark {
     bool beats(const PlayMark& other) const;
 };
 
+// Why the store did not keep a play, for the player: what they can do about it differs.
+enum class StoreFault {
+    none,
+    // No store this run: its file or folder could not be opened or made.
+    unavailable,
+    // Another program (a second game) held the file past the busy wait.
+    busy,
+    readOnly,
+    full,
+    other,
+};
+
 // What is kept for one song.
 struct SongRecord {
     replay::SongIdentity song;
@@ -56,6 +68,10 @@ class RecordStore
 
     const std::filesystem::path& file() const { return file_; }
     bool working() const { return db_ != nullptr; }
+    // Working, but on a file this game may only read: no play will be kept.
+    bool readOnly() const;
+    // Why the last add kept nothing; none when it kept the play.
+    StoreFault lastFault() const { return lastFault_; }
 
     // Counts a play that ended at `when` (Unix time) and keeps its replay when it is the song's best.
     // True when it set a new record: the song's first play, or one that beats the best.
@@ -78,6 +94,7 @@ class RecordStore
     sqlite3* db_;
     std::filesystem::path file_;
     std::function<void(const std::string&)> tell_;
+    StoreFault lastFault_ = StoreFault::none;
     // Every record, read once at open and kept in step with each write: plates look up every frame.
     std::vector<SongRecord> records_;
     std::map<std::pair<std::string, std::uint64_t>, std::size_t> byPlate_;

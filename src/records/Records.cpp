@@ -63,7 +63,16 @@ std::string plateText(const std::string& name, std::uint64_t fileSize)
 
 int print()
 {
-    for (const SongRecord& record : current().all()) {
+    // A store of its own, so that what opening it says is this command's to tell: a store that cannot be
+    // read is a failure with its reason, not an empty list.
+    std::string said;
+    const auto store =
+        RecordStore::open(RecordStore::defaultPath(), [&said](const std::string& line) { said = line; });
+    if (!said.empty())
+        std::fprintf(stderr, "ferionda: %s\n", said.c_str());
+    if (!store->working())
+        return kCannotRead;
+    for (const SongRecord& record : store->all()) {
         const char* reached = record.best.perfect           ? "PERFECT"
                               : record.best.congratulations ? "CONGRATULATIONS"
                                                             : "-";

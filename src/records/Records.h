@@ -21,8 +21,11 @@ bool countPlay(const replay::Replay& played, const PlayMark& mark);
 // song is known by its shown name and its file's size.
 std::string plateText(const std::string& name, std::uint64_t fileSize);
 
+// The exit code of --records when the store cannot be read (the reason is one line on standard error).
+constexpr int kCannotRead = 1;
+
 // --records: one line per song, tab-separated: name, best level, PERFECT, CONGRATULATIONS or -, plays,
-// last played (UTC, ISO 8601). The exit code: 0.
+// last played (UTC, ISO 8601). The exit code: 0, or kCannotRead.
 int print();
 
 } // namespace records

@@ -1,6 +1,5 @@
 #include "replay/Playback.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -71,8 +70,7 @@ void releasePlayedSong()
 void restoreRandom(const Replay& replay)
 {
     platform::SRand(replay.seed);
-    for (std::uint64_t draw = 0; draw < replay.randomDraws; ++draw)
-        platform::GetRand(INT_MAX); // one raw draw each: 2^31 divides 2^32, so nothing is rejected
+    platform::SkipRand(replay.randomDraws);
 }
 
 Playback::Playback(std::string file, Replay replay, int musicNum)

@@ -1,6 +1,7 @@
 #include "replay/Recorder.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +10,7 @@
 
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Files.h"
 #include "platform/system/System.h"
 #include "play/Play.h"
@@ -34,6 +36,24 @@ bool& recordPathUsed()
 {
     static bool used = false;
     return used;
+}
+
+// A save killed before its rename leaves its hidden temporary file; one a day old is no save in progress.
+void clearStaleTemporaries(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const auto dayAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    std::error_code fault;
+    for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
+        const fs::directory_entry& entry = *at;
+        std::error_code entryFault;
+        if (!platform::IsAtomicFileTemporary(entry.path().filename().string(), ".fdr") ||
+            !entry.is_regular_file(entryFault) || entry.is_symlink(entryFault))
+            continue;
+        const auto written = entry.last_write_time(entryFault);
+        if (!entryFault && written < dayAgo)
+            fs::remove(entry.path(), entryFault);
+    }
 }
 
 } // namespace
@@ -210,6 +230,8 @@ bool save(const Replay& replay)
     if (path && writeFile(*path, replay, &error)) {
         if (toRecordPath)
             recordPathUsed() = true;
+        else
+            clearStaleTemporaries(std::filesystem::path(*path).parent_path());
         return true;
     }
     if (toRecordPath)

@@ -391,8 +391,9 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
     const auto streamSize = in.fixed<std::uint32_t>("the frame stream's size");
     if (!in.ok())
         return fail(in.fault);
-    if (replay.randomDraws > (1ull << 40))
-        return fail("impossible random draws " + std::to_string(replay.randomDraws));
+    if (replay.randomDraws > kMaxRandomDraws)
+        return fail("impossible random draws " + std::to_string(replay.randomDraws) +
+                    " before the play (at most " + std::to_string(kMaxRandomDraws) + ")");
     if (replay.songStep > 1000000)
         return fail("impossible song step " + std::to_string(replay.songStep));
     if (frameCount > kMaxFrames)
@@ -430,9 +431,18 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
         return fail(in.fault);
     const std::size_t changedBytes = (fieldCount + 7u) / 8u;
     const std::size_t checkpointBytes = 12 + changedBytes;
-    if (checkpointCount > frameCount / kCheckpointInterval + 2)
+    // One checkpoint before the first frame, one after every kCheckpointInterval-th and one after the last
+    // unless that is one of them: a file with fewer leaves frames unchecked.
+    const std::uint32_t expectedCheckpoints =
+        (frameCount + kCheckpointInterval - 1) / kCheckpointInterval + 1;
+    if (checkpointCount > expectedCheckpoints)
         return fail("impossible length: " + std::to_string(checkpointCount) + " checkpoints for " +
                     std::to_string(frameCount) + " frames");
+    if (checkpointCount < expectedCheckpoints)
+        return fail(std::to_string(checkpointCount) + " checkpoints for " + std::to_string(frameCount) +
+                    " frames, which have " + std::to_string(expectedCheckpoints) +
+                    " (before the first frame, after every " + std::to_string(kCheckpointInterval) +
+                    "th and after the last)");
     if (static_cast<std::uint64_t>(checkpointCount) * checkpointBytes > in.left())
         return fail("truncated: " + std::to_string(checkpointCount) + " checkpoints need at least " +
                     std::to_string(checkpointCount * checkpointBytes) + " bytes, the file has " +
@@ -453,12 +463,11 @@ std::optional<Replay> decode(const std::uint8_t* bytes, std::size_t size, std::s
             if (changed[f / 8] & (1u << (f % 8)))
                 hashes[f] = in.fixed<std::uint8_t>("a checkpoint's field hashes");
         checkpoint.fieldHashes = hashes;
-        if (checkpoint.frame > frameCount)
+        const auto expectedFrame =
+            std::min<std::uint64_t>(static_cast<std::uint64_t>(i) * kCheckpointInterval, frameCount);
+        if (checkpoint.frame != expectedFrame)
             return fail("checkpoint " + std::to_string(i) + " is at frame " +
-                        std::to_string(checkpoint.frame) + ", after the last frame " +
-                        std::to_string(frameCount));
-        if (!replay.checkpoints.empty() && checkpoint.frame <= replay.checkpoints.back().frame)
-            return fail("checkpoint " + std::to_string(i) + " is not after the one before");
+                        std::to_string(checkpoint.frame) + " instead of " + std::to_string(expectedFrame));
         replay.checkpoints.push_back(std::move(checkpoint));
     }
     if (!in.ok())

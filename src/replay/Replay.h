@@ -44,6 +44,13 @@ constexpr std::uint32_t kMaxFrames = 60u * 60u * 60u * 3u; // three hours
 constexpr std::size_t kMaxFileBytes = 64u * 1024u * 1024u;
 constexpr std::size_t kMaxStringBytes = 1024;
 constexpr std::size_t kMaxFields = 4096;
+// The most raw draws of the random generator one play frame makes: five bands firing five splash angles
+// each, and a phase choosing its pattern, 26 in all, with room for the rare draw rejected and made again.
+constexpr std::uint64_t kMaxDrawsPerFrame = 64;
+// The draws a replay may say were made before its play: those of the plays before it in the same run, at
+// kMaxDrawsPerFrame for every frame of a day without a pause. The generator is restored by stepping over
+// them, so a larger claim would keep a verification busy for minutes or, at 2^40, hours.
+constexpr std::uint64_t kMaxRandomDraws = kMaxDrawsPerFrame * 60u * 60u * 60u * 24u;
 
 // The game version written into new replays.
 inline constexpr const char* kGameVersion = "ferionda 1.01trial";

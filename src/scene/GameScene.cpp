@@ -162,9 +162,11 @@ void GameScene::saveReplay(bool finished)
     replay::save(made);
     recorder.reset();
     // Only a play that reached the result panel counts for the song's records.
-    if (finished && play->result)
+    if (finished && play->result) {
         play->result->newRecord =
             records::countPlay(made, Result::markOf(*play->enemyManager, *play->player));
+        play->result->recordFault = records::current().lastFault();
+    }
 }
 
 void GameScene::pause()

@@ -9,6 +9,7 @@
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
+#include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
@@ -33,9 +34,25 @@ constexpr int kTurnFrames = 10;
 constexpr int kReasonX = 40;
 constexpr int kReasonY = 870;
 constexpr std::size_t kReasonFont = 4;
+// The records' line: in the free band under the upper magic line, as the unreadable song's is above the
+// lower one.
+constexpr int kRecordsNoticeY = 60;
 // The centred song's band timeline: in the open space between the centred plate and the magic circle,
 // level with the plate.
 constexpr int kTimelineLeft = 566;
+
+// What the wheel says when the record store cannot keep plays, once in a run; empty when it can or the
+// run was told already.
+std::string recordsNoticeOnce()
+{
+    static bool told = false;
+    const RecordStore& store = records::current();
+    if (told || (store.working() && !store.readOnly()))
+        return {};
+    told = true;
+    return store.working() ? "記録ファイルが読み取り専用のため、今回のプレイの記録は保存されません"
+                           : "記録ファイルを開けないため、今回のプレイの記録は保存されません";
+}
 
 int selectMovie()
 {
@@ -68,6 +85,7 @@ MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* listener) : Abstract
     }
     gear = std::make_shared<Gear>(kGearX, kGearY);
     platform::PlayMovieToGraph(selectMovie(), platform::DX_PLAYTYPE_LOOP, false);
+    recordsNotice = recordsNoticeOnce();
 }
 
 void MusicSelectScene::update()
@@ -124,6 +142,7 @@ void MusicSelectScene::inputStep()
     int songCount = NewMusic::getInstance().songCount;
     if (pad.get(PadButton::decide) == 1 && songCount > 0 && !NewMusic::getInstance().unreadable(cursor)) {
         decided = true;
+        recordsNotice.clear();
         platform::StopMusic();
         platform::PauseMovieToGraph(selectMovie(), false);
         Parameter parameter;
@@ -203,6 +222,7 @@ void MusicSelectScene::draw()
         platform::DrawRotaGraph(1280, 480, 1.0, 0.0, image.magicCircle[i]->handle, true, false);
     platform::DrawGraph(0, -118, image.magicLine->handle, true);
     platform::DrawGraph(0, 907, image.magicLine->handle, true);
+    drawRecordsNotice();
     drawUnreadableReason();
     drawWhereSongsGo();
     drawBandTimeline();
@@ -246,6 +266,14 @@ void MusicSelectScene::drawBandTimeline() const
         return;
     BandTimelineView::draw(facts->bandFirings, kTimelineLeft,
                            static_cast<int>(kWheelCenterY) - BandTimelineView::height() / 2);
+}
+
+void MusicSelectScene::drawRecordsNotice() const
+{
+    if (recordsNotice.empty())
+        return;
+    platform::DrawStringToHandle(kReasonX, kRecordsNoticeY, recordsNotice, platform::GetColor(255, 160, 160),
+                                 Font::ladder(kReasonFont), 0, false);
 }
 
 void MusicSelectScene::drawUnreadableReason() const

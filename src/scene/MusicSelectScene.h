@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 
 // The song wheel: five plates on an arc, turned by Up and Down, each rest auditioning the highlighted song;
 // decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
@@ -29,6 +30,8 @@ public:
     // True from deciding on a song until this scene runs again, which it does only when the play could
     // not start.
     bool decided = false;
+    // Said on the run's first wheel until a song is chosen, when the records cannot be kept this run.
+    std::string recordsNotice;
 
 private:
     void inputStep();
@@ -40,6 +43,8 @@ private:
     void followLibrary(int followed);
     // The line under the wheel saying why the centred song cannot be read, when it cannot.
     void drawUnreadableReason() const;
+    // The line saying the records are not kept this run, at the top of the screen.
+    void drawRecordsNotice() const;
     // With no song at all: where to put songs, in place of the plates' empty names.
     void drawWhereSongsGo() const;
     // The centred song's band timeline while the wheel rests on it, when it is known.

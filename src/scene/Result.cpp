@@ -30,6 +30,25 @@ constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
 constexpr std::string_view kNewRecord = "新記録！";
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
 
+std::string_view notKeptLine(StoreFault fault)
+{
+    switch (fault) {
+    case StoreFault::none:
+        return {};
+    case StoreFault::unavailable:
+        return "記録ファイルを開けないため、記録は保存されませんでした";
+    case StoreFault::busy:
+        return "記録ファイルが他のプログラムに使われていて、保存できませんでした";
+    case StoreFault::readOnly:
+        return "記録ファイルが読み取り専用のため、保存できませんでした";
+    case StoreFault::full:
+        return "ディスクに空きがないため、記録を保存できませんでした";
+    case StoreFault::other:
+        break;
+    }
+    return "記録ファイルに書き込めず、記録を保存できませんでした";
+}
+
 } // namespace
 
 PlayMark Result::markOf(const EnemyManager& enemies, const Player& player)
@@ -60,6 +79,9 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
                                platform::GetColor(255, 255, 0), textFont);
     if (newRecord)
         panelLook::drawCentred(kNewRecord, 580, platform::GetColor(255, 160, 64), textFont);
+    else if (recordFault != StoreFault::none)
+        panelLook::drawCentred(notKeptLine(recordFault), 580, panelLook::warningColour(),
+                               Font::ladder(kPromptFont));
 
     // 4.5 degrees per frame: one pulse every 80 frames, starting at half transparency. The crest would
     // reach 256, one past the strongest alpha.

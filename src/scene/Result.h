@@ -20,6 +20,8 @@ public:
 
     // The play set a new record for its song: the panel says so under the congratulation.
     bool newRecord = false;
+    // Why the play's record was not kept, when it was not: the panel says so in newRecord's place.
+    StoreFault recordFault = StoreFault::none;
     // Frames since the result screen began (counted by the game scene); pulses the prompt.
     int count = 0;
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/audio/AudioService.h"
@@ -188,6 +189,28 @@ int Init()
         std::fprintf(stderr, "Input devices are not available.\n");
     internal::inputBeginFrame(1);
     return 0;
+}
+
+std::optional<std::string> MissingDisplay()
+{
+    const auto isSet = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    const bool driverAsked = isSet("SDL_VIDEODRIVER");
+#ifndef _WIN32
+    if (!driverAsked && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return std::string("DISPLAY and WAYLAND_DISPLAY are unset");
+#endif
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return std::string("no video device: ") + SDL_GetError();
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The drivers SDL falls back on when no display answers; asked for by name, they are what was wanted.
+    if (!driverAsked && (driver == "offscreen" || driver == "dummy"))
+        return "no display answers; SDL could only draw to its " + driver + " video driver";
+    return std::nullopt;
 }
 
 int End()

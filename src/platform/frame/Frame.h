@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 // Set-up, start and end, and the frame: the window's messages, the back buffer and its presentation.
@@ -24,6 +26,9 @@ int SetGraphMode(int width, int height, int colourBits, int refreshRate);
 // Init the window is resized at once.
 int SetWindowSizeExtendRate(double rateX, double rateY = -1.0);
 
+// Why a window opened now would be seen by nobody (no display to show it on), or nullopt when one can be
+// shown. Without a display SDL still opens windows, on a video driver that draws them nowhere.
+std::optional<std::string> MissingDisplay();
 // Opens the window (or the offscreen target), the audio device and the input devices. 0 on success.
 int Init();
 // Releases every handle and closes everything Init opened. Answers 0.

@@ -1,5 +1,6 @@
 #include "platform/system/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -14,6 +15,9 @@ namespace platform
 
 namespace
 {
+
+// The length of the unique tail of a temporary name.
+constexpr std::size_t kUniqueLength = 6;
 
 // What a name stands for through its symbolic links (a relative link read from the link's own folder); a
 // name that is no link stands for itself. Links that lead round in a loop end where the count runs out.
@@ -30,15 +34,20 @@ std::filesystem::path throughLinks(std::filesystem::path path)
     return path;
 }
 
-// Six letters or digits, as mkstemp puts at the end of a temporary name.
+// Letters or digits, as mkstemp puts at the end of a temporary name.
 std::string randomTail()
 {
     constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string tail(6, ' ');
+    std::string tail(kUniqueLength, ' ');
     for (char& letter : tail)
         letter = kLetters[random() % (sizeof kLetters - 1)];
     return tail;
+}
+
+bool letterOrDigit(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
 } // namespace
@@ -131,6 +140,17 @@ void AtomicFile::discard()
     ::close(descriptor_);
     descriptor_ = -1;
     ::unlink(temporary_.c_str());
+}
+
+bool IsAtomicFileTemporary(std::string_view fileName, std::string_view ending)
+{
+    const std::size_t dot = fileName.size() - std::min(fileName.size(), kUniqueLength + 1);
+    if (fileName.size() < 2 + ending.size() + 1 + kUniqueLength || fileName.front() != '.' ||
+        fileName[dot] != '.')
+        return false;
+    const std::string_view unique = fileName.substr(dot + 1);
+    return fileName.substr(1, dot - 1).ends_with(ending) &&
+           std::all_of(unique.begin(), unique.end(), letterOrDigit);
 }
 
 std::optional<std::string> SetFileAside(const std::string& path, bool keepEarlier, const std::string& suffix)

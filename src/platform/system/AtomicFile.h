@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform
 {
@@ -45,6 +46,11 @@ class AtomicFile
     // The first failure, with its reason; empty while all went well.
     std::string failure_;
 };
+
+// Whether fileName has the shape of the temporary file AtomicFile makes for a file whose name ends in
+// `ending`: ".NAME.XXXXXX", NAME ending so, XXXXXX six letters or digits. Such a file outlives a write only
+// when the process was killed before the rename.
+bool IsAtomicFileTemporary(std::string_view fileName, std::string_view ending);
 
 // Moves a file that cannot be used out of the way, to NAME.broken (or NAME + suffix), so that a new one can
 // be started without losing it. keepEarlier: a NAME.broken already there stays and the file goes to

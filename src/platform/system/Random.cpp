@@ -49,6 +49,12 @@ RandState GetRandState()
     return standing();
 }
 
+void SkipRand(unsigned long long draws)
+{
+    generator().discard(draws);
+    standing().draws += draws;
+}
+
 void SRand(unsigned int seed)
 {
     internal::seedRandom(seed);

@@ -19,6 +19,8 @@ struct RandState {
     unsigned long long draws = 0;
 };
 RandState GetRandState();
+// Moves the generator on as far as this many raw draws would (draws counts them), without making them.
+void SkipRand(unsigned long long draws);
 
 unsigned int GetColor(int red, int green, int blue);
 
