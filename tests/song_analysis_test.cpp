@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <random>
 #include <string>
@@ -403,6 +405,40 @@ TEST(SongFactsFeed, CachedFactsComeAtOnceTheRestFromTheWorkerAndOnlyForTheFileAs
     pollUntilDone(feed, library);
     ASSERT_NE(library.facts(fresh), nullptr);
     EXPECT_EQ(library.facts(fresh)->frames, kRate * 4);
+}
+
+// Headless, the wheel waits for the worker: a worker waited on runs at the game's priority, so a machine
+// whose every core is busy slows it down but cannot starve it (at idle priority it would take minutes).
+TEST(SongFactsFeed, AFeedWaitedOnIsNotStarvedWhenEveryCoreIsBusy)
+{
+    fixtures::TempFolder folder;
+    const auto music = folder / "music";
+    std::filesystem::create_directories(music);
+    // A minute of 8 kHz mono: a fraction of a second of analysis on a core of its own.
+    fixtures::writeWav(music / "minute.wav", fixtures::tone(60 * 8000, 1, 8000, 440.0, 0.3));
+    SongLibrary library({music.string()});
+    SongFactsFeed feed(folder / "library.sqlite", AnalysisWorker::Priority::normal);
+
+    std::atomic<bool> busy = true;
+    std::vector<std::thread> spinners;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+        spinners.emplace_back([&busy] {
+            while (busy.load(std::memory_order_relaxed)) {
+            }
+        });
+    auto waited = std::async(std::launch::async, [&] {
+        feed.learn(library);
+        feed.finish(library);
+    });
+    // A guard against starving, not a measure of speed.
+    const bool done = waited.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    busy = false;
+    for (std::thread& spinner : spinners)
+        spinner.join();
+    waited.wait();
+    EXPECT_TRUE(done) << "the worker was starved by the busy cores";
+    ASSERT_NE(library.facts((music / "minute.wav").string()), nullptr);
+    EXPECT_TRUE(library.facts((music / "minute.wav").string())->readable);
 }
 
 } // namespace

@@ -53,9 +53,9 @@ struct AnalysisWorker::Shared {
     std::stop_source stop;
 };
 
-AnalysisWorker::AnalysisWorker(std::filesystem::path cacheFile)
+AnalysisWorker::AnalysisWorker(std::filesystem::path cacheFile, Priority priority)
     : cacheFile_(std::move(cacheFile)), shared_(std::make_shared<Shared>()),
-      thread_([shared = shared_, file = cacheFile_] { run(shared, file); })
+      thread_([shared = shared_, file = cacheFile_, priority] { run(shared, file, priority); })
 {
 }
 
@@ -102,9 +102,11 @@ std::size_t AnalysisWorker::pending()
     return shared_->queue.size() + (shared_->analysing ? 1 : 0) + shared_->finished.size();
 }
 
-void AnalysisWorker::run(const std::shared_ptr<Shared>& shared, const std::filesystem::path& cacheFile)
+void AnalysisWorker::run(const std::shared_ptr<Shared>& shared, const std::filesystem::path& cacheFile,
+                         Priority priority)
 {
-    lowerPriority();
+    if (priority == Priority::idle)
+        lowerPriority();
     const std::unique_ptr<SongCache> cache = SongCache::open(cacheFile);
     const auto storeFinished = [&] {
         std::vector<std::pair<SongKey, SongFacts>> batch;

@@ -16,8 +16,8 @@ struct AnalysisResult {
 };
 
 // Analyses songs (SongAnalysis) one after another on one thread of the lowest priority the system grants
-// (SCHED_IDLE, else nice 19), so the game's thread keeps its core, and stores each result in the song
-// cache at the file given, through the worker's own connection, several results per transaction.
+// (SCHED_IDLE, else nice 19; see Priority), so the game's thread keeps its core, and stores each result in
+// the song cache at the file given, through the worker's own connection, several results per transaction.
 //
 // The game's thread submits keys it found missing in the cache and polls once per frame. Neither call
 // waits for an analysis: the lock they take guards only the queue and the finished results.
@@ -36,8 +36,13 @@ struct AnalysisResult {
 class AnalysisWorker
 {
   public:
+    // How the thread is scheduled: idle while the game only polls it; normal when the game's thread waits
+    // for its results (headless), since a thread of idle priority may not run at all while every core is
+    // busy.
+    enum class Priority { idle, normal };
+
     // Starts the thread; the cache at `cacheFile` (usually SongCache::defaultPath()) is opened on it.
-    explicit AnalysisWorker(std::filesystem::path cacheFile);
+    explicit AnalysisWorker(std::filesystem::path cacheFile, Priority priority = Priority::idle);
     ~AnalysisWorker();
     AnalysisWorker(const AnalysisWorker&) = delete;
     AnalysisWorker& operator=(const AnalysisWorker&) = delete;
@@ -53,7 +58,8 @@ class AnalysisWorker
     // What the thread and the worker share; the thread keeps it alive after the worker is gone.
     struct Shared;
 
-    static void run(const std::shared_ptr<Shared>& shared, const std::filesystem::path& cacheFile);
+    static void run(const std::shared_ptr<Shared>& shared, const std::filesystem::path& cacheFile,
+                    Priority priority);
 
     std::filesystem::path cacheFile_;
     std::shared_ptr<Shared> shared_;

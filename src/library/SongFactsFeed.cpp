@@ -19,8 +19,8 @@ SongKey keyOf(const ScannedSong& song)
 
 } // namespace
 
-SongFactsFeed::SongFactsFeed(const std::filesystem::path& cacheFile)
-    : cache_(SongCache::open(cacheFile)), worker_(cacheFile)
+SongFactsFeed::SongFactsFeed(const std::filesystem::path& cacheFile, AnalysisWorker::Priority priority)
+    : cache_(SongCache::open(cacheFile)), worker_(cacheFile, priority)
 {
 }
 

@@ -18,8 +18,10 @@ class SongLibrary;
 class SongFactsFeed
 {
   public:
-    // Opens the cache at `cacheFile` (usually SongCache::defaultPath()) and starts the worker on it.
-    explicit SongFactsFeed(const std::filesystem::path& cacheFile);
+    // Opens the cache at `cacheFile` (usually SongCache::defaultPath()) and starts the worker on it, at
+    // normal priority for a feed that finish() waits on.
+    explicit SongFactsFeed(const std::filesystem::path& cacheFile,
+                           AnalysisWorker::Priority priority = AnalysisWorker::Priority::idle);
     ~SongFactsFeed();
     SongFactsFeed(const SongFactsFeed&) = delete;
     SongFactsFeed& operator=(const SongFactsFeed&) = delete;

@@ -24,7 +24,11 @@ std::vector<std::string> foldersMadeReady()
 
 } // namespace
 
-NewMusic::NewMusic() : library_(foldersMadeReady()), feed_(SongCache::defaultPath())
+// Headless, the wheel waits for every analysis (see takeChange), so the worker runs at the game's priority.
+NewMusic::NewMusic()
+    : library_(foldersMadeReady()),
+      feed_(SongCache::defaultPath(),
+            platform::IsHeadless() ? AnalysisWorker::Priority::normal : AnalysisWorker::Priority::idle)
 {
     feed_.learn(library_);
     rebuildList();
