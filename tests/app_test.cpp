@@ -418,7 +418,8 @@ TEST_F(SceneStack, AFrameNobodyLooksAtIsNotDrawnButRunsAndKeepsTheDrawSettings)
     }
     const std::vector<unsigned int> pixels = platform::ReadBackBuffer();
     ASSERT_FALSE(pixels.empty());
-    EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](unsigned int p) { return (p & 0xFFFFFF) != 0; }), 0)
+    EXPECT_EQ(std::count_if(pixels.begin(), pixels.end(), [](unsigned int p) { return (p & 0xFFFFFF) != 0; }),
+              0)
         << "nothing was drawn";
     EXPECT_EQ(shown(looper.shownFps()), "60.0fps");
 
@@ -503,8 +504,9 @@ TEST(Program, AHeadlessRunReadsTheSettingsAndWritesNone)
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    auto run = runGame({"--headless", "--frames", "122", "--screenshot", "120,121", "--screenshot-dir", folder.path("")},
-                       folder.path(""));
+    auto run = runGame(
+        {"--headless", "--frames", "122", "--screenshot", "120,121", "--screenshot-dir", folder.path("")},
+        folder.path(""));
     setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("audio.music_volume = \"loud\""), std::string::npos) << run.output;
@@ -579,9 +581,9 @@ TEST(Program, EndsWithCode99OnAnImpossibleSceneAfterShowingTheError)
 TEST(Program, MakesTheScreenshotFolderAndFailsWhenAScreenshotCannotBeWritten)
 {
     RunFolder folder;
-    auto made = runGame({"--headless", "--frames", "3", "--screenshot", "2", "--screenshot-dir",
-                         folder.path("shots/nested")},
-                        folder.path(""));
+    auto made = runGame(
+        {"--headless", "--frames", "3", "--screenshot", "2", "--screenshot-dir", folder.path("shots/nested")},
+        folder.path(""));
     EXPECT_EQ(made.exitCode, 0) << made.output;
     EXPECT_EQ(testsupport::readPng(folder.path("shots/nested/frame_000002.png")).width, 1280);
 
@@ -597,8 +599,8 @@ TEST(Program, MakesTheScreenshotFolderAndFailsWhenAScreenshotCannotBeWritten)
 TEST(Program, WritesTheSoundOfTheRunToAWavFileAndFailsWhenItCannot)
 {
     RunFolder folder;
-    auto written = runGame({"--headless", "--frames", "30", "--write-audio", folder.path("run.wav")},
-                           folder.path(""));
+    auto written =
+        runGame({"--headless", "--frames", "30", "--write-audio", folder.path("run.wav")}, folder.path(""));
     EXPECT_EQ(written.exitCode, 0) << written.output;
     // A 44-byte header, then 800 stereo 16-bit frames for every frame of the run.
     const auto bytes = std::filesystem::file_size(folder.path("run.wav"));
@@ -616,7 +618,8 @@ TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
 {
     auto run = runGame({"--headless", "--frames", "30", "--request-scene", "4"});
     EXPECT_EQ(run.exitCode, 99) << run.output;
-    EXPECT_NE(run.output.find("異常が発生しました。\nあるはずのないシーンが呼ばれました\nLooper::onSceneChanged(82)\n"),
+    EXPECT_NE(run.output.find(
+                  "異常が発生しました。\nあるはずのないシーンが呼ばれました\nLooper::onSceneChanged(82)\n"),
               std::string::npos)
         << run.output;
 }

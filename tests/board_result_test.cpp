@@ -18,14 +18,16 @@
 #include "scene/Result.h"
 #include "support/HeadlessPlatform.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
 using platform::DrawCall;
 
-class PanelTest : public ::testing::Test {
-protected:
+class PanelTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
@@ -33,8 +35,7 @@ protected:
         player = std::make_shared<Player>();
     }
 
-    template <typename Draw>
-    static std::vector<DrawCall> record(Draw draw)
+    template <typename Draw> static std::vector<DrawCall> record(Draw draw)
     {
         platform::StartDrawRecording();
         platform::ClearRecordedDrawCalls();

@@ -553,17 +553,30 @@ TEST(MusicSelect, SongsAddedRemovedOrRenamedShowAtOnceAndTheCentredSongStaysCent
     };
     const fs::path folder = run.library.playList();
     const std::vector<Step> steps{
-        {"a song added before the centred one", [&] { run.library.add("A new.mp3", 7); }, 2,
-         {"A new", "Song 0", "Song 1", "Song 2", "A new"}, 0},
-        {"a song removed", [&] { fs::remove(folder / "Song 0.mp3"); }, 1,
-         {"Song 2", "A new", "Song 1", "Song 2", "A new"}, 0},
-        {"a song added in a new subfolder", [&] {
+        {"a song added before the centred one",
+         [&] { run.library.add("A new.mp3", 7); },
+         2,
+         {"A new", "Song 0", "Song 1", "Song 2", "A new"},
+         0},
+        {"a song removed",
+         [&] { fs::remove(folder / "Song 0.mp3"); },
+         1,
+         {"Song 2", "A new", "Song 1", "Song 2", "A new"},
+         0},
+        {"a song added in a new subfolder",
+         [&] {
              fs::create_directory(folder / "more");
              fixtures::writeBytes(folder / "more" / "B.ogg", "");
-         }, 2, {"A new", "B", "Song 1", "Song 2", "A new"}, 0},
+         },
+         2,
+         {"A new", "B", "Song 1", "Song 2", "A new"},
+         0},
         // The centred song goes: the one now in its place is centred and auditioned.
-        {"the centred song renamed", [&] { fs::rename(folder / "Song 1.mp3", folder / "Zed.mp3"); }, 2,
-         {"A new", "B", "Song 2", "Zed", "A new"}, 1},
+        {"the centred song renamed",
+         [&] { fs::rename(folder / "Song 1.mp3", folder / "Zed.mp3"); },
+         2,
+         {"A new", "B", "Song 2", "Zed", "A new"},
+         1},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -637,7 +650,8 @@ TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
     ASSERT_NE(select, nullptr);
     EXPECT_EQ(select->cursor, 0);
     EXPECT_TRUE(music.unreadable(0));
-    EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1) << "the wheel runs on";
+    EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1)
+        << "the wheel runs on";
     EXPECT_EQ(music.softSoundHandle, -1);
     runTo(70 - 45);
     EXPECT_EQ(looper.sceneCount(), 2u) << "Z on the marked song does nothing";
@@ -744,13 +758,15 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
     EXPECT_GT(paneLeft, at.x + plateWidth / 2);
     EXPECT_LT(paneRight, 1280 - circleWidth / 2);
     // Song 1 is on two plates, each marked; the reason line is only for a centred song.
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "読めません"; }), 2);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "読めません"; }),
+              2);
     EXPECT_EQ(callWithText(calls, "壊れています"), nullptr);
 
     if (const char* png = std::getenv("FERIONDA_WHEEL_PNG")) {
         run.frame();
         const auto pixels = platform::ReadBackBuffer();
-        testsupport::writePng(png, 1280, 960, [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
+        testsupport::writePng(png, 1280, 960,
+                              [&](int x, int y) { return pixels[y * 1280 + x] | 0xFF000000u; });
     }
 
     // While the wheel turns no timeline; at rest, the centred song's own (song 2's, as its analysis found
@@ -831,8 +847,9 @@ TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)
     EXPECT_EQ(centre->args[0], static_cast<int>(at.x) - 40 - width);
     EXPECT_EQ(centre->args[1], static_cast<int>(at.y) - 48);
     EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "Lv10☆"; }), 2);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text.rfind("Lv", 0) == 0; }),
-              3)
+    EXPECT_EQ(
+        std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text.rfind("Lv", 0) == 0; }),
+        3)
         << "song 1, on two plates, has no record";
 }
 

@@ -20,7 +20,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 960;
@@ -37,12 +38,14 @@ std::ostream& operator<<(std::ostream& out, const Rgb& c)
 
 Rgb rgbOf(std::uint32_t pixel)
 {
-    return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF), static_cast<int>(pixel & 0xFF)};
+    return {static_cast<int>(pixel >> 16 & 0xFF), static_cast<int>(pixel >> 8 & 0xFF),
+            static_cast<int>(pixel & 0xFF)};
 }
 
 bool within(Rgb a, Rgb b, int tolerance)
 {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 // Blending rounds differently on each renderer: a few steps either way are the same colour.
@@ -59,8 +62,9 @@ constexpr Rgb kGreen{0, 255, 0};
 // A headless screen opened for each test, with a folder for the pictures the test writes. The tests draw
 // and read back frames that no screenshot or recorder looks at, so every frame is drawn unless a test
 // opens the screen otherwise.
-class HeadlessScreen : public ::testing::Test {
-protected:
+class HeadlessScreen : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         RunOptions everyFrame;
@@ -83,7 +87,8 @@ protected:
         return png(name, width, height, [colour](int, int) { return colour; });
     }
 
-    std::string png(std::string_view name, int width, int height, const std::function<std::uint32_t(int, int)>& colour)
+    std::string png(std::string_view name, int width, int height,
+                    const std::function<std::uint32_t(int, int)>& colour)
     {
         std::string path = folder.path(name);
         EXPECT_TRUE(testsupport::writePng(path, width, height, colour));
@@ -116,12 +121,15 @@ void PrintTo(const BlendCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class BlendModes : public HeadlessScreen, public ::testing::WithParamInterface<BlendCase> {};
+class BlendModes : public HeadlessScreen, public ::testing::WithParamInterface<BlendCase>
+{
+};
 
 TEST_P(BlendModes, MixThePictureWithTheBackgroundAsTheModeAndFlagSay)
 {
     const BlendCase& c = GetParam();
-    const int picture = LoadGraph(solidPng("red.png", 16, 16, c.halfTransparentPicture ? 0x80FF0000 : 0xFFFF0000));
+    const int picture =
+        LoadGraph(solidPng("red.png", 16, 16, c.halfTransparentPicture ? 0x80FF0000 : 0xFFFF0000));
     ASSERT_NE(picture, -1);
     DrawBox(0, 0, kWidth, kHeight, GetColor(0, 0, 200), true);
     SetDrawBlendMode(c.blendMode, c.blendParam);
@@ -139,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BlendCase{"NoneOwnAlphaIgnored", DX_BLENDMODE_NOBLEND, 0, true, false, {255, 0, 0}},
                       BlendCase{"Alpha128Opaque", DX_BLENDMODE_ALPHA, 128, false, true, {128, 0, 100}},
                       BlendCase{"Alpha128OwnAlphaToo", DX_BLENDMODE_ALPHA, 128, true, true, {64, 0, 150}},
-                      BlendCase{"Alpha128OwnAlphaIgnored", DX_BLENDMODE_ALPHA, 128, true, false, {128, 0, 100}},
+                      BlendCase{
+                          "Alpha128OwnAlphaIgnored", DX_BLENDMODE_ALPHA, 128, true, false, {128, 0, 100}},
                       BlendCase{"Add128Opaque", DX_BLENDMODE_ADD, 128, false, true, {128, 0, 200}},
                       BlendCase{"Add255OwnAlpha", DX_BLENDMODE_ADD, 255, true, true, {128, 0, 200}},
                       BlendCase{"Add128OwnAlphaIgnored", DX_BLENDMODE_ADD, 128, true, false, {128, 0, 200}}),
@@ -202,8 +211,8 @@ TEST_F(HeadlessScreen, NearestKeepsEdgesSharpAndBilinearBlendsNeighboursUntilCha
 TEST_F(HeadlessScreen, RotaGraph2FTurnsAndScalesAboutTheGivenPointOfThePicture)
 {
     // Left half red, right half green: the halves show where the picture went.
-    const int picture = LoadGraph(
-        png("halves.png", 20, 10, [](int x, int) { return x < 10 ? 0xFFFF0000u : 0xFF00FF00u; }));
+    const int picture =
+        LoadGraph(png("halves.png", 20, 10, [](int x, int) { return x < 10 ? 0xFFFF0000u : 0xFF00FF00u; }));
     ASSERT_NE(picture, -1);
 
     // The top-left corner stays at (200, 200); a quarter turn clockwise lays the picture downwards
@@ -225,8 +234,8 @@ TEST_F(HeadlessScreen, RotaGraph2FTurnsAndScalesAboutTheGivenPointOfThePicture)
 
 TEST_F(HeadlessScreen, RotaGraphIsCentredAndTheTurnFlagMirrorsLeftToRight)
 {
-    const int picture = LoadGraph(
-        png("halves.png", 20, 10, [](int x, int) { return x < 10 ? 0xFFFF0000u : 0xFF00FF00u; }));
+    const int picture =
+        LoadGraph(png("halves.png", 20, 10, [](int x, int) { return x < 10 ? 0xFFFF0000u : 0xFF00FF00u; }));
     ASSERT_NE(picture, -1);
     DrawRotaGraphF(100.0f, 100.0f, 1.0, 0.0, picture, true);
     DrawRotaGraphF(100.0f, 200.0f, 1.0, 0.0, picture, true, true);
@@ -254,7 +263,9 @@ void PrintTo(const GaugeCase& c, std::ostream* out)
     *out << c.start << ".." << c.percent << " percent";
 }
 
-class CircleGauge : public HeadlessScreen, public ::testing::WithParamInterface<GaugeCase> {};
+class CircleGauge : public HeadlessScreen, public ::testing::WithParamInterface<GaugeCase>
+{
+};
 
 TEST_P(CircleGauge, RevealsThePictureClockwiseFromTwelveOClock)
 {

@@ -40,13 +40,13 @@ bool hasShape(const std::string& text, std::string_view shape)
     return true;
 }
 
-
 namespace fs = std::filesystem;
 
 struct TempFolder {
     TempFolder()
     {
-        path = fs::temp_directory_path() / ("replay_test_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
+        path = fs::temp_directory_path() /
+               ("replay_test_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -176,10 +176,14 @@ std::vector<Hostile> hostileFiles()
     table.push_back({"a PNG", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 0}, "wrong magic"});
     table.push_back({"the magic cut short", {good.begin(), good.begin() + 5}, "truncated"});
     table.push_back({"the magic alone", {good.begin(), good.begin() + 8}, "truncated"});
-    with("format version 1", [](auto& b) { b[kVersionAt] = 1; }, "made by an older version");
-    with("format version 3", [](auto& b) { b[kVersionAt] = 3; }, "wrong version");
-    with("format version 0", [](auto& b) { b[kVersionAt] = 0; }, "wrong version");
-    with("unknown flags", [](auto& b) { b[kFlagsAt] = 0x80; }, "unknown flags");
+    with(
+        "format version 1", [](auto& b) { b[kVersionAt] = 1; }, "made by an older version");
+    with(
+        "format version 3", [](auto& b) { b[kVersionAt] = 3; }, "wrong version");
+    with(
+        "format version 0", [](auto& b) { b[kVersionAt] = 0; }, "wrong version");
+    with(
+        "unknown flags", [](auto& b) { b[kFlagsAt] = 0x80; }, "unknown flags");
     // Restoring the generator steps over every draw claimed: a claim beyond what a run's plays can draw
     // would keep the verification busy for minutes, or hours.
     with(
@@ -188,39 +192,64 @@ std::vector<Hostile> hostileFiles()
     with(
         "one draw more than the most a run can make",
         [](auto& b) { put64(b, kRandomDrawsAt, replay::kMaxRandomDraws + 1); }, "impossible random draws");
-    with("a game version of 65535 bytes", [](auto& b) { b[kGameVersionAt] = b[kGameVersionAt + 1] = 0xff; },
-         "impossible length");
-    with("a song name longer than the file", [](auto& b) { b[kSongNameAt] = 0xf0; b[kSongNameAt + 1] = 0x03; },
-         "truncated");
-    with("4 294 967 295 frames", [](auto& b) { put32(b, kFrameCountAt, 0xffffffffu); }, "impossible length");
-    with("more frames than the stream can hold",
-         [](auto& b) { put32(b, kFrameCountAt, 600000u); }, "impossible length");
-    with("fewer frames than the stream holds", [](auto& b) { put32(b, kFrameCountAt, 20u); }, "more frames");
-    with("a frame stream beyond the file", [](auto& b) { put32(b, kStreamSizeAt, 0xfffffff0u); },
-         "impossible length");
-    with("an unknown frame tag", [](auto& b) { b[kStreamAt] = 0x40; }, "unknown tag");
-    with("a run of frames beyond any song position", [](auto& b) {
-        // The song moves 2^40 samples in the first frame, and a run would move it as far again.
-        const std::vector<std::uint8_t> stream{0x02, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 0xff};
-        const std::size_t oldSize = get32(b, kStreamSizeAt);
-        b.erase(b.begin() + kStreamAt, b.begin() + static_cast<std::ptrdiff_t>(kStreamAt + oldSize));
-        b.insert(b.begin() + kStreamAt, stream.begin(), stream.end());
-        put32(b, kStreamSizeAt, static_cast<std::uint32_t>(stream.size()));
-        put32(b, kFrameCountAt, 129);
-    }, "impossible song position");
-    with("a held mask of ten buttons", [](auto& b) { b[kStreamAt] = 0x01; b[kStreamAt + 1] = 0x80;
-                                                     b[kStreamAt + 2] = 0x04; }, "impossible held mask");
+    with(
+        "a game version of 65535 bytes", [](auto& b) { b[kGameVersionAt] = b[kGameVersionAt + 1] = 0xff; },
+        "impossible length");
+    with(
+        "a song name longer than the file",
+        [](auto& b) {
+            b[kSongNameAt] = 0xf0;
+            b[kSongNameAt + 1] = 0x03;
+        },
+        "truncated");
+    with(
+        "4 294 967 295 frames", [](auto& b) { put32(b, kFrameCountAt, 0xffffffffu); }, "impossible length");
+    with(
+        "more frames than the stream can hold", [](auto& b) { put32(b, kFrameCountAt, 600000u); },
+        "impossible length");
+    with(
+        "fewer frames than the stream holds", [](auto& b) { put32(b, kFrameCountAt, 20u); }, "more frames");
+    with(
+        "a frame stream beyond the file", [](auto& b) { put32(b, kStreamSizeAt, 0xfffffff0u); },
+        "impossible length");
+    with(
+        "an unknown frame tag", [](auto& b) { b[kStreamAt] = 0x40; }, "unknown tag");
+    with(
+        "a run of frames beyond any song position",
+        [](auto& b) {
+            // The song moves 2^40 samples in the first frame, and a run would move it as far again.
+            const std::vector<std::uint8_t> stream{0x02, 0x80, 0x80, 0x80, 0x80, 0x80, 0x40, 0xff};
+            const std::size_t oldSize = get32(b, kStreamSizeAt);
+            b.erase(b.begin() + kStreamAt, b.begin() + static_cast<std::ptrdiff_t>(kStreamAt + oldSize));
+            b.insert(b.begin() + kStreamAt, stream.begin(), stream.end());
+            put32(b, kStreamSizeAt, static_cast<std::uint32_t>(stream.size()));
+            put32(b, kFrameCountAt, 129);
+        },
+        "impossible song position");
+    with(
+        "a held mask of ten buttons",
+        [](auto& b) {
+            b[kStreamAt] = 0x01;
+            b[kStreamAt + 1] = 0x80;
+            b[kStreamAt + 2] = 0x04;
+        },
+        "impossible held mask");
     // Four checkpoints end the file, each 4 + 8 bytes, a byte of changed bits and both fields' hashes;
     // their count is just before them.
     constexpr std::size_t kCheckpointBytes = 4 + 8 + 1 + 2;
-    with("4 294 967 295 checkpoints",
-         [&](auto& b) { put32(b, good.size() - 4 * kCheckpointBytes - 4, 0xffffffffu); }, "impossible length");
-    with("a checkpoint changing a field beyond the two named",
-         [&](auto& b) { b[good.size() - kCheckpointBytes + 12] |= 4; }, "beyond the 2 named");
+    with(
+        "4 294 967 295 checkpoints",
+        [&](auto& b) { put32(b, good.size() - 4 * kCheckpointBytes - 4, 0xffffffffu); }, "impossible length");
+    with(
+        "a checkpoint changing a field beyond the two named",
+        [&](auto& b) { b[good.size() - kCheckpointBytes + 12] |= 4; }, "beyond the 2 named");
     const std::size_t firstName = kStreamAt + get32(good, kStreamSizeAt) + 2;
-    with("a first field name sharing bytes with none", [&](auto& b) { b[firstName] = 3; }, "shares more");
-    with("65535 fields", [&](auto& b) { b[firstName - 2] = b[firstName - 1] = 0xff; }, "impossible length");
-    with("a byte after the end", [](auto& b) { b.push_back(0); }, "after the end");
+    with(
+        "a first field name sharing bytes with none", [&](auto& b) { b[firstName] = 3; }, "shares more");
+    with(
+        "65535 fields", [&](auto& b) { b[firstName - 2] = b[firstName - 1] = 0xff; }, "impossible length");
+    with(
+        "a byte after the end", [](auto& b) { b.push_back(0); }, "after the end");
     // The 130 frames are hashed at 0, 60, 120 and 130; any other set leaves frames unchecked.
     auto checkpointsAt = [&](const char* name, std::vector<std::uint32_t> frames) {
         replay::Replay made = smallReplay();
@@ -236,7 +265,8 @@ std::vector<Hostile> hostileFiles()
     checkpointsAt("a checkpoint off the interval", {0, 61, 120, 130});
     checkpointsAt("an extra checkpoint", {0, 30, 60, 120, 130});
     checkpointsAt("no checkpoint at all", {});
-    with("the last checkpoint cut off", [](auto& b) { b.resize(b.size() - 3); }, "truncated");
+    with(
+        "the last checkpoint cut off", [](auto& b) { b.resize(b.size() - 3); }, "truncated");
     return table;
 }
 
@@ -298,9 +328,11 @@ replay::Replay fiveMinutePlay(bool audioDeviceBlocks)
             hold = static_cast<int>(next() % 20);
         }
         for (int b = 0; b < kPadButtonCount; ++b)
-            pad.counts[static_cast<std::size_t>(b)] = (mask >> b) & 1 ? pad.counts[static_cast<std::size_t>(b)] + 1 : 0;
+            pad.counts[static_cast<std::size_t>(b)] =
+                (mask >> b) & 1 ? pad.counts[static_cast<std::size_t>(b)] + 1 : 0;
         if (audioDeviceBlocks) // blocks done by the frame's end, with a millisecond of jitter
-            position = 941 * static_cast<long long>((frame * 1000.0 / 60.0 + next() % 1000 / 1000.0) / (1024000.0 / 48000.0));
+            position = 941 * static_cast<long long>((frame * 1000.0 / 60.0 + next() % 1000 / 1000.0) /
+                                                    (1024000.0 / 48000.0));
         else
             position += 735 + (next() % 10 == 0 ? static_cast<long long>(next() % 600) - 300 : 0);
         made.inputs.push_back({pad, position});
@@ -415,7 +447,8 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
         names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 2u) << "two plays in the same second keep both files";
     for (const auto& name : names)
-        EXPECT_TRUE(hasShape(name, "####-##-##_##-##-##_song.fdr") || hasShape(name, "####-##-##_##-##-##_song_2.fdr"))
+        EXPECT_TRUE(hasShape(name, "####-##-##_##-##-##_song.fdr") ||
+                    hasShape(name, "####-##-##_##-##-##_song_2.fdr"))
             << name;
 
     // A file where the folder should be: nothing is saved and the call comes back.
@@ -473,7 +506,8 @@ TEST(ReplaySaving, TheNextSaveClearsOnlyTheRecordersOwnTemporariesADayOld)
 
 // The demo song's play from the title: Z on frame 5 opens the music select, Z on frame 20 chooses the
 // song, the first play frame is 215; the run stops at frame 400 inside the play, which is written.
-constexpr const char* kScript = "5 Z\n20 Z\n215-260 Z RIGHT\n261-300 LEFT UP\n301-340 Z LSHIFT DOWN\n341-400 Z\n";
+constexpr const char* kScript =
+    "5 Z\n20 Z\n215-260 Z RIGHT\n261-300 LEFT UP\n301-340 Z LSHIFT DOWN\n341-400 Z\n";
 
 class ReplayProgram : public testing::Test
 {
@@ -496,7 +530,10 @@ class ReplayProgram : public testing::Test
     {
         return testsupport::runGame({"--verify-replay", path}, workingFolder);
     }
-    static int lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+    static int lines(const std::string& text)
+    {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
 
     static inline TempFolder* folder = nullptr;
     static inline std::string recorded;
@@ -658,7 +695,8 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
     // Toggled directions move the player: its position is named field by field.
     EXPECT_NE(run.output.find("differing: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("player.x"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("made by version"), std::string::npos) << "the same version says nothing: " << run.output;
+    EXPECT_EQ(run.output.find("made by version"), std::string::npos)
+        << "the same version says nothing: " << run.output;
     EXPECT_EQ(lines(run.output), 1) << run.output;
 
     // The same desync in a replay of another game version names both versions.
@@ -666,9 +704,10 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
     ASSERT_TRUE(replay::writeFile(changed, *made, &error)) << error;
     const auto older = verify(changed);
     EXPECT_EQ(older.exitCode, 1) << older.output;
-    EXPECT_NE(older.output.find(std::string("the replay was made by version ferionda 0.9 and this is version ") +
-                                replay::kGameVersion),
-              std::string::npos)
+    EXPECT_NE(
+        older.output.find(std::string("the replay was made by version ferionda 0.9 and this is version ") +
+                          replay::kGameVersion),
+        std::string::npos)
         << older.output;
 }
 
@@ -819,10 +858,12 @@ TEST_F(ReplayProgram, WatchingEndsInTheRecordedStateWhateverIsPressedAndFastOnly
         TempFolder data;
         const auto run = watch(recorded, c.script, data);
         EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.output;
-        EXPECT_NE(run.output.find(": OK: watched 186 of 186 frames"), std::string::npos) << c.name << ": " << run.output;
+        EXPECT_NE(run.output.find(": OK: watched 186 of 186 frames"), std::string::npos)
+            << c.name << ": " << run.output;
         EXPECT_NE(run.output.find(hash), std::string::npos) << c.name << ": " << run.output;
         EXPECT_EQ(numberAfter(run.output, "frames in "), c.shownFrames) << c.name << ": " << run.output;
-        EXPECT_FALSE(fs::exists(data.path / "ferionda" / "replays")) << c.name << ": watching records nothing";
+        EXPECT_FALSE(fs::exists(data.path / "ferionda" / "replays"))
+            << c.name << ": watching records nothing";
     }
 }
 
@@ -835,8 +876,9 @@ TEST_F(ReplayProgram, WatchingAnInvalidFileOrOneWithoutItsSongSaysSoOnceWithExit
     writeBytes(truncated, bytes);
     auto run = watch(truncated.string(), "", data);
     EXPECT_EQ(run.exitCode, 3) << run.output;
-    EXPECT_NE(run.output.find("cannot watch the replay " + truncated.string() + ": not a valid replay: truncated"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("cannot watch the replay " + truncated.string() + ": not a valid replay: truncated"),
+        std::string::npos)
         << run.output;
     EXPECT_EQ(lines(run.output), 1) << run.output;
 

@@ -18,7 +18,8 @@
 #include <algorithm>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 constexpr float kWheelCenterX = 1030.0f;
 constexpr float kWheelCenterY = 480.0f;
@@ -215,7 +216,8 @@ void MusicSelectScene::draw()
 {
     auto& image = Image::getInstance();
     platform::DrawGraph(0, 0, selectMovie(), false);
-    platform::DrawRotaGraphF(gear->x, gear->y, 1.0, gear->drawAngle * static_cast<double>(kTwoPi), image.gear[0]->handle, true, false);
+    platform::DrawRotaGraphF(gear->x, gear->y, 1.0, gear->drawAngle * static_cast<double>(kTwoPi),
+                             image.gear[0]->handle, true, false);
     for (const auto& plate : selectPoints)
         plate->draw();
     for (int i = 0; i < 3; ++i)

@@ -12,8 +12,9 @@
 // decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
 // song folders show on the plates at once, the centred song staying centred while it exists. Esc (pad
 // Back) goes back to the title.
-class MusicSelectScene : public AbstractScene {
-public:
+class MusicSelectScene : public AbstractScene
+{
+  public:
     explicit MusicSelectScene(IOnSceneChangedListener* listener);
 
     void update() override;
@@ -33,7 +34,7 @@ public:
     // Said on the run's first wheel until a song is chosen, when the records cannot be kept this run.
     std::string recordsNotice;
 
-private:
+  private:
     void inputStep();
     // direction 1 turns towards the top (Up), 0 towards the bottom (Down).
     void startTurn(int direction);

@@ -14,7 +14,8 @@
 #include "resource/Font.h"
 #include "scene/PanelLook.h"
 
-namespace {
+namespace
+{
 
 // Ladder fonts: size 32 for the heading, the level and the congratulation, size 24 for the prompt.
 constexpr std::size_t kTextFont = 5;

@@ -8,8 +8,9 @@ class Player;
 
 // The end-of-play panel: the number of phases won, a congratulation after the tenth, and a pulsing
 // prompt to return to the title.
-class Result : public Task {
-public:
+class Result : public Task
+{
+  public:
     // The task's own draw stays callable beside the one that takes the play's objects.
     using Task::draw;
     // Draws the panel over the frozen play picture.

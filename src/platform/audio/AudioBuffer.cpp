@@ -6,9 +6,11 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/system/Files.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // The length to make room for: the stream's estimate, but never more than the file's size can hold, since
 // a header may claim any length.

@@ -12,9 +12,11 @@
 #include "platform/audio/internal/SndfileDecoder.h"
 #include "platform/system/Files.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // The decoder for a file, and the container its first bytes name ("" for MPEG audio).
 struct Container {

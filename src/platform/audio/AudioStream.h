@@ -9,7 +9,8 @@
 // read a file only through an AudioStream, so each format plays, auditions and drives the spectrum alike.
 // MP3 is read by libmpg123; FLAC, Ogg Vorbis, Opus and WAV by libsndfile. The decoder is chosen by the
 // file's first bytes, not by its name.
-namespace platform {
+namespace platform
+{
 
 // Sample rates a song may have: every rate players meet, from telephone recordings to studio masters. Below,
 // a few seconds of a file would take the analysis hours; above, the mixer's rate arithmetic nears its
@@ -26,7 +27,8 @@ constexpr bool playableSampleRate(int rate)
 // A song file read front to back as 16-bit stereo frames at the file's own rate: mono is duplicated to
 // both channels, more channels are mixed down to two, and every sample is rounded to the nearest 16-bit
 // value and clipped at full scale.
-class AudioStream {
+class AudioStream
+{
   public:
     virtual ~AudioStream() = default;
 

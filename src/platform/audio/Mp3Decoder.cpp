@@ -4,9 +4,11 @@
 
 #include <mutex>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 void initialiseLibrary()
 {

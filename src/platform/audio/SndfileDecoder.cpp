@@ -6,9 +6,11 @@
 #include <array>
 #include <mutex>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // libsndfile keeps the reason an open failed in one global, so opening and reading that reason must not
 // interleave between threads (soft sounds load on workers while the game thread auditions).

@@ -19,9 +19,11 @@
 #include "platform/video/Renderer.h"
 #include "platform/video/VideoService.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct FrameState {
     bool initialised = false;
@@ -39,8 +41,8 @@ bool isFullScreenToggle(const SDL_Event& event)
     if (event.type != SDL_KEYDOWN || event.key.repeat != 0)
         return false;
     const SDL_Scancode key = event.key.keysym.scancode;
-    return key == SDL_SCANCODE_F11 ||
-           ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0);
+    return key == SDL_SCANCODE_F11 || ((key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) &&
+                                       (event.key.keysym.mod & KMOD_ALT) != 0);
 }
 
 // The window is gone, or (headless) the frame limit has been presented.
@@ -69,7 +71,8 @@ void saveScreenshotIfWanted(int frameNumber)
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "Cannot make the screenshot folder %s: %s\n", folder.c_str(), error.message().c_str());
+        std::fprintf(stderr, "Cannot make the screenshot folder %s: %s\n", folder.c_str(),
+                     error.message().c_str());
         ++frame.failedScreenshots;
         return;
     }

@@ -5,7 +5,8 @@
 #include <string_view>
 
 // Set-up, start and end, and the frame: the window's messages, the back buffer and its presentation.
-namespace platform {
+namespace platform
+{
 
 constexpr int DX_SCREEN_BACK = -2;
 

@@ -4,9 +4,11 @@
 #include "platform/system/System.h"
 #include "platform/system/SystemService.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 std::mt19937& generator()
 {

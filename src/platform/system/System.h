@@ -1,7 +1,8 @@
 #pragma once
 
 // The timer, random numbers and colours.
-namespace platform {
+namespace platform
+{
 
 // Milliseconds since Init (headless: the virtual clock, one frame per ScreenFlip).
 int GetNowCount();

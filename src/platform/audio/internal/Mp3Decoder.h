@@ -8,11 +8,13 @@
 
 struct mpg123_handle_struct;
 
-namespace platform {
+namespace platform
+{
 
 // An MP3 file (MPEG audio layers 1 to 3) opened with libmpg123 for 16-bit stereo output at the file's rate
 // (mono is duplicated to both channels, gapless trimming on), read front to back in pieces.
-class Mp3Stream final : public AudioStream {
+class Mp3Stream final : public AudioStream
+{
   public:
     // Null when the file is missing or holds no MPEG audio stream.
     static std::unique_ptr<Mp3Stream> open(const std::string& resolvedPath);

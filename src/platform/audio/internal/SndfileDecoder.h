@@ -9,7 +9,8 @@
 
 struct sf_private_tag;
 
-namespace platform {
+namespace platform
+{
 
 // A FLAC, Ogg Vorbis, Opus or WAV file (16, 24 or 32-bit integer or float samples) opened with libsndfile,
 // read as floats and turned into 16-bit stereo here, so that rounding and clipping are ours: libsndfile's
@@ -21,7 +22,8 @@ namespace platform {
 // its level and the mix never clips. The positions come from the file when it states them (WAV's channel
 // mask), else from the order its format prescribes (FLAC's and WAV's, or Vorbis's and Opus's); past eight
 // channels of unknown positions, even channels go left and odd ones right.
-class SndfileStream final : public AudioStream {
+class SndfileStream final : public AudioStream
+{
   public:
     // Null when libsndfile cannot read the file, with its reason in *reason when that is given.
     static std::unique_ptr<SndfileStream> open(const std::string& resolvedPath, std::string* reason);
