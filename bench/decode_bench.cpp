@@ -21,7 +21,8 @@
 #include "platform/system/PlayType.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 constexpr int kSeconds = 300;
 

@@ -3,8 +3,8 @@
 // run, by a plain loop of SDL calls on a renderer set up the same way. The software renderer
 // (headless) always runs; the OpenGL renderer runs when a display is available (xvfb-run -a).
 // One line per case: "draw_bench renderer=... case=... ms_per_frame=... cpu_ms_per_frame=...", and the
-// ratios once both cases of a renderer ran. The CPU time is the whole process's (llvmpipe's threads included), steadier than the wall
-// clock on a busy machine.
+// ratios once both cases of a renderer ran. The CPU time is the whole process's (llvmpipe's threads
+// included), steadier than the wall clock on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -28,7 +28,8 @@
 #include "platform/system/Runtime.h"
 #include "platform/video/Graphics.h"
 
-namespace {
+namespace
+{
 
 constexpr int kBullets = 4000;
 constexpr int kAfterimages = 6000;
@@ -81,7 +82,8 @@ Uint32 bulletColour(int x, int y, int size)
     const float half = size * 0.5f;
     const float distance = std::hypot(x % size + 0.5f - half, y + 0.5f - half) / half;
     const auto alpha = static_cast<Uint32>(distance >= 1.0f ? 0 : 255 * (1.0f - distance * distance));
-    const Uint32 rgb = 0x404040u | (cell & 1 ? 0xC00000u : 0) | (cell & 2 ? 0xC000u : 0) | (cell & 4 ? 0xC0u : 0);
+    const Uint32 rgb =
+        0x404040u | (cell & 1 ? 0xC00000u : 0) | (cell & 2 ? 0xC000u : 0) | (cell & 4 ? 0xC0u : 0);
     return alpha << 24 | rgb;
 }
 
@@ -108,8 +110,12 @@ const Load& load()
         std::uniform_real_distribution<float> across(0.0f, kScreenWidth), down(0.0f, kScreenHeight),
             turn(0.0f, 6.2831855f);
         auto sprite = [&](int alpha) {
-            return Sprite{static_cast<int>(random() % kSpriteSizes.size()), static_cast<int>(random() % kCells),
-                          across(random), down(random), turn(random), alpha};
+            return Sprite{static_cast<int>(random() % kSpriteSizes.size()),
+                          static_cast<int>(random() % kCells),
+                          across(random),
+                          down(random),
+                          turn(random),
+                          alpha};
         };
         for (int i = 0; i < kBullets; ++i)
             made.bullets.push_back(sprite(255));
@@ -180,8 +186,8 @@ void measure(benchmark::State& state, const std::string& renderer, const std::st
         drawFrame();
         ++frames;
     }
-    const double seconds =
-        static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+    const double seconds = static_cast<double>(SDL_GetPerformanceCounter() - start) /
+                           static_cast<double>(SDL_GetPerformanceFrequency());
     const FrameCost cost{seconds * 1000.0 / frames, (processCpuSeconds() - cpuStart) * 1000.0 / frames};
     results()[renderer][name] = cost;
     state.counters["ms_per_frame"] = cost.wallMs;
@@ -217,7 +223,8 @@ void drawThroughPlatform(benchmark::State& state, bool headless, int warmUpFrame
         for (const Sprite& s : frame.afterimages) {
             const float half = static_cast<float>(kSpriteSizes[static_cast<std::size_t>(s.sheet)]) * 0.5f;
             platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, s.alpha);
-            platform::DrawRotaGraph2F(s.x, s.y, half, half, 1.0, s.angle + spin, sheets[s.sheet][s.cell], true);
+            platform::DrawRotaGraph2F(s.x, s.y, half, half, 1.0, s.angle + spin, sheets[s.sheet][s.cell],
+                                      true);
             platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
         }
         for (const Sprite& s : frame.bullets)
@@ -266,7 +273,8 @@ void drawPlainSdl(benchmark::State& state, bool headless, int warmUpFrames)
         const int size = kSpriteSizes[static_cast<std::size_t>(s.sheet)];
         const SDL_Rect source{s.cell * size, 0, size, size};
         const float half = static_cast<float>(size) * 0.5f;
-        const SDL_FRect destination{s.x - half, s.y - half, static_cast<float>(size), static_cast<float>(size)};
+        const SDL_FRect destination{s.x - half, s.y - half, static_cast<float>(size),
+                                    static_cast<float>(size)};
         SDL_Texture* texture = sheets[static_cast<std::size_t>(s.sheet)];
         SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(s.alpha));
         SDL_RenderCopyExF(renderer, texture, &source, &destination, (s.angle + spin) * 57.29578f, nullptr,

@@ -17,12 +17,12 @@
 #include "platform/system/Runtime.h"
 #include "platform/video/Graphics.h"
 
-namespace {
+namespace
+{
 
 // Opens the headless platform once for every benchmark: the registries keep their handles for the whole
 // program, so the platform must not be closed between benchmarks.
-template <typename Body>
-void onHeadlessPlatform(Body body)
+template <typename Body> void onHeadlessPlatform(Body body)
 {
     static const bool opened = [] {
         platform::RunOptions options;

@@ -28,8 +28,8 @@
 
 #include "actor/Player.h"
 #include "app/Looper.h"
-#include "platform/audio/AudioMonitor.h"
 #include "platform/audio/AudioBuffer.h"
+#include "platform/audio/AudioMonitor.h"
 #include "platform/audio/internal/OutputLimiter.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
@@ -38,7 +38,8 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace
+{
 
 constexpr double kMasterPeak = 1.07;
 constexpr int kFirstPlayFrame = 215;

@@ -69,7 +69,8 @@ bool measure(const char* figure, const fs::path& folder, const fs::path& replay,
 {
     const fs::path tool = buildFolder() / "tools" / "replay" / "replay_tool";
     const fs::path script = buildFolder() / "game" / "replay" / "demo.input";
-    if (run(folder, "'" + tool.string() + "' record '" + script.string() + "' '" + replay.string() + "'") != 0) {
+    if (run(folder, "'" + tool.string() + "' record '" + script.string() + "' '" + replay.string() + "'") !=
+        0) {
         std::printf("replay_bench figure=%s error=the replay was not recorded\n", figure);
         return false;
     }
@@ -78,11 +79,14 @@ bool measure(const char* figure, const fs::path& folder, const fs::path& replay,
     double cpu = 0.0;
     const double seconds = verifySeconds(folder, replay, &cpu);
     const std::size_t frames = made ? made->inputs.size() : 0;
-    const double songSeconds =
-        made && made->song.sampleRate ? static_cast<double>(made->song.sampleCount) / made->song.sampleRate : 0.0;
-    std::printf("replay_bench figure=%s song_s=%.0f play_frames=%zu wall_s=%.2f cpu_s=%.2f ms_per_frame=%.3f goal_s=%.0f %s\n",
-                figure, songSeconds, frames, seconds, cpu, frames ? seconds * 1000.0 / static_cast<double>(frames) : 0.0,
-                goal, seconds >= 0.0 && seconds <= goal ? "met" : "MISSED");
+    const double songSeconds = made && made->song.sampleRate
+                                   ? static_cast<double>(made->song.sampleCount) / made->song.sampleRate
+                                   : 0.0;
+    std::printf("replay_bench figure=%s song_s=%.0f play_frames=%zu wall_s=%.2f cpu_s=%.2f ms_per_frame=%.3f "
+                "goal_s=%.0f %s\n",
+                figure, songSeconds, frames, seconds, cpu,
+                frames ? seconds * 1000.0 / static_cast<double>(frames) : 0.0, goal,
+                seconds >= 0.0 && seconds <= goal ? "met" : "MISSED");
     return seconds >= 0.0;
 }
 

@@ -11,7 +11,8 @@
 #include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 constexpr int kWindow = 16384;
 

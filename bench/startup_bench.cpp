@@ -30,13 +30,15 @@
 #include "resource/Sound.h"
 #include "scene/GameScene.h"
 
-namespace {
+namespace
+{
 
 bool windowed = false;
 constexpr int kMaxLoadingFrames = 100000;
 
 // Wall and whole-process CPU time (worker threads included) since the mark.
-class Stopwatch {
+class Stopwatch
+{
   public:
     Stopwatch() : wall_(std::chrono::steady_clock::now()), cpu_(std::clock()) {}
 
@@ -51,8 +53,7 @@ class Stopwatch {
     std::clock_t cpu_;
 };
 
-template <class Work>
-void step(const char* name, Work&& work)
+template <class Work> void step(const char* name, Work&& work)
 {
     const Stopwatch watch;
     work();
@@ -63,8 +64,8 @@ void step(const char* name, Work&& work)
 // Looper frame (with its pacing).
 bool frame(Looper& looper)
 {
-    return platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 && platform::ClearDrawScreen() == 0 &&
-           looper.loop();
+    return platform::ProcessMessage() == 0 && platform::ScreenFlip() == 0 &&
+           platform::ClearDrawScreen() == 0 && looper.loop();
 }
 
 // The loading screen from the push of the game scene to the end of its loading steps.
@@ -132,7 +133,8 @@ void startUp(benchmark::State& state)
             });
             std::printf("startup_bench figure=time_to_title renderer=%s wall_ms=%.1f cpu_ms=%.1f "
                         "after_screen_opened_wall_ms=%.1f\n",
-                        windowed ? "window" : "headless", total.wallMs(), total.cpuMs(), afterOpening.wallMs());
+                        windowed ? "window" : "headless", total.wallMs(), total.cpuMs(),
+                        afterOpening.wallMs());
             state.counters["time_to_title_ms"] = total.wallMs();
             measureSongLoading(*looper);
         }

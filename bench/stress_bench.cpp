@@ -49,14 +49,15 @@
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
+#include "play/Play.h"
 #include "resource/ImageBullet.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
-#include "play/Play.h"
 #include "scene/GameScene.h"
 #include "support/AudioFixtures.h"
 
-namespace {
+namespace
+{
 
 int measuredFrames = 3000;
 bool fiveMinuteSong = false;
@@ -87,8 +88,7 @@ struct Cost {
     double cpuMs = 0.0;
 };
 
-template <class Work>
-Cost timed(Work&& work)
+template <class Work> Cost timed(Work&& work)
 {
     const double wall = wallSeconds();
     const double cpu = threadCpuSeconds();
@@ -137,12 +137,14 @@ long peakMemoryKb()
 
 // A game folder in a temporary place holding the game's dat folder and one five-minute song. The song is
 // encoded in a child process so that the encoder's memory never counts towards this process's peak.
-class FiveMinuteGame {
+class FiveMinuteGame
+{
   public:
     explicit FiveMinuteGame(const std::filesystem::path& gameFolder)
     {
         std::filesystem::create_directory(folder_ / "PlayList");
-        std::filesystem::create_directory_symlink(std::filesystem::absolute(gameFolder / "dat"), folder_ / "dat");
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(gameFolder / "dat"),
+                                                  folder_ / "dat");
         const std::filesystem::path song = folder_ / "PlayList" / "Five Minutes.mp3";
         std::fflush(stdout);
         const pid_t child = fork();
@@ -166,7 +168,8 @@ class FiveMinuteGame {
 // Keeps the play at full load from outside the scene, between frames: the boss keeps its hit points and
 // attacks, the player cannot be hurt (so no hit clears the danmaku), every free bullet of the boss's pool is
 // fired again somewhere on the field with orders, and the cut-in keeps showing.
-class FullLoad {
+class FullLoad
+{
   public:
     explicit FullLoad(GameScene& game) : game_(game) {}
 
@@ -383,7 +386,8 @@ void fullLoadPlay(benchmark::State& state)
         std::printf("stress_bench figure=load frames=%zu boss_bullets_mean=%.0f player_shots_mean=%.1f "
                     "effects_mean=%.0f effects_max=%d attack_frames=%d cut_in_frames=%d\n",
                     update.wall.size(), onScreen.bossBullets / frames, onScreen.playerShots / frames,
-                    onScreen.effects / frames, onScreen.effectsMax, onScreen.attackFrames, onScreen.cutInFrames);
+                    onScreen.effects / frames, onScreen.effectsMax, onScreen.attackFrames,
+                    onScreen.cutInFrames);
         update.print("update");
         if (updateOnly) {
             whole.print("frame_no_draw");

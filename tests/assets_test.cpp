@@ -22,7 +22,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 const char* const demoSong = "PlayList/Ferionda Demo - Brass Machinery.mp3";
 
@@ -61,26 +62,46 @@ const SizedPicture sizedPictures[] = {
 };
 
 const char* const otherPictures[] = {
-    "dat/image/player/body/seishi1.png",   "dat/image/player/body/seishi2.png",
-    "dat/image/player/body/seishi3.png",   "dat/image/player/body/hidari2-1.png",
-    "dat/image/player/body/hidari2-2.png", "dat/image/player/body/hidari2-3.png",
-    "dat/image/player/body/migi2-1.png",   "dat/image/player/body/migi2-2.png",
-    "dat/image/player/body/migi2-3.png",   "dat/image/player/body/shita2-1.png",
-    "dat/image/player/body/shita2-2.png",  "dat/image/player/body/shita2-3.png",
-    "dat/image/player/body/ue2-1.png",     "dat/image/player/body/ue2-2.png",
-    "dat/image/player/body/ue2-3.png",     "dat/image/player/body/hidari1-1.png",
-    "dat/image/player/body/hidari1-2.png", "dat/image/player/body/hidari1-3.png",
-    "dat/image/player/body/migi1-1.png",   "dat/image/player/body/migi1-2.png",
-    "dat/image/player/body/migi1-3.png",   "dat/image/player/body/shita1.png",
-    "dat/image/player/body/ue1.png",       "dat/image/board/title.png",
-    "dat/image/boss/hpRing.png",           "dat/image/boss/hpRingBackSpell.png",
-    "dat/image/player/hitMark.png",        "dat/image/board/Stock.png",
-    "dat/image/board/Gear1.png",           "dat/image/board/Gear2.png",
-    "dat/image/board/Gear3.png",           "dat/image/board/Gear4.png",
-    "dat/image/board/Message.png",         "dat/image/board/MagicCircle1A.png",
-    "dat/image/board/MagicCircle1B.png",   "dat/image/board/MagicCircle1C.png",
-    "dat/image/board/MagicCircle2A.png",   "dat/image/board/MagicCircle2B.png",
-    "dat/image/board/MagicCircle2C.png",   "dat/image/board/MagicLine.png",
+    "dat/image/player/body/seishi1.png",
+    "dat/image/player/body/seishi2.png",
+    "dat/image/player/body/seishi3.png",
+    "dat/image/player/body/hidari2-1.png",
+    "dat/image/player/body/hidari2-2.png",
+    "dat/image/player/body/hidari2-3.png",
+    "dat/image/player/body/migi2-1.png",
+    "dat/image/player/body/migi2-2.png",
+    "dat/image/player/body/migi2-3.png",
+    "dat/image/player/body/shita2-1.png",
+    "dat/image/player/body/shita2-2.png",
+    "dat/image/player/body/shita2-3.png",
+    "dat/image/player/body/ue2-1.png",
+    "dat/image/player/body/ue2-2.png",
+    "dat/image/player/body/ue2-3.png",
+    "dat/image/player/body/hidari1-1.png",
+    "dat/image/player/body/hidari1-2.png",
+    "dat/image/player/body/hidari1-3.png",
+    "dat/image/player/body/migi1-1.png",
+    "dat/image/player/body/migi1-2.png",
+    "dat/image/player/body/migi1-3.png",
+    "dat/image/player/body/shita1.png",
+    "dat/image/player/body/ue1.png",
+    "dat/image/board/title.png",
+    "dat/image/boss/hpRing.png",
+    "dat/image/boss/hpRingBackSpell.png",
+    "dat/image/player/hitMark.png",
+    "dat/image/board/Stock.png",
+    "dat/image/board/Gear1.png",
+    "dat/image/board/Gear2.png",
+    "dat/image/board/Gear3.png",
+    "dat/image/board/Gear4.png",
+    "dat/image/board/Message.png",
+    "dat/image/board/MagicCircle1A.png",
+    "dat/image/board/MagicCircle1B.png",
+    "dat/image/board/MagicCircle1C.png",
+    "dat/image/board/MagicCircle2A.png",
+    "dat/image/board/MagicCircle2B.png",
+    "dat/image/board/MagicCircle2C.png",
+    "dat/image/board/MagicLine.png",
     "dat/image/Mask/Mask.png",
 };
 
@@ -97,8 +118,9 @@ const char* const otherFiles[] = {
 };
 
 // A picture read as the registry reads it, through a soft image.
-class Pixels {
-public:
+class Pixels
+{
+  public:
     explicit Pixels(const std::string& path) : image(LoadSoftImage(path)) { GetSoftImageSize(image, &w, &h); }
     ~Pixels() { DeleteSoftImage(image); }
     Pixels(const Pixels&) = delete;
@@ -107,27 +129,30 @@ public:
     bool loaded() const { return image != -1; }
     int width() const { return w; }
     int height() const { return h; }
-    int alpha(int x, int y) const {
+    int alpha(int x, int y) const
+    {
         int r = 0, g = 0, b = 0, a = 0;
         GetPixelSoftImage(image, x, y, &r, &g, &b, &a);
         return a;
     }
 
-private:
+  private:
     int image;
     int w = 0;
     int h = 0;
 };
 
 // The platform runs headless for the whole suite, as the game's start-up has it when it loads.
-class AssetPack : public ::testing::Test {
-protected:
+class AssetPack : public ::testing::Test
+{
+  protected:
     void SetUp() override { ASSERT_TRUE(session.started()); }
     testsupport::HeadlessSession session;
 };
 
 // Opaque runs of at least two pixels within columns 0..lastX, as the hit outline is built.
-int countOutlineSegments(const Pixels& pixels, int lastX) {
+int countOutlineSegments(const Pixels& pixels, int lastX)
+{
     int segments = 0;
     for (int y = 0; y < pixels.height(); ++y) {
         int run = 0;
@@ -141,24 +166,30 @@ int countOutlineSegments(const Pixels& pixels, int lastX) {
     return segments;
 }
 
-TEST_F(AssetPack, EveryRegisteredFileExistsAndIsNotEmpty) {
+TEST_F(AssetPack, EveryRegisteredFileExistsAndIsNotEmpty)
+{
     std::vector<std::string> paths;
-    for (const SizedPicture& picture : sizedPictures) paths.emplace_back(picture.path);
-    for (const char* path : otherPictures) paths.emplace_back(path);
-    for (const char* path : otherFiles) paths.emplace_back(path);
+    for (const SizedPicture& picture : sizedPictures)
+        paths.emplace_back(picture.path);
+    for (const char* path : otherPictures)
+        paths.emplace_back(path);
+    for (const char* path : otherFiles)
+        paths.emplace_back(path);
     for (const std::string& path : paths) {
         std::error_code error;
         EXPECT_GT(std::filesystem::file_size(path, error), 0u) << path << ": " << error.message();
     }
 }
 
-TEST_F(AssetPack, EveryPictureMovieAndSoundLoads) {
+TEST_F(AssetPack, EveryPictureMovieAndSoundLoads)
+{
     for (const char* path : otherPictures) {
         const int graph = LoadGraph(path);
         EXPECT_NE(graph, -1) << path;
         DeleteGraph(graph);
     }
-    for (const char* path : {"dat/image/background/movie/nc153131.ogv", "dat/image/background/movie/nc153128.ogv"}) {
+    for (const char* path :
+         {"dat/image/background/movie/nc153131.ogv", "dat/image/background/movie/nc153128.ogv"}) {
         const int movie = LoadGraph(path);
         ASSERT_NE(movie, -1) << path;
         float width = 0.0f;
@@ -170,23 +201,24 @@ TEST_F(AssetPack, EveryPictureMovieAndSoundLoads) {
         EXPECT_EQ(GetMovieStateToGraph(movie), 1) << path;
         DeleteGraph(movie);
     }
-    for (const char* path : {"dat/sound/cshot.wav", "dat/sound/cdeath.wav", "dat/sound/taikofuti.mp3",
-                             "dat/sound/hit.wav"}) {
+    for (const char* path :
+         {"dat/sound/cshot.wav", "dat/sound/cdeath.wav", "dat/sound/taikofuti.mp3", "dat/sound/hit.wav"}) {
         const int sound = LoadSoundMem(path, 3);
         EXPECT_NE(sound, -1) << path;
         DeleteSoundMem(sound);
     }
 }
 
-TEST_F(AssetPack, SizedPicturesHaveTheirRegisteredCellSize) {
+TEST_F(AssetPack, SizedPicturesHaveTheirRegisteredCellSize)
+{
     for (const SizedPicture& picture : sizedPictures) {
         const Pixels pixels(picture.path);
         ASSERT_TRUE(pixels.loaded()) << picture.path;
         EXPECT_EQ(pixels.width(), picture.cellWidth * picture.cells) << picture.path;
         EXPECT_EQ(pixels.height(), picture.cellHeight) << picture.path;
         std::array<int, 8> cells{};
-        EXPECT_EQ(LoadDivGraph(picture.path, picture.cells, picture.cells, 1, picture.cellWidth, picture.cellHeight,
-                               cells.data()),
+        EXPECT_EQ(LoadDivGraph(picture.path, picture.cells, picture.cells, 1, picture.cellWidth,
+                               picture.cellHeight, cells.data()),
                   0)
             << picture.path;
     }
@@ -194,7 +226,8 @@ TEST_F(AssetPack, SizedPicturesHaveTheirRegisteredCellSize) {
 
 // Cell 0 gives the sheet's hit outline: it must have one, made of the bullet's body, while the soft
 // halo around it (reaching the cell's edge) stays below the opaque threshold.
-TEST_F(AssetPack, BulletSheetsHaveACoreOutlineInCellZero) {
+TEST_F(AssetPack, BulletSheetsHaveACoreOutlineInCellZero)
+{
     for (const SizedPicture& sheet : sizedPictures) {
         if (sheet.cells != 8) {
             continue;
@@ -215,7 +248,8 @@ TEST_F(AssetPack, BulletSheetsHaveACoreOutlineInCellZero) {
 }
 
 // The cut-in lays the mask at y 0 and y 480: together they must close every pixel of the screen.
-TEST_F(AssetPack, CutInMaskClosesHalfTheScreenEverywhere) {
+TEST_F(AssetPack, CutInMaskClosesHalfTheScreenEverywhere)
+{
     const Pixels mask("dat/image/Mask/Mask.png");
     ASSERT_TRUE(mask.loaded());
     ASSERT_GE(mask.width(), 1280);
@@ -229,7 +263,8 @@ TEST_F(AssetPack, CutInMaskClosesHalfTheScreenEverywhere) {
     EXPECT_EQ(open, 0);
 }
 
-TEST_F(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
+TEST_F(AssetPack, BoardFontIsFoundAsMidChildaRegular)
+{
     const char* const path = "dat/font/mid-childa_R.ttf";
     ASSERT_EQ(TTF_Init(), 0);
     TTF_Font* font = TTF_OpenFont(path, 16);
@@ -243,9 +278,11 @@ TEST_F(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
     TTF_Quit();
 
     std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
     std::uint32_t faces = 0;
-    EXPECT_NE(AddFontMemResourceEx(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, &faces), 0u);
+    EXPECT_NE(AddFontMemResourceEx(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, &faces),
+              0u);
     EXPECT_EQ(faces, 1u);
 
     // A rebuilt font keeps the whole-file checksum the head table promises.
@@ -263,7 +300,8 @@ TEST_F(AssetPack, BoardFontIsFoundAsMidChildaRegular) {
 // rising. Over two seconds of the song's busiest part every band must carry energy and take onsets:
 // frames in which most of its bins rise together, which a steady sound (about half rising by chance)
 // or silence never gives.
-TEST_F(AssetPack, DemoSongStrikesAllFiveBands) {
+TEST_F(AssetPack, DemoSongStrikesAllFiveBands)
+{
     const int song = LoadSoftSound(demoSong);
     ASSERT_NE(song, -1);
     int channels = 0;

@@ -20,7 +20,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kWindow = 4096;
 

@@ -10,14 +10,16 @@
 #include "resource/Image.h"
 #include "support/HeadlessPlatform.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
 using platform::DrawCall;
 
-class BackGroundTest : public ::testing::Test {
-protected:
+class BackGroundTest : public ::testing::Test
+{
+  protected:
     static int playMovie() { return Image::getInstance().movie[0]->handle; }
     static int selectMovie() { return Image::getInstance().movie[1]->handle; }
 

@@ -24,7 +24,8 @@
 #include "support/HeadlessPlatform.h"
 #include "support/PngFixtures.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
@@ -239,8 +240,8 @@ TEST(BulletSound, ABandsDrumStartsOnceAndIsNotRestartedWhilePlaying)
     shot.fire(0.0, 100.0f, 100.0f, 0.0f, 0, 2, 0, 2);
     shot.fire(0.0, 120.0f, 100.0f, 0.0f, 0, 2, 0, 2);
     advanceFrames(1);
-    EXPECT_TRUE(std::vector<float>(platform::LastMixedSamples().begin(), platform::LastMixedSamples().end()) ==
-                once)
+    EXPECT_TRUE(
+        std::vector<float>(platform::LastMixedSamples().begin(), platform::LastMixedSamples().end()) == once)
         << "the drum sounds as for one bullet";
 
     // A third, some frames later while the drum still sounds: the play runs on from where it was.

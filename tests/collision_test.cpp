@@ -21,11 +21,13 @@
 #include "support/HeadlessPlatform.h"
 #include "support/ProbeBody.h"
 
-namespace {
+namespace
+{
 
 // The headless platform, with the sound registry loaded from a folder holding the hit sound.
-class PlatformWithHitSound : public HeadlessPlatform {
-public:
+class PlatformWithHitSound : public HeadlessPlatform
+{
+  public:
     void SetUp() override
     {
         HeadlessPlatform::SetUp();
@@ -35,7 +37,7 @@ public:
         Sound::getInstance();
     }
 
-private:
+  private:
     fixtures::TempFolder folder;
 };
 
@@ -52,17 +54,17 @@ TEST(GridPlacement, LevelAndMortonNumberFollowTheBox)
         int index;
     };
     const Case cases[] = {
-        {152, 122, 4.0f, 4, 3, 88},           // inside one finest cell (column 1, row 1)
-        {190, 67, 8.0f, 2, 0, 5},             // across columns 1 | 2
-        {340, 67, 8.0f, 1, 0, 1},             // across columns 3 | 4
-        {940, 800, 8.0f, 1, 3, 4},            // across columns 11 | 12, lower right quarter
-        {640, 768, 11.3137f, 0, 0, 0},        // the player's start straddles x 640
-        {640, 200, 212.132f, 0, 0, 0},        // the boss's attack position
-        {300, 480, 8.0f, 0, 0, 0},            // across y 480
-        {1240, 67, 8.0f, 0, 0, 0},            // across the right edge of the area
-        {-200, 67, 8.0f, 4, 81, 166},         // column -3 as an 8-bit value
-        {1300, 67, 8.0f, 4, 16, 101},         // column 16
-        {2000, 67, 8.0f, 4, 84, 169},         // column 26: the 8-bit spread, not 26 mod 16
+        {152, 122, 4.0f, 4, 3, 88},    // inside one finest cell (column 1, row 1)
+        {190, 67, 8.0f, 2, 0, 5},      // across columns 1 | 2
+        {340, 67, 8.0f, 1, 0, 1},      // across columns 3 | 4
+        {940, 800, 8.0f, 1, 3, 4},     // across columns 11 | 12, lower right quarter
+        {640, 768, 11.3137f, 0, 0, 0}, // the player's start straddles x 640
+        {640, 200, 212.132f, 0, 0, 0}, // the boss's attack position
+        {300, 480, 8.0f, 0, 0, 0},     // across y 480
+        {1240, 67, 8.0f, 0, 0, 0},     // across the right edge of the area
+        {-200, 67, 8.0f, 4, 81, 166},  // column -3 as an 8-bit value
+        {1300, 67, 8.0f, 4, 16, 101},  // column 16
+        {2000, 67, 8.0f, 4, 84, 169},  // column 26: the 8-bit spread, not 26 mod 16
     };
     for (const Case& c : cases) {
         Cell node;
@@ -176,7 +178,7 @@ TEST(HitTest, LookAheadRunsTheOutlineTestAtTheCurrentPositions)
 {
     struct Case {
         const char* what;
-        bool wide;   // a shape registered 2 x 2 whose run reaches 40 pixels each way
+        bool wide; // a shape registered 2 x 2 whose run reaches 40 pixels each way
         float speed;
         double angle;
         bool hit;
@@ -227,8 +229,9 @@ TEST(HitTest, LookAheadSamplesFollowTheFirstOneARadiusApart)
 }
 
 // One play's bodies, as the game scene holds them.
-class PlayHits : public ::testing::Test {
-protected:
+class PlayHits : public ::testing::Test
+{
+  protected:
     Bullet* fireBossBullet(float x, float y)
     {
         Bullet* bullet = bullets->bossShot->fire(0.25, x, y, 0.0f, 0, 0, 0, -1);
@@ -288,7 +291,8 @@ TEST_F(PlayHits, OnlyALiveBulletOfTheBossPoolHitsThePlayer)
 {
     Bullet* shot = firePlayerShot(640.0f, 768.0f);
     Bullet* dead = bullets->bossShot->bullets[10].get();
-    for (Mover* hit : {static_cast<Mover*>(shot), static_cast<Mover*>(dead), static_cast<Mover*>(player.get())}) {
+    for (Mover* hit :
+         {static_cast<Mover*>(shot), static_cast<Mover*>(dead), static_cast<Mover*>(player.get())}) {
         collision->hitPlayer(*bullets, *player, hit);
         EXPECT_EQ(player->state, 0);
     }

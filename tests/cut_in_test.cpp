@@ -23,14 +23,16 @@
 #include "settings/Settings.h"
 #include "support/HeadlessPlatform.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
 using platform::DrawCall;
 
-class CutInTest : public ::testing::Test {
-protected:
+class CutInTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
@@ -172,7 +174,8 @@ TEST_F(CutInTest, NameGrowsFromOneToOnePointZeroEightOneCentredOnTheScreen)
     frame();
     ASSERT_EQ(cutIn.counter, 0);
     const int font = Font::getInstance().sizeLadder[9];
-    const int width = platform::GetDrawStringWidthToHandle(cutIn.text, static_cast<int>(cutIn.text.size()), font);
+    const int width =
+        platform::GetDrawStringWidthToHandle(cutIn.text, static_cast<int>(cutIn.text.size()), font);
     ASSERT_GT(width, 0);
     int size = 0;
     platform::GetFontStateToHandle(nullptr, &size, nullptr, font);
@@ -240,9 +243,9 @@ TEST_F(CutInTest, DrawsDarkeningCircleBandAndNameUnderTheMaskThenTheLinesOverIt)
             order.push_back(call.operation);
         }
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"DrawBox", "DrawRotaGraph2F", "DrawBox", "DrawExtendStringFToHandle",
-                                               "DrawExtendGraph", "DrawExtendGraph", "DrawExtendGraph",
-                                               "DrawExtendGraph"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"DrawBox", "DrawRotaGraph2F", "DrawBox",
+                                               "DrawExtendStringFToHandle", "DrawExtendGraph",
+                                               "DrawExtendGraph", "DrawExtendGraph", "DrawExtendGraph"}));
     for (int i = 0; i < 4; ++i) {
         const DrawCall* line = find(calls, "DrawExtendGraph", i);
         EXPECT_FALSE(line->masked) << i;
@@ -295,7 +298,8 @@ TEST_F(CutInTest, LinesScrollInOppositeDirectionsAndWrapEvery1280Frames)
         int upperLeft;
         int lowerLeft;
     };
-    for (const Case c : {Case{0, 0, 0}, Case{5, 5, -5}, Case{1279, 1279, -1279}, Case{1280, 0, 0}, Case{1283, 3, -3}}) {
+    for (const Case c :
+         {Case{0, 0, 0}, Case{5, 5, -5}, Case{1279, 1279, -1279}, Case{1280, 0, 0}, Case{1283, 3, -3}}) {
         cutIn.upperLine->frameCount = c.frameCount;
         cutIn.lowerLine->frameCount = c.frameCount;
         cutIn.lowerLine->y = 580.0f;

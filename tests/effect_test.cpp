@@ -23,14 +23,16 @@
 #include "resource/ImageBullet.h"
 #include "support/HeadlessPlatform.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
 constexpr double kTurn = 6.2831854820251465;
 
-class EffectTest : public ::testing::Test {
-protected:
+class EffectTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
@@ -55,8 +57,9 @@ protected:
 
     int countState(int state) const
     {
-        return static_cast<int>(std::count_if(manager.effects.begin(), manager.effects.end(),
-                                              [state](const auto& effect) { return effect->state == state; }));
+        return static_cast<int>(
+            std::count_if(manager.effects.begin(), manager.effects.end(),
+                          [state](const auto& effect) { return effect->state == state; }));
     }
 
     const Effect* circle() const
@@ -98,7 +101,8 @@ TEST_F(EffectTest, MagicCircleOpensOnlyAtIntroFrameEighty)
         boss->state = c.state;
         boss->phaseTimer = c.phaseTimer;
         fresh.update(enemies, bullets);
-        EXPECT_EQ(fresh.effects[0]->state == 1, c.spawned) << "state " << c.state << " timer " << c.phaseTimer;
+        EXPECT_EQ(fresh.effects[0]->state == 1, c.spawned)
+            << "state " << c.state << " timer " << c.phaseTimer;
     }
 }
 
@@ -205,9 +209,10 @@ TEST_F(EffectTest, BulletLivingTwentyFramesLeavesTenAfterimages)
         bullet.frameCount = age;
         manager.update(enemies, bullets);
         // A new afterimage still shows its first alpha; older ones have faded below it.
-        spawned += static_cast<int>(std::count_if(manager.effects.begin(), manager.effects.end(), [](const auto& e) {
-            return e->state == 1 && e->blendParam == 100;
-        }));
+        spawned +=
+            static_cast<int>(std::count_if(manager.effects.begin(), manager.effects.end(), [](const auto& e) {
+                return e->state == 1 && e->blendParam == 100;
+            }));
     }
     EXPECT_EQ(spawned, 10);
 }

@@ -308,8 +308,8 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, 3);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！", std::string(kPrompt),
-                                        songName(), std::string(kResultHint)}))
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！",
+                                        std::string(kPrompt), songName(), std::string(kResultHint)}))
         << "the session's data folder starts empty: the song's first play sets its record";
 
     // Decide held since play does nothing, nor does releasing it.
@@ -346,8 +346,8 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     ASSERT_EQ(game()->state, 3);
     EXPECT_EQ(game()->play->player->frameCount, 31);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", "新記録！", std::string(kPrompt),
-                                        songName(), std::string(kResultHint)}));
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", "新記録！",
+                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
     for (int result = 0; result < 10; ++result)
         frame();
     ASSERT_NE(game(), nullptr);
@@ -360,7 +360,8 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
 // shooting, moving and slow movement.
 TEST_F(EndToEnd, ThePlayIsTheSameInEveryFrameWhetherItIsDrawnOrNot)
 {
-    const std::string script = "5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-500 RIGHT DOWN\n";
+    const std::string script =
+        "5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-500 RIGHT DOWN\n";
     constexpr int kFrames = kFirstPlayFrame + 300;
     start(script);
     seed = platform::GetRandState().seed;
@@ -403,9 +404,10 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(game()->state, 3);
-    EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "CONGRATULATIONS！", "新記録！",
-                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
+    EXPECT_EQ(
+        sceneTexts(calls),
+        (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "CONGRATULATIONS！", "新記録！",
+                                  std::string(kPrompt), songName(), std::string(kResultHint)}));
 }
 
 // Pausing stops everything the play depends on. A run paused at loop frame 500 (the song playing since 437,

@@ -19,20 +19,20 @@
 #include "bullet/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
-#include "resource/ImageElement.h"
 #include "effect/EffectManager.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/system/System.h"
 #include "platform/video/DrawRecord.h"
-#include "resource/Sound.h"
-#include "scene/GameScene.h"
-#include "scene/Result.h"
 #include "play/Play.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
+#include "resource/ImageElement.h"
+#include "resource/Sound.h"
 #include "scene/Board.h"
+#include "scene/GameScene.h"
+#include "scene/Result.h"
 #include "support/HeadlessSession.h"
 
 namespace
@@ -143,10 +143,11 @@ TEST_F(GameSceneTest, LoadingBuildsOneTaskPerFrameInOrderAndEntersTheIntroOnTheT
     ASSERT_NE(scene->backGroundManager, nullptr) << "the loading screen has its background from the start";
     // Which tasks exist after each of the nine loading updates, in the order they are built.
     auto built = [&] {
-        return std::vector<bool>{
-            scene->play->player != nullptr,       scene->play->enemyManager != nullptr, scene->play->bulletManager != nullptr,
-            scene->play->musicManager != nullptr, scene->play->collision != nullptr,    scene->play->effectManager != nullptr,
-            scene->play->cutIn != nullptr,        scene->play->board != nullptr,        scene->play->result != nullptr};
+        return std::vector<bool>{scene->play->player != nullptr,        scene->play->enemyManager != nullptr,
+                                 scene->play->bulletManager != nullptr, scene->play->musicManager != nullptr,
+                                 scene->play->collision != nullptr,     scene->play->effectManager != nullptr,
+                                 scene->play->cutIn != nullptr,         scene->play->board != nullptr,
+                                 scene->play->result != nullptr};
     };
     EXPECT_EQ(built(), std::vector<bool>(9, false));
     for (int step = 1; step <= 9; ++step) {
@@ -324,7 +325,6 @@ TEST_F(GameSceneTest, AStageWithoutABossOfItsOwnFightsBossZeroAndShowsNoResultPa
         EXPECT_TRUE(call.text.empty()) << "drew " << call.text;
 }
 
-
 // The texts drawn in yellow, in order.
 std::vector<std::string> yellowTexts(const std::vector<platform::DrawCall>& calls)
 {
@@ -364,7 +364,8 @@ TEST_F(GameSceneTest, AWatchedReplayShowsTheMarkTakesOnlyItsInputsAndRunsFourFra
     scene = std::make_unique<GameScene>(&listener, parameter,
                                         std::make_shared<replay::Playback>("made.fdr", made, 0));
     EXPECT_EQ(scene->recorder, nullptr) << "watching records nothing";
-    EXPECT_EQ(yellowTexts(recordDraw()), std::vector<std::string>{"R E P L A Y"}) << "the mark shows from loading on";
+    EXPECT_EQ(yellowTexts(recordDraw()), std::vector<std::string>{"R E P L A Y"})
+        << "the mark shows from loading on";
     runToPlay();
 
     // Right as recorded, not the held left; no shot, though the shot key is held.

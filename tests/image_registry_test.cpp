@@ -13,11 +13,12 @@
 #include "resource/ImageElement.h"
 #include "resource/ImageOutline.h"
 #include "resource/Size.h"
-#include "support/HeadlessPlatform.h"
 #include "support/AudioFixtures.h"
+#include "support/HeadlessPlatform.h"
 #include "support/PngFixtures.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
@@ -46,8 +47,9 @@ bool within(int x, int first, int last)
     return x >= first && x <= last;
 }
 
-class OutlineScan : public ::testing::Test {
-protected:
+class OutlineScan : public ::testing::Test
+{
+  protected:
     std::filesystem::path picture(const std::string& name, int width, int height,
                                   const std::function<int(int, int)>& alphaAt)
     {
@@ -64,20 +66,29 @@ TEST_F(OutlineScan, RowsYieldTheirMaximalRunsOfWellOpaquePixels)
     // 10 pixels wide, one division: columns 0..9 are scanned (lastX = 9).
     const auto path = picture("rows.png", 10, 9, [](int x, int y) {
         switch (y) {
-        case 0: return 255;                                   // full row
-        case 1: return x == 4 ? 255 : 0;                      // a single pixel
-        case 2: return x == 9 ? 255 : 0;                      // only the last column
-        case 3: return within(x, 7, 9) ? 255 : 0;             // a run ending at the last column
-        case 4: return within(x, 1, 2) || within(x, 5, 6) ? 255 : 0;
-        case 5: return 200;                                   // alpha 200 is not opaque
-        case 6: return within(x, 2, 3) ? 201 : 0;             // alpha 201 is
-        case 7: return 0;                                     // empty row
-        default: return x == 0 || within(x, 2, 3) ? 255 : 0; // a single pixel, then a run
+        case 0:
+            return 255; // full row
+        case 1:
+            return x == 4 ? 255 : 0; // a single pixel
+        case 2:
+            return x == 9 ? 255 : 0; // only the last column
+        case 3:
+            return within(x, 7, 9) ? 255 : 0; // a run ending at the last column
+        case 4:
+            return within(x, 1, 2) || within(x, 5, 6) ? 255 : 0;
+        case 5:
+            return 200; // alpha 200 is not opaque
+        case 6:
+            return within(x, 2, 3) ? 201 : 0; // alpha 201 is
+        case 7:
+            return 0; // empty row
+        default:
+            return x == 0 || within(x, 2, 3) ? 255 : 0; // a single pixel, then a run
         }
     });
 
-    const std::vector<Span> expected = {{0, 0, 9, 0}, {7, 3, 9, 3}, {1, 4, 2, 4}, {5, 4, 6, 4},
-                                       {2, 6, 3, 6}, {2, 8, 3, 8}};
+    const std::vector<Span> expected = {{0, 0, 9, 0}, {7, 3, 9, 3}, {1, 4, 2, 4},
+                                        {5, 4, 6, 4}, {2, 6, 3, 6}, {2, 8, 3, 8}};
     EXPECT_EQ(runsOf(scanOpaqueRuns(path.string(), 1)), expected);
 }
 
@@ -86,9 +97,12 @@ TEST_F(OutlineScan, ASheetIsScannedOverItsFirstImageOnly)
     // 8 images of 16 pixels: only columns 0..15 count, whatever the other images hold.
     const auto path = picture("sheet.png", 8 * 16, 3, [](int x, int y) {
         switch (y) {
-        case 0: return 255;
-        case 1: return x >= 16 ? 255 : 0;
-        default: return within(x, 14, 20) ? 255 : 0;
+        case 0:
+            return 255;
+        case 1:
+            return x >= 16 ? 255 : 0;
+        default:
+            return within(x, 14, 20) ? 255 : 0;
         }
     });
     const ImageBulletElementEx sheet(path.string(), Size(16, 16));
@@ -134,33 +148,45 @@ TEST(Size, DiagonalAndRadiusFollowTheSides)
 
 // A game folder in which every registered picture is a distinct fixture: file number k is k + 2 pixels
 // wide and fully opaque, so its single run ends at column k + 1 and tells which file a member holds.
-class Registries : public ::testing::Test {
-protected:
+class Registries : public ::testing::Test
+{
+  protected:
     static std::vector<std::string> imagePaths()
     {
         std::vector<std::string> paths;
         const std::string body = "dat/image/player/body/";
-        for (const char* name :
-             {"seishi1", "seishi2", "seishi3", "hidari2-1", "hidari2-2", "hidari2-3", "migi2-1", "migi2-2",
-              "migi2-3", "shita2-1", "shita2-2", "shita2-3", "ue2-1", "ue2-2", "ue2-3", "hidari1-1", "hidari1-2",
-              "hidari1-3", "migi1-1", "migi1-2", "migi1-3", "shita1", "ue1"})
+        for (const char* name : {"seishi1", "seishi2", "seishi3", "hidari2-1", "hidari2-2", "hidari2-3",
+                                 "migi2-1", "migi2-2", "migi2-3", "shita2-1",  "shita2-2",  "shita2-3",
+                                 "ue2-1",   "ue2-2",   "ue2-3",   "hidari1-1", "hidari1-2", "hidari1-3",
+                                 "migi1-1", "migi1-2", "migi1-3", "shita1",    "ue1"})
             paths.push_back(body + name + ".png");
-        for (const char* path :
-             {"dat/image/board/title.png", "dat/image/boss/02.png", "dat/image/boss/01.png",
-              "dat/image/boss/hpRing.png", "dat/image/boss/hpRingBackSpell.png", "dat/image/player/hitMark.png",
-              "dat/image/board/Stock.png", "dat/image/board/Gear1.png", "dat/image/board/Gear2.png",
-              "dat/image/board/Gear3.png", "dat/image/board/Gear4.png", "dat/image/board/Message.png",
-              "dat/image/board/MagicCircle1A.png", "dat/image/board/MagicCircle1B.png",
-              "dat/image/board/MagicCircle1C.png", "dat/image/board/MagicCircle2A.png",
-              "dat/image/board/MagicCircle2B.png", "dat/image/board/MagicCircle2C.png",
-              "dat/image/effect/belka400.png", "dat/image/board/MagicLine.png"})
+        for (const char* path : {"dat/image/board/title.png",
+                                 "dat/image/boss/02.png",
+                                 "dat/image/boss/01.png",
+                                 "dat/image/boss/hpRing.png",
+                                 "dat/image/boss/hpRingBackSpell.png",
+                                 "dat/image/player/hitMark.png",
+                                 "dat/image/board/Stock.png",
+                                 "dat/image/board/Gear1.png",
+                                 "dat/image/board/Gear2.png",
+                                 "dat/image/board/Gear3.png",
+                                 "dat/image/board/Gear4.png",
+                                 "dat/image/board/Message.png",
+                                 "dat/image/board/MagicCircle1A.png",
+                                 "dat/image/board/MagicCircle1B.png",
+                                 "dat/image/board/MagicCircle1C.png",
+                                 "dat/image/board/MagicCircle2A.png",
+                                 "dat/image/board/MagicCircle2B.png",
+                                 "dat/image/board/MagicCircle2C.png",
+                                 "dat/image/effect/belka400.png",
+                                 "dat/image/board/MagicLine.png"})
             paths.push_back(path);
         return paths;
     }
 
     static std::vector<std::string> sheetPaths()
     {
-        return {"dat/image/bullet/00.small.png",     "dat/image/bullet/01.barrier.png",
+        return {"dat/image/bullet/00.small.png",      "dat/image/bullet/01.barrier.png",
                 "dat/image/bullet/02.sparkSmall.png", "dat/image/bullet/03.kome.png",
                 "dat/image/bullet/04.umaibo.png",     "dat/image/bullet/05.sparkBig.png",
                 "dat/image/bullet/06.kodama.png",     "dat/image/bullet/07.yosei.png",
@@ -178,7 +204,8 @@ protected:
         static fixtures::TempFolder game;
         const auto paths = imagePaths();
         for (std::size_t k = 0; k < paths.size(); ++k)
-            ASSERT_TRUE(writeAlphaPng(game.path() / paths[k], static_cast<int>(k) + 2, 1, [](int, int) { return 255; }));
+            ASSERT_TRUE(writeAlphaPng(game.path() / paths[k], static_cast<int>(k) + 2, 1,
+                                      [](int, int) { return 255; }));
         const auto sheets = sheetPaths();
         for (std::size_t k = 0; k < sheets.size(); ++k)
             ASSERT_TRUE(writeAlphaPng(game.path() / sheets[k], 8 * (static_cast<int>(k) + 2), 1,
@@ -201,8 +228,8 @@ TEST_F(Registries, EveryImageMemberHoldsItsFile)
 {
     const Image& image = Image::getInstance();
     std::vector<std::shared_ptr<ImageElementEx>> members(image.body.begin(), image.body.end());
-    members.insert(members.end(), {image.title, image.boss[0], image.boss[1], image.hpRing, image.hpRingBackSpell,
-                                   image.hitMark, image.stock});
+    members.insert(members.end(), {image.title, image.boss[0], image.boss[1], image.hpRing,
+                                   image.hpRingBackSpell, image.hitMark, image.stock});
     members.insert(members.end(), image.gear.begin(), image.gear.end());
     members.push_back(image.message);
     members.insert(members.end(), image.magicCircle.begin(), image.magicCircle.end());
@@ -242,9 +269,10 @@ TEST_F(Registries, MoviesHaveNoRunsAndTheThirdStaysEmpty)
 
 TEST_F(Registries, SheetsComeInOrderWithTheirImageSizes)
 {
-    const std::vector<std::pair<int, int>> sizes = {
-        {16, 16}, {28, 30}, {38, 38}, {18, 31}, {64, 64}, {76, 76},   {32, 32}, {54, 54},   {36, 36}, {30, 57},
-        {62, 62}, {108, 108}, {12, 240}, {28, 32}, {34, 34}, {20, 34}, {20, 20}, {28, 40}, {320, 320}, {32, 32}};
+    const std::vector<std::pair<int, int>> sizes = {{16, 16}, {28, 30},   {38, 38},  {18, 31},   {64, 64},
+                                                    {76, 76}, {32, 32},   {54, 54},  {36, 36},   {30, 57},
+                                                    {62, 62}, {108, 108}, {12, 240}, {28, 32},   {34, 34},
+                                                    {20, 34}, {20, 20},   {28, 40},  {320, 320}, {32, 32}};
     const auto& sheets = ImageBullet::getInstance().sheets;
     ASSERT_EQ(sheets.size(), sizes.size());
     for (std::size_t k = 0; k < sheets.size(); ++k) {

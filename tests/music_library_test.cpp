@@ -14,7 +14,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr const char* kNoMusic = "音楽が読み込まれていません";
 
@@ -191,7 +192,8 @@ TEST_F(SongLibrary, APreparedSongDecodesAheadAndLoadMusicTakesItOver)
     EXPECT_EQ(CheckHandleASyncLoad(library->softSoundHandle), 0);
     EXPECT_EQ(GetCurrentPositionSoundMem(library->soundHandle), 0);
 
-    // Taken over at once after starting it: loadMusic waits for the decode. A failed one leaves both handles -1.
+    // Taken over at once after starting it: loadMusic waits for the decode. A failed one leaves both handles
+    // -1.
     library->prepareMusic(1 - longSong);
     library->loadMusic(1 - longSong);
     EXPECT_EQ(library->softSoundHandle, -1);

@@ -18,14 +18,16 @@
 #include "support/HeadlessPlatform.h"
 #include "support/ProbeBody.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
 // A judge or order that writes its name to a log on each run and answers from a script (the last answer
 // repeats).
-class ScriptedTask : public ObjectOrderTask {
-public:
+class ScriptedTask : public ObjectOrderTask
+{
+  public:
     ScriptedTask(std::string name, std::vector<bool> answers, std::vector<std::string>& log)
         : name(std::move(name)), answers(std::move(answers)), log(log)
     {
@@ -45,8 +47,9 @@ public:
     std::size_t runs = 0;
 };
 
-class OrderRunner : public ::testing::Test {
-protected:
+class OrderRunner : public ::testing::Test
+{
+  protected:
     // Appends an entry with a judge and an order answering from their scripts.
     void attach(const std::string& name, std::vector<bool> judgeAnswers, std::vector<bool> orderAnswers)
     {
@@ -152,9 +155,10 @@ TEST(MoverGrid, OnlyPositionsInsideThePlayAreaAreRegridded)
         float y;
         bool regridded;
     };
-    for (const Case& c : {Case{1200.0f, 100.0f, true}, Case{1201.0f, 100.0f, false}, Case{100.0f, 880.0f, true},
-                          Case{100.0f, 881.0f, false}, Case{40.0f, 100.0f, true}, Case{39.9f, 100.0f, false},
-                          Case{39.0f, 100.0f, false}, Case{100.0f, 39.0f, false}}) {
+    for (const Case& c :
+         {Case{1200.0f, 100.0f, true}, Case{1201.0f, 100.0f, false}, Case{100.0f, 880.0f, true},
+          Case{100.0f, 881.0f, false}, Case{40.0f, 100.0f, true}, Case{39.9f, 100.0f, false},
+          Case{39.0f, 100.0f, false}, Case{100.0f, 39.0f, false}}) {
         CellList grid;
         ProbeBody body(600.0f, 500.0f, makeFilledShape(8, 8));
         body.updateCell(grid);

@@ -13,7 +13,8 @@
 #include "bullet/OrderStorage.h"
 #include "object/Object.h"
 
-namespace {
+namespace
+{
 
 using orderstorage::kSlotBytes;
 

@@ -12,12 +12,14 @@
 #include "object/Object.h"
 #include "support/HeadlessPlatform.h"
 
-namespace {
+namespace
+{
 
 const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
 
-class Orders : public ::testing::Test {
-protected:
+class Orders : public ::testing::Test
+{
+  protected:
     std::shared_ptr<Object> object = std::make_shared<Object>();
 };
 
@@ -125,8 +127,8 @@ TEST_F(Orders, RotaStepsEveryThirdRunAndWrapsAfterAThousand)
         int run;
         double drawAngle;
     };
-    const Step steps[] = {{0, 0.0}, {1, 0.0}, {2, 0.0}, {3, 0.003}, {4, 0.003}, {999, 0.999}, {1000, 0.999},
-                          {1002, 0.002}};
+    const Step steps[] = {{0, 0.0},   {1, 0.0},     {2, 0.0},      {3, 0.003},
+                          {4, 0.003}, {999, 0.999}, {1000, 0.999}, {1002, 0.002}};
     object->drawAngle = 0.5;
     int run = 0;
     for (const Step& step : steps) {

@@ -11,7 +11,8 @@
 
 using platform::OutputLimiter;
 
-namespace {
+namespace
+{
 
 constexpr int kRate = 48000;
 // -0.1 dBFS: no output sample may go past it.

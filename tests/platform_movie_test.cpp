@@ -16,7 +16,8 @@
 #include <fstream>
 #include <iterator>
 
-namespace {
+namespace
+{
 
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
@@ -33,8 +34,9 @@ int shownGrey(unsigned char level)
 }
 
 // Movies are drawn through graph handles with the headless virtual clock, which moves 1/60 s per ScreenFlip.
-class PlatformMovieTest : public ::testing::Test {
-protected:
+class PlatformMovieTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         folder_ = std::filesystem::temp_directory_path() / ("movie_test_" + std::to_string(::getpid()));

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using platform::CreateFontToHandle;
 using platform::DX_FONTTYPE_ANTIALIASING_4X4;
@@ -120,8 +121,9 @@ std::vector<char> readFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class PlatformTextTest : public ::testing::Test {
-protected:
+class PlatformTextTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         platform::RunOptions options;
@@ -171,11 +173,8 @@ TEST_F(PlatformTextTest, WidthsMeasureTheGivenBytesWithoutHalfCharacters)
         std::string measured;
     };
     const Case cases[] = {
-        {"ABCDEF", 3, "ABC"},
-        {"到達ステージ", 6, "到達"},
-        {"到達ステージ", 8, "到達"},
-        {"%d％", 5, "%d％"},
-        {"abc", 100, "abc"},
+        {"ABCDEF", 3, "ABC"}, {"到達ステージ", 6, "到達"}, {"到達ステージ", 8, "到達"},
+        {"%d％", 5, "%d％"},  {"abc", 100, "abc"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetDrawStringWidthToHandle(c.text, c.byteLength, font), widthIn(font, c.measured))
@@ -219,7 +218,8 @@ TEST_F(PlatformTextTest, FontRegisteredFromMemoryIsFoundByFamilyAndByFamilyStyle
 
     std::vector<char> bytes = readFile(file->path);
     std::uint32_t count = 0;
-    EXPECT_NE(platform::AddFontMemResourceEx(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr, &count),
+    EXPECT_NE(platform::AddFontMemResourceEx(bytes.data(), static_cast<std::uint32_t>(bytes.size()), nullptr,
+                                             &count),
               0u);
     EXPECT_EQ(count, 1u);
     // The caller's bytes may go; the registration keeps its own.

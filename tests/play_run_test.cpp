@@ -12,8 +12,8 @@
 #include "danmaku/Band.h"
 #include "danmaku/Shot.h"
 #include "music/MusicManager.h"
-#include "support/PlayRun.h"
 #include "support/PlayFolder.h"
+#include "support/PlayRun.h"
 
 namespace
 {

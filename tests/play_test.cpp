@@ -55,7 +55,8 @@ TEST(Play, TheSongStartsOnTheBossesFirstAttackFrameAndNotBefore)
     }
     ASSERT_TRUE(boss.isAttacking());
     EXPECT_GT(frames, 1) << "the boss comes in and announces its phase first";
-    EXPECT_EQ(run.play->musicManager->playCount, 1) << "started in the frame in which the boss began to attack";
+    EXPECT_EQ(run.play->musicManager->playCount, 1)
+        << "started in the frame in which the boss began to attack";
     EXPECT_EQ(platform::CheckSoundMem(song), 1);
 }
 

@@ -13,8 +13,8 @@
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
-#include "support/HeadlessSession.h"
 #include "resource/Pad.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {

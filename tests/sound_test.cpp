@@ -25,7 +25,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kDeviceRate = 48000;
 constexpr int kFrameSamples = kDeviceRate / 60;
@@ -310,7 +311,8 @@ std::vector<std::int16_t> decodeWithSse(const std::string& path)
         std::int16_t piece[4096];
         for (;;) {
             std::size_t done = 0;
-            const int result = mpg123_read(handle, reinterpret_cast<unsigned char*>(piece), sizeof piece, &done);
+            const int result =
+                mpg123_read(handle, reinterpret_cast<unsigned char*>(piece), sizeof piece, &done);
             samples.insert(samples.end(), piece, piece + done / sizeof(std::int16_t));
             if (result == MPG123_NEW_FORMAT)
                 continue;

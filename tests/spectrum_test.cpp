@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <complex>
 #include <cstdint>
 #include <numbers>
@@ -14,7 +14,8 @@
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kWindow = 16384;
 constexpr int kRate = 44100;
@@ -25,7 +26,8 @@ double binFrequency(int bin, int window)
     return static_cast<double>(bin) * kRate / window;
 }
 
-class Spectrum : public ::testing::Test {
+class Spectrum : public ::testing::Test
+{
   protected:
     int loadWav(const fixtures::Pcm& pcm)
     {
@@ -231,10 +233,10 @@ TEST(SpectrumKernels, Avx2AndGenericBuildsGiveTheSameBits)
                             first = k;
                     }
                 }
-                EXPECT_EQ(differing, 0) << window.name << " window of " << n << ", channel " << channel
-                                        << ": first at bin " << first << ", AVX2 "
-                                        << (first < 0 ? 0.0f : fromAvx2[static_cast<std::size_t>(first)])
-                                        << " against " << (first < 0 ? 0.0f : generic[first]);
+                EXPECT_EQ(differing, 0)
+                    << window.name << " window of " << n << ", channel " << channel << ": first at bin "
+                    << first << ", AVX2 " << (first < 0 ? 0.0f : fromAvx2[static_cast<std::size_t>(first)])
+                    << " against " << (first < 0 ? 0.0f : generic[first]);
             }
         }
     }

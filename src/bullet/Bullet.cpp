@@ -8,11 +8,13 @@
 #include "resource/ImageBullet.h"
 #include "resource/Sound.h"
 
-namespace {
+namespace
+{
 
 constexpr float kScreenWidth = 1280.0f;
 constexpr float kScreenHeight = 960.0f;
-// A bullet may leave the screen and come back during its first frames; only after these it can die off screen.
+// A bullet may leave the screen and come back during its first frames; only after these it can die off
+// screen.
 constexpr int kMinimumLifeFrames = 60;
 
 } // namespace

@@ -10,8 +10,9 @@ struct ImageBulletElementEx;
 
 // A projectile of a pool: dead (free) until fired with set, then flying straight at its speed, running its
 // orders and keeping its node in a collision grid until it leaves the screen or something kills it.
-class Bullet : public Object, public Mover {
-public:
+class Bullet : public Object, public Mover
+{
+  public:
     using Object::x;
     using Object::y;
 
@@ -43,6 +44,6 @@ public:
     // The sheet, for drawing and for the outline test.
     std::shared_ptr<ImageBulletElementEx> image;
 
-private:
+  private:
     bool isOffScreen() const;
 };

@@ -3,7 +3,8 @@
 #include "actor/Player.h"
 #include "danmaku/Shot.h"
 
-namespace {
+namespace
+{
 
 // Straight up the screen, in turns.
 constexpr double kShotAngle = 0.75;
@@ -17,7 +18,8 @@ BulletManager::BulletManager() : playerShot(std::make_shared<Shot>()), bossShot(
 
 void BulletManager::shoot(const Player& player)
 {
-    static constexpr Volley kNormal = {{{-10.0f, -30.0f}, {10.0f, -30.0f}, {-30.0f, -10.0f}, {30.0f, -10.0f}}};
+    static constexpr Volley kNormal = {
+        {{-10.0f, -30.0f}, {10.0f, -30.0f}, {-30.0f, -10.0f}, {30.0f, -10.0f}}};
     fireVolley(player, kNormal);
 }
 

@@ -12,8 +12,9 @@ class Player;
 class Shot;
 
 // The play's bullet task: the player's shots and the boss's danmaku, each a pool, and the player's volleys.
-class BulletManager : public Task {
-public:
+class BulletManager : public Task
+{
+  public:
     BulletManager();
 
     // A volley of four shots around the player, on every third frame of the shots' counter.
@@ -30,7 +31,7 @@ public:
     std::shared_ptr<Shot> playerShot;
     std::shared_ptr<Shot> bossShot;
 
-private:
+  private:
     struct Offset {
         float dx;
         float dy;

@@ -2,7 +2,9 @@
 
 #include "object/Object.h"
 
-OrderTransparency::OrderTransparency(int step, int base, int frames) : step(step), base(base), frames(frames) {}
+OrderTransparency::OrderTransparency(int step, int base, int frames) : step(step), base(base), frames(frames)
+{
+}
 
 bool OrderTransparency::run(const std::shared_ptr<Object>& object)
 {

@@ -5,8 +5,9 @@
 #include "bullet/ObjectOrderTask.h"
 
 // Lowers the blend parameter by step per run from base; finishes after frames runs without forcing 0.
-class OrderTransparency : public ObjectOrderTask {
-public:
+class OrderTransparency : public ObjectOrderTask
+{
+  public:
     OrderTransparency(int step, int base, int frames);
     bool run(const std::shared_ptr<Object>& object) override;
 
@@ -17,8 +18,9 @@ public:
 };
 
 // Raises the blend parameter by step per run from base; the last of frames runs sets it to 255.
-class OrderAppear : public ObjectOrderTask {
-public:
+class OrderAppear : public ObjectOrderTask
+{
+  public:
     // The blend parameter of a fully shown object.
     static constexpr int kOpaque = 255;
 

@@ -2,7 +2,8 @@
 
 #include "object/Object.h"
 
-namespace {
+namespace
+{
 
 // The draw angle steps every third run and wraps after 1000 runs (one turn).
 constexpr int kRotaStepRuns = 3;

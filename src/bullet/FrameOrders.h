@@ -5,16 +5,18 @@
 #include "bullet/ObjectOrderTask.h"
 
 // Sets the draw angle to (counter mod 1000) / 1000 turns on every third run; never finishes.
-class OrderRota : public ObjectOrderTask {
-public:
+class OrderRota : public ObjectOrderTask
+{
+  public:
     bool run(const std::shared_ptr<Object>& object) override;
 
     int counter = 0;
 };
 
 // Kills the object (alive false) once it has run limit times, and finishes.
-class OrderErase : public ObjectOrderTask {
-public:
+class OrderErase : public ObjectOrderTask
+{
+  public:
     explicit OrderErase(int limit);
     bool run(const std::shared_ptr<Object>& object) override;
 
@@ -23,8 +25,9 @@ public:
 };
 
 // Sets the object's speed and finishes at once.
-class OrderChangeSpeed : public ObjectOrderTask {
-public:
+class OrderChangeSpeed : public ObjectOrderTask
+{
+  public:
     explicit OrderChangeSpeed(float speed);
     bool run(const std::shared_ptr<Object>& object) override;
 

@@ -4,7 +4,8 @@
 
 #include "actor/Boss.h"
 
-namespace {
+namespace
+{
 
 constexpr int kBossAttacking = 2;
 

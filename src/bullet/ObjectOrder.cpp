@@ -7,7 +7,8 @@
 #include "bullet/PhyOrders.h"
 #include "object/Object.h"
 
-namespace {
+namespace
+{
 
 constexpr int kExRateFrames = 60;
 constexpr int kRotaFrames = 10;
@@ -53,22 +54,24 @@ void ObjectOrder::setOrderChangeSpeed(float speed)
     order = orderstorage::make<OrderChangeSpeed>(speed);
 }
 
-void ObjectOrder::setOrderPhyMove(float targetX, float targetY, int frames, const std::shared_ptr<Object>& object)
+void ObjectOrder::setOrderPhyMove(float targetX, float targetY, int frames,
+                                  const std::shared_ptr<Object>& object)
 {
     // Twice the distance: the glide starts at twice the average speed and slows to zero.
     const float distanceX = (object->x - targetX) * 2.0f;
     const float distanceY = (object->y - targetY) * 2.0f;
     const float framesF = static_cast<float>(frames);
     const float framesSquared = static_cast<float>(frames * frames);
-    order = orderstorage::make<OrderPhyMove>(frames, distanceX / framesSquared, distanceX / framesF, object->x,
-                                           distanceY / framesSquared, distanceY / framesF, object->y);
+    order =
+        orderstorage::make<OrderPhyMove>(frames, distanceX / framesSquared, distanceX / framesF, object->x,
+                                         distanceY / framesSquared, distanceY / framesF, object->y);
 }
 
 void ObjectOrder::setOrderPhyExRate(double from, double to)
 {
     const double distance = (from - to) * 2.0;
     order = orderstorage::make<OrderPhyExRate>(kExRateFrames, distance / (kExRateFrames * kExRateFrames),
-                                             distance / kExRateFrames, from);
+                                               distance / kExRateFrames, from);
 }
 
 void ObjectOrder::setOrderPhyRota(double target, const std::shared_ptr<Object>& object)
@@ -76,7 +79,7 @@ void ObjectOrder::setOrderPhyRota(double target, const std::shared_ptr<Object>& 
     const double start = object->drawAngle;
     const double distance = (start - target) * 2.0;
     order = orderstorage::make<OrderPhyRota>(kRotaFrames, distance / (kRotaFrames * kRotaFrames),
-                                           distance / kRotaFrames, start);
+                                             distance / kRotaFrames, start);
 }
 
 void ObjectOrder::setOrderTransparency(int frames, const std::shared_ptr<Object>& object)
@@ -86,5 +89,6 @@ void ObjectOrder::setOrderTransparency(int frames, const std::shared_ptr<Object>
 
 void ObjectOrder::setOrderAppear(int frames, const std::shared_ptr<Object>& object)
 {
-    order = orderstorage::make<OrderAppear>((OrderAppear::kOpaque - object->blendParam) / frames, object->blendParam, frames);
+    order = orderstorage::make<OrderAppear>((OrderAppear::kOpaque - object->blendParam) / frames,
+                                            object->blendParam, frames);
 }

@@ -9,8 +9,9 @@ class ObjectOrderTask;
 // One scheduled instruction of an object: a judge that decides when, and an order that acts and says when
 // it has finished. Attach by appending an empty entry, then calling one judge setter and one order setter.
 // Each setter replaces (and releases) what its slot held.
-class ObjectOrder {
-public:
+class ObjectOrder
+{
+  public:
     // Always true.
     void setJudgeNone();
     // False on the first frames + 1 runs, true from then on.

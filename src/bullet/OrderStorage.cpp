@@ -16,9 +16,11 @@
 #endif
 #endif
 
-namespace orderstorage {
+namespace orderstorage
+{
 
-namespace {
+namespace
+{
 
 // Under AddressSanitizer a free slot is poisoned, so that touching an entry after its release is reported
 // as it would be for a heap block.

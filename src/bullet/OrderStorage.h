@@ -9,7 +9,8 @@
 // in that order; lowest-first keeps each object's entries side by side and in walk order, so a frame's
 // order runs read memory front to back. The general heap scatters them more with every frame and each run
 // then waits on the cache. Game thread only.
-namespace orderstorage {
+namespace orderstorage
+{
 
 constexpr std::size_t kSlotBytes = 64;
 

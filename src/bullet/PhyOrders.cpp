@@ -2,21 +2,21 @@
 
 #include "object/Object.h"
 
-namespace {
+namespace
+{
 
 // start - (velocity t - 0.5 accel t t), the products taken left to right in T's precision.
-template <typename T>
-T decelerated(T start, T velocity, T accel, T t)
+template <typename T> T decelerated(T start, T velocity, T accel, T t)
 {
     return start - (velocity * t - static_cast<T>(0.5) * accel * t * t);
 }
 
 } // namespace
 
-OrderPhyMove::OrderPhyMove(int frames, float accelX, float velocityX, float startX, float accelY, float velocityY,
-                           float startY)
-    : frames(frames), accelX(accelX), velocityX(velocityX), startX(startX), accelY(accelY), velocityY(velocityY),
-      startY(startY)
+OrderPhyMove::OrderPhyMove(int frames, float accelX, float velocityX, float startX, float accelY,
+                           float velocityY, float startY)
+    : frames(frames), accelX(accelX), velocityX(velocityX), startX(startX), accelY(accelY),
+      velocityY(velocityY), startY(startY)
 {
 }
 

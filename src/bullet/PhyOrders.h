@@ -4,10 +4,11 @@
 
 #include "bullet/ObjectOrderTask.h"
 
-// Moves the object on a uniformly decelerating path: at run t, position = start - (velocity t - accel t^2 / 2),
-// in single precision; finishes after frames runs.
-class OrderPhyMove : public ObjectOrderTask {
-public:
+// Moves the object on a uniformly decelerating path: at run t, position = start - (velocity t - accel t^2 /
+// 2), in single precision; finishes after frames runs.
+class OrderPhyMove : public ObjectOrderTask
+{
+  public:
     OrderPhyMove(int frames, float accelX, float velocityX, float startX, float accelY, float velocityY,
                  float startY);
     bool run(const std::shared_ptr<Object>& object) override;
@@ -23,8 +24,9 @@ public:
 };
 
 // Scales the object on a uniformly decelerating curve (double precision); finishes after frames runs.
-class OrderPhyExRate : public ObjectOrderTask {
-public:
+class OrderPhyExRate : public ObjectOrderTask
+{
+  public:
     OrderPhyExRate(int frames, double accel, double velocity, double start);
     bool run(const std::shared_ptr<Object>& object) override;
 
@@ -36,8 +38,9 @@ public:
 };
 
 // Turns the object's sprite on a uniformly decelerating curve (double precision); finishes after frames runs.
-class OrderPhyRota : public ObjectOrderTask {
-public:
+class OrderPhyRota : public ObjectOrderTask
+{
+  public:
     OrderPhyRota(int frames, double accel, double velocity, double start);
     bool run(const std::shared_ptr<Object>& object) override;
 

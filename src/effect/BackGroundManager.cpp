@@ -6,7 +6,8 @@
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
 
-namespace {
+namespace
+{
 
 // The play movie and the music select movie of the Image registry.
 constexpr int kPlayMovie = 0;

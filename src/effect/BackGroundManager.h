@@ -9,8 +9,9 @@ class BackGroundObject;
 
 // The game scene's background: the layers of movies drawn first in every frame, and the cross-fade from
 // the music select movie to the play movie that leads the scene into play.
-class BackGroundManager : public Task {
-public:
+class BackGroundManager : public Task
+{
+  public:
     // One layer, showing the music select movie.
     BackGroundManager();
 
@@ -28,6 +29,6 @@ public:
     int counter = 0;
     std::vector<std::shared_ptr<BackGroundObject>> layers;
 
-private:
+  private:
     void startCrossFade();
 };

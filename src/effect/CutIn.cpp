@@ -17,7 +17,8 @@
 #include "resource/Image.h"
 #include "settings/Settings.h"
 
-namespace {
+namespace
+{
 
 // The boss's intro frame at which the cut-in starts.
 constexpr int kStartFrame = 140;
@@ -57,10 +58,8 @@ void startGlide(CutInObject& element, int graph, float x, float y, float targetX
 } // namespace
 
 CutIn::CutIn()
-    : magicCircle(std::make_shared<CutInObject>()),
-      upperLine(std::make_shared<CutInMagicLine>()),
-      lowerLine(std::make_shared<CutInMagicLine>()),
-      upperMask(std::make_shared<CutInMask>()),
+    : magicCircle(std::make_shared<CutInObject>()), upperLine(std::make_shared<CutInMagicLine>()),
+      lowerLine(std::make_shared<CutInMagicLine>()), upperMask(std::make_shared<CutInMask>()),
       lowerMask(std::make_shared<CutInMask>())
 {
     stop();
@@ -179,6 +178,6 @@ void CutIn::drawLines()
     const int rx = static_cast<int>(lowerLine->x) - lowerOffset;
     const int ry = static_cast<int>(lowerLine->y);
     platform::DrawExtendGraph(rx, ry, rx + kLineWidth, ry + kLineHeight, lowerLine->graphHandle, true);
-    platform::DrawExtendGraph(rx + kLineWidth, ry, rx + 2 * kLineWidth, ry + kLineHeight, lowerLine->graphHandle,
-                              true);
+    platform::DrawExtendGraph(rx + kLineWidth, ry, rx + 2 * kLineWidth, ry + kLineHeight,
+                              lowerLine->graphHandle, true);
 }

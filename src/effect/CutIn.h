@@ -10,8 +10,9 @@ class EnemyManager;
 
 // The boss's announcement of each phase's pattern: a darkened screen, a masked band opening between two
 // scrolling lines, a large turning circle and the pattern's name growing in the centre.
-class CutIn {
-public:
+class CutIn
+{
+  public:
     // Idle, with its elements cleared and the mask loaded.
     CutIn();
     // Releases the mask: every play makes a cut-in of its own, and a mask left loaded would stay for the
@@ -41,7 +42,7 @@ public:
     std::shared_ptr<CutInMask> upperMask;
     std::shared_ptr<CutInMask> lowerMask;
 
-private:
+  private:
     void start();
     void stop();
     void drawName();

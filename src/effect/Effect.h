@@ -3,8 +3,9 @@
 #include "object/Object.h"
 
 // A pooled decorative sprite (the boss's magic circle or a bullet's afterimage) driven by its orders.
-class Effect : public Object {
-public:
+class Effect : public Object
+{
+  public:
     // Free and cleared, ready for the pool.
     Effect();
 

@@ -15,7 +15,8 @@
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
 
-namespace {
+namespace
+{
 
 // The boss's phase timer value at which its magic circle opens (it has arrived at its place by then).
 constexpr int kCircleFrame = 80;

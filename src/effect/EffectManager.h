@@ -15,8 +15,9 @@ class EnemyManager;
 
 // The play's decorative sprites: the boss's magic circle and the afterimages of the boss's bullets,
 // taken from a fixed pool of effects made once and recycled.
-class EffectManager : public Task {
-public:
+class EffectManager : public Task
+{
+  public:
     static constexpr int poolSize = 6000;
 
     // The pool of free effects.
@@ -32,7 +33,7 @@ public:
     // this manager only, which keeps its record of free slots in step with it.
     std::vector<std::shared_ptr<Effect>> effects;
 
-private:
+  private:
     static constexpr int wordCount = (poolSize + 63) / 64;
 
     // The first free effect from the front (the one a walk from the front would take), or -1.

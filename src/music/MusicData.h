@@ -4,7 +4,8 @@
 #include <string>
 
 // One song of the library: its number, the name shown for it, and the file it was listed from.
-class MusicData {
+class MusicData
+{
   public:
     MusicData(int number, std::string name, std::string path, std::uint64_t fileSize);
 

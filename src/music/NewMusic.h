@@ -14,7 +14,8 @@
 
 // The song library as the game uses it: the songs of the song folders in the order the wheel numbers
 // them, kept up to date while the wheel is shown, and the handles of the one song loaded for play.
-class NewMusic : public Singleton<NewMusic> {
+class NewMusic : public Singleton<NewMusic>
+{
     friend class Singleton<NewMusic>;
 
   public:

@@ -4,7 +4,8 @@
 
 #include "object/Point.h"
 
-namespace {
+namespace
+{
 
 // Origin and finest cell of the grid: 16 x 16 cells of 75 x 55 pixels from (40, 40).
 constexpr int kOriginX = 40;

@@ -3,9 +3,11 @@
 class Mover;
 
 // A node of a collision grid: a list head of the grid, or the one node a collision body owns. Nodes of one
-// grid cell form a circular doubly linked list through the cell's head; a head or a free node points to itself.
-class Cell {
-public:
+// grid cell form a circular doubly linked list through the cell's head; a head or a free node points to
+// itself.
+class Cell
+{
+  public:
     Cell() = default;
     explicit Cell(Mover* owner);
     Cell(const Cell&) = delete;

@@ -13,7 +13,8 @@
 #include "platform/system/PlayType.h"
 #include "resource/Sound.h"
 
-namespace {
+namespace
+{
 
 constexpr int kPlayerHit = 1;
 constexpr int kShotDamage = 2;

@@ -10,8 +10,9 @@ class Player;
 
 // The play's two collision grids and what a hit means. Bodies registered in a grid must be released
 // before the Collision.
-class Collision : public Task {
-public:
+class Collision : public Task
+{
+  public:
     // A bullet of the boss touched the player: the player is hit unless invincible or out of lives, and the
     // bullet vanishes unless indestructible. Anything but a live bullet of the boss's pool is ignored.
     void hitPlayer(BulletManager& bullets, Player& player, Mover* hit);

@@ -9,7 +9,8 @@
 #include "object/Object.h"
 #include "resource/ImageElement.h"
 
-namespace {
+namespace
+{
 
 // Play area in which a body re-enters its grid; outside it keeps the cell it had.
 constexpr int kGridLeft = 40;
@@ -227,8 +228,8 @@ std::array<int, 4> Mover::getBounds() const
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
     const float side = 2.0f * radius;
-    return {static_cast<int>(fx - radius / 2.0f), static_cast<int>(fy - radius / 2.0f), static_cast<int>(side),
-            static_cast<int>(side)};
+    return {static_cast<int>(fx - radius / 2.0f), static_cast<int>(fy - radius / 2.0f),
+            static_cast<int>(side), static_cast<int>(side)};
 }
 
 void Mover::updateCell(CellList& grid)

@@ -13,8 +13,9 @@ struct ImageBulletElementEx;
 
 // The collision body of the bodies that take part in hit tests: an integer copy of the owner's position,
 // a hit radius and the owner's node in a collision grid. The owner answers the virtual queries.
-class Mover : public Point {
-public:
+class Mover : public Point
+{
+  public:
     Mover() = default;
     Mover(const Mover&) = delete;
     Mover& operator=(const Mover&) = delete;
@@ -53,7 +54,7 @@ public:
     // This body's node in a collision grid, or none.
     std::unique_ptr<Cell> cell;
 
-private:
+  private:
     void searchSubtree(CellList& grid, int index, Mover*& found);
     Mover* searchCell(CellList& grid, int index);
     // The outline test of this body against other at their current positions.

@@ -11,8 +11,9 @@ constexpr float kTwoPi = 6.2831855f;
 
 // Base of every drawn sprite: position, motion, drawing state and the scheduled orders that change them.
 // Always owned by a shared pointer, so that it can hand one to itself for its orders.
-class Object : public std::enable_shared_from_this<Object> {
-public:
+class Object : public std::enable_shared_from_this<Object>
+{
+  public:
     Object();
     virtual ~Object();
 

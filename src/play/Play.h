@@ -44,7 +44,8 @@ class Play
 
     // One play frame: player, boss, firing, the player's shots, the danmaku step, the song and its
     // analysis, the hits on the player and on the boss, effects, cut-in, board. True when the play ended
-    // in this frame: the last life is lost and its wait has passed 30 frames, or the boss's last phase is won.
+    // in this frame: the last life is lost and its wait has passed 30 frames, or the boss's last phase is
+    // won.
     bool frame(const PlayInput& input);
 
     // The play above the background, bottom to top: effects, player, boss, bullets, board, cut-in.

@@ -26,8 +26,7 @@ class PlayState
     // the hash too, so that the same values in another slot make another state.
     void scope(std::string_view name, int index = -1);
 
-    template <typename T>
-    void add(std::string_view name, const T& value)
+    template <typename T> void add(std::string_view name, const T& value)
     {
         static_assert(std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>);
         addBytes(name, &value, sizeof value);

@@ -91,8 +91,8 @@ int verifyLoaded(const std::string& path, const Replay& replay)
         const bool ended = play->frame(replay.inputs[frame - 1]);
         desync = check(frame);
         if (!desync && ended && frame < frames)
-            desync = "the play ended after frame " + std::to_string(frame) + ", the replay goes on to frame " +
-                     std::to_string(frames);
+            desync = "the play ended after frame " + std::to_string(frame) +
+                     ", the replay goes on to frame " + std::to_string(frames);
         if (!desync && !ended && frame == frames && replay.finished)
             desync = "the play did not end after frame " + std::to_string(frame) + ", where the replay ended";
     }
@@ -105,8 +105,9 @@ int verifyLoaded(const std::string& path, const Replay& replay)
         return verdict(kDesync, path, *desync);
     return verdict(kMatch, path,
                    std::to_string(frames) + " frames, " + std::to_string(replay.checkpoints.size()) +
-                       " hashes match (song \"" + replay.song.name + "\", stage " + std::to_string(replay.stage) +
-                       (replay.finished ? ", finished" : ", unfinished") + ")");
+                       " hashes match (song \"" + replay.song.name + "\", stage " +
+                       std::to_string(replay.stage) + (replay.finished ? ", finished" : ", unfinished") +
+                       ")");
 }
 
 } // namespace

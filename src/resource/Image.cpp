@@ -2,7 +2,8 @@
 
 #include <string>
 
-namespace {
+namespace
+{
 
 Image::Element load(const std::string& path)
 {
@@ -20,10 +21,10 @@ Image::Image()
 {
     const std::string bodyFolder = "dat/image/player/body/";
     const std::array<const char*, 23> bodyFiles = {
-        "seishi1.png",    "seishi2.png",    "seishi3.png",    "hidari2-1.png",  "hidari2-2.png",  "hidari2-3.png",
-        "migi2-1.png",    "migi2-2.png",    "migi2-3.png",    "shita2-1.png",   "shita2-2.png",   "shita2-3.png",
-        "ue2-1.png",      "ue2-2.png",      "ue2-3.png",      "hidari1-1.png",  "hidari1-2.png",  "hidari1-3.png",
-        "migi1-1.png",    "migi1-2.png",    "migi1-3.png",    "shita1.png",     "ue1.png",
+        "seishi1.png", "seishi2.png", "seishi3.png", "hidari2-1.png", "hidari2-2.png", "hidari2-3.png",
+        "migi2-1.png", "migi2-2.png", "migi2-3.png", "shita2-1.png",  "shita2-2.png",  "shita2-3.png",
+        "ue2-1.png",   "ue2-2.png",   "ue2-3.png",   "hidari1-1.png", "hidari1-2.png", "hidari1-3.png",
+        "migi1-1.png", "migi1-2.png", "migi1-3.png", "shita1.png",    "ue1.png",
     };
     for (std::size_t i = 0; i < body.size(); ++i)
         body[i] = load(bodyFolder + bodyFiles[i]);

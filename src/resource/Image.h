@@ -7,10 +7,11 @@
 #include "resource/Singleton.h"
 
 // Every single picture and the two background movies, loaded once before the first frame.
-class Image : public Singleton<Image> {
+class Image : public Singleton<Image>
+{
     friend class Singleton<Image>;
 
-public:
+  public:
     using Element = std::shared_ptr<ImageElementEx>;
 
     // Player body frames: still 0-2, left 3-5, right 6-8, down 9-11, up 12-14, turning left 15-17,
@@ -31,6 +32,6 @@ public:
     // Movie graph handles; entry 2 stays empty.
     std::array<Element, 3> movie;
 
-private:
+  private:
     Image();
 };

@@ -7,14 +7,15 @@
 #include "resource/Singleton.h"
 
 // The 20 bullet sprite sheets, each cut into 8 images; indexed by a bullet's sheet number.
-class ImageBullet : public Singleton<ImageBullet> {
+class ImageBullet : public Singleton<ImageBullet>
+{
     friend class Singleton<ImageBullet>;
 
-public:
+  public:
     static constexpr int kSheetCount = 20;
 
     std::vector<std::shared_ptr<ImageBulletElementEx>> sheets;
 
-private:
+  private:
     ImageBullet();
 };

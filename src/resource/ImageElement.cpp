@@ -19,6 +19,6 @@ ImageBulletElementEx::ImageBulletElementEx(std::string_view path, const Size& im
     size = std::make_shared<Size>(imageSize.width, imageSize.height);
     segments = scanOpaqueRuns(path, kImageCount);
     handles.fill(-1);
-    platform::LoadDivGraph(path, kImageCount, kImageCount, 1, imageSize.width, imageSize.height, handles.data(),
-                           false);
+    platform::LoadDivGraph(path, kImageCount, kImageCount, 1, imageSize.width, imageSize.height,
+                           handles.data(), false);
 }

@@ -2,7 +2,8 @@
 
 #include "platform/video/Graphics.h"
 
-namespace {
+namespace
+{
 
 constexpr int kOpaqueAlpha = 200;
 

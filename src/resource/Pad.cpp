@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 // The joypad's Start and X (see Input.h).
 constexpr std::size_t kStartBit = 9;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A picture's size in pixels (for a sheet: one image), with the hit radius derived from it.
-class Size {
-public:
+class Size
+{
+  public:
     Size(int width, int height);
 
     int width;

@@ -2,7 +2,8 @@
 
 #include "platform/audio/Sound.h"
 
-namespace {
+namespace
+{
 
 // Three voices each, so up to three plays of one effect overlap.
 int loadEffect(const char* path)

@@ -5,7 +5,8 @@
 #include "resource/Singleton.h"
 
 // The sound-effect handles, loaded once before the first frame and kept for the whole run.
-class Sound : public Singleton<Sound> {
+class Sound : public Singleton<Sound>
+{
     friend class Singleton<Sound>;
 
   public:

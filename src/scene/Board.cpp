@@ -13,7 +13,8 @@
 #include "resource/Font.h"
 #include "resource/Image.h"
 
-namespace {
+namespace
+{
 
 // The face fonts for the labels (size 16) and the numbers (size 64).
 constexpr std::size_t kLabelFont = 0;
@@ -33,7 +34,8 @@ void drawCentred(const char* text, int width, int font, int centreY)
     int size = 0;
     platform::GetFontStateToHandle(nullptr, &size, nullptr, font);
     const int x = static_cast<int>(kTextCentreX - static_cast<float>(width / 2));
-    platform::DrawFormatStringToHandle(x, centreY - size / 2, platform::GetColor(255, 255, 0), font, "%s", text);
+    platform::DrawFormatStringToHandle(x, centreY - size / 2, platform::GetColor(255, 255, 0), font, "%s",
+                                       text);
 }
 
 void drawLabel(const char* label, int centreY)

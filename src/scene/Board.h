@@ -7,8 +7,9 @@ class Player;
 
 // The play's heads-up display in the lower right corner: gears, turning magic circles, the lives left
 // and the phase being fought.
-class Board : public Task {
-public:
+class Board : public Task
+{
+  public:
     // Counts the play frame; answers false (nobody reads it).
     bool update() override;
     // The task's own draw stays callable beside the one that takes the play's objects.

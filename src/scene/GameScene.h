@@ -12,7 +12,7 @@ namespace replay
 {
 class Playback;
 class Recorder;
-}
+} // namespace replay
 
 // One play: builds its subsystems one per frame behind a loading display, cross-fades the background into
 // the play movie, runs play frames until the player is out of lives or the boss's last phase is won, shows

@@ -3,7 +3,8 @@
 #include "object/Object.h"
 
 // The gear at the hub of the song wheel; turned only by the orders a turn puts on it.
-class Gear : public Object {
-public:
+class Gear : public Object
+{
+  public:
     Gear(int x, int y);
 };

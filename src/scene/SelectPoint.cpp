@@ -13,7 +13,8 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+namespace
+{
 
 // Ladder handle of the "No.n" label (size 24), also used for the length and the unreadable mark.
 constexpr std::size_t kNumberFont = 4;
@@ -36,25 +37,28 @@ void drawCentredName(const std::string& name, float x, float y, unsigned int col
     auto& font = Font::getInstance();
     int handle = font.getFitHandle(name, font.sizeLadder);
     int width = platform::GetDrawStringWidthToHandle(name, static_cast<int>(name.size()), handle, false);
-    platform::DrawFormatStringToHandle(static_cast<int>(x - static_cast<float>(width / 2)), static_cast<int>(y),
-                                       colour, handle, "%s", name.c_str());
+    platform::DrawFormatStringToHandle(static_cast<int>(x - static_cast<float>(width / 2)),
+                                       static_cast<int>(y), colour, handle, "%s", name.c_str());
 }
 
 // "m:ss" right-aligned on the number's line.
 void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
 {
     const std::int64_t seconds = facts.sampleRate > 0 ? facts.frames / facts.sampleRate : 0;
-    const std::string text = std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
-                             std::to_string(seconds % 60);
+    const std::string text =
+        std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
     const int font = Font::ladder(kNumberFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
-    platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s", text.c_str());
+    platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s",
+                                       text.c_str());
 }
 
 } // namespace
 
-SelectPoint::SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber, bool hasSong)
-    : centerX(centerX), centerY(centerY), radius(radius), angle(angle), songNumber(songNumber), hasSong(hasSong)
+SelectPoint::SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber,
+                         bool hasSong)
+    : centerX(centerX), centerY(centerY), radius(radius), angle(angle), songNumber(songNumber),
+      hasSong(hasSong)
 {
 }
 
@@ -105,9 +109,10 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
 {
     if (!facts.readable) {
         const int font = Font::ladder(kNumberFont);
-        const int width = platform::GetDrawStringWidthToHandle(kUnreadableMark, static_cast<int>(std::string_view(kUnreadableMark).size()), font, false);
-        platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, platform::GetColor(255, 160, 160), font, "%s",
-                                           kUnreadableMark);
+        const int width = platform::GetDrawStringWidthToHandle(
+            kUnreadableMark, static_cast<int>(std::string_view(kUnreadableMark).size()), font, false);
+        platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop,
+                                           platform::GetColor(255, 160, 160), font, "%s", kUnreadableMark);
         return;
     }
     drawLength(facts, x, y, platform::GetColor(255, 255, 255));

@@ -5,8 +5,9 @@
 struct SongFacts;
 
 // One song plate on the rim of the select wheel. Angles are in turns (0 = +x, 0.25 = down the screen).
-class SelectPoint {
-public:
+class SelectPoint
+{
+  public:
     SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber, bool hasSong);
 
     // Advances the plate one step of its current move.
@@ -28,7 +29,7 @@ public:
     int moveCounter = 0;
     bool hasSong;
 
-private:
+  private:
     void drawFacts(const SongFacts& facts, int x, int y) const;
     // The song's best level and PERFECT or CONGRATULATIONS mark, when it was ever played.
     void drawRecord(const std::string& name, int x, int y) const;

@@ -11,9 +11,11 @@
 #include <random>
 #include <stdexcept>
 
-namespace fixtures {
+namespace fixtures
+{
 
-namespace {
+namespace
+{
 
 std::int16_t toSample(double value)
 {

@@ -8,7 +8,8 @@
 // Audio files made at test time: WAV written sample-exact, MP3 encoded with LAME (with its info tag, so
 // a gapless decoder gives back exactly the frames that went in), and FLAC, Ogg Vorbis, Opus and every WAV
 // sample format written with libsndfile.
-namespace fixtures {
+namespace fixtures
+{
 
 // Interleaved 16-bit samples.
 struct Pcm {
@@ -46,7 +47,8 @@ void writeSoundFile(const std::filesystem::path& path, const std::vector<float>&
                     int sampleRate, int format);
 
 // A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
-class TempFolder {
+class TempFolder
+{
   public:
     TempFolder();
     ~TempFolder();
@@ -61,7 +63,8 @@ class TempFolder {
 };
 
 // Switches the working directory for a scope (the game resolves its folders from there).
-class WorkingDirectory {
+class WorkingDirectory
+{
   public:
     explicit WorkingDirectory(const std::filesystem::path& folder);
     ~WorkingDirectory();

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <memory>
 
-namespace testsupport {
+namespace testsupport
+{
 
-namespace {
+namespace
+{
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace testsupport
+{
 
 // Writes a Theora .ogv movie whose frame i is a flat grey of luma levels[i] (chroma neutral), at
 // framesPerSecond. Answers false when the file cannot be written.

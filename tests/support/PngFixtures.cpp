@@ -7,7 +7,8 @@
 #include <atomic>
 #include <unistd.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
 TempFolder::TempFolder()
 {
@@ -35,7 +36,8 @@ bool writePng(const std::string& path, int width, int height,
     if (!surface)
         return false;
     for (int y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                     y * surface->pitch);
         for (int x = 0; x < width; ++x)
             row[x] = colour(x, y);
     }

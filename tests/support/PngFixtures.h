@@ -8,11 +8,13 @@
 #include <vector>
 
 // Small picture files written by a test for itself, in a folder of its own.
-namespace testsupport {
+namespace testsupport
+{
 
 // A fresh folder under the system's temporary folder, removed with its contents when destroyed.
-class TempFolder {
-public:
+class TempFolder
+{
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -21,7 +23,7 @@ public:
     // The path of a file in the folder.
     std::string path(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 

@@ -4,7 +4,8 @@
 
 #include "resource/Size.h"
 
-std::shared_ptr<ImageBulletElementEx> makeShape(int width, int height, std::initializer_list<LineSegment> runs)
+std::shared_ptr<ImageBulletElementEx> makeShape(int width, int height,
+                                                std::initializer_list<LineSegment> runs)
 {
     auto shape = std::make_shared<ImageBulletElementEx>("", Size(width, height));
     for (const LineSegment& run : runs)

@@ -8,13 +8,15 @@
 #include "resource/LineSegment.h"
 
 // A hit shape with a registered size whose opaque runs are given directly, with no file behind it.
-std::shared_ptr<ImageBulletElementEx> makeShape(int width, int height, std::initializer_list<LineSegment> runs);
+std::shared_ptr<ImageBulletElementEx> makeShape(int width, int height,
+                                                std::initializer_list<LineSegment> runs);
 // A shape whose every row is opaque from column 0 to width - 1.
 std::shared_ptr<ImageBulletElementEx> makeFilledShape(int width, int height);
 
 // A collision body whose position, motion and shape the test sets directly.
-class ProbeBody : public Mover {
-public:
+class ProbeBody : public Mover
+{
+  public:
     // Registers the body at (x, y) with the shape's radius; it enters a grid on its first updateCell.
     ProbeBody(float x, float y, std::shared_ptr<ImageBulletElementEx> shape);
 

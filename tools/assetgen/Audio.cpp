@@ -9,17 +9,21 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
-void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes) {
+void putLe(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
+{
     for (int i = 0; i < bytes; ++i) {
         out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
     }
 }
 
-std::int16_t toPcm(float sample) {
+std::int16_t toPcm(float sample)
+{
     const float clipped = std::clamp(sample, -1.0f, 1.0f);
     return static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
 }
@@ -31,7 +35,8 @@ struct LameRelease {
 
 } // namespace
 
-void normalise(StereoBuffer& buffer, float peak) {
+void normalise(StereoBuffer& buffer, float peak)
+{
     float loudest = 0.0f;
     for (std::size_t i = 0; i < buffer.frames(); ++i) {
         loudest = std::max({loudest, std::fabs(buffer.left[i]), std::fabs(buffer.right[i])});
@@ -46,7 +51,8 @@ void normalise(StereoBuffer& buffer, float peak) {
     }
 }
 
-void fadeEdges(StereoBuffer& buffer, double inMs, double outMs) {
+void fadeEdges(StereoBuffer& buffer, double inMs, double outMs)
+{
     const std::size_t n = buffer.frames();
     const std::size_t fadeIn = std::min(n, static_cast<std::size_t>(inMs * sampleRate / 1000.0));
     const std::size_t fadeOut = std::min(n, static_cast<std::size_t>(outMs * sampleRate / 1000.0));
@@ -62,14 +68,17 @@ void fadeEdges(StereoBuffer& buffer, double inMs, double outMs) {
     }
 }
 
-bool writeWav(const StereoBuffer& buffer, const std::string& path) {
+bool writeWav(const StereoBuffer& buffer, const std::string& path)
+{
     const auto frames = static_cast<std::uint32_t>(buffer.frames());
     const std::uint32_t dataBytes = frames * 4;
     std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
-    for (char c : std::string("RIFF")) out.push_back(static_cast<std::uint8_t>(c));
+    for (char c : std::string("RIFF"))
+        out.push_back(static_cast<std::uint8_t>(c));
     putLe(out, 36 + dataBytes, 4);
-    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<std::uint8_t>(c));
+    for (char c : std::string("WAVEfmt "))
+        out.push_back(static_cast<std::uint8_t>(c));
     putLe(out, 16, 4);
     putLe(out, 1, 2);
     putLe(out, 2, 2);
@@ -77,7 +86,8 @@ bool writeWav(const StereoBuffer& buffer, const std::string& path) {
     putLe(out, sampleRate * 4, 4);
     putLe(out, 4, 2);
     putLe(out, 16, 2);
-    for (char c : std::string("data")) out.push_back(static_cast<std::uint8_t>(c));
+    for (char c : std::string("data"))
+        out.push_back(static_cast<std::uint8_t>(c));
     putLe(out, dataBytes, 4);
     for (std::size_t i = 0; i < buffer.frames(); ++i) {
         putLe(out, static_cast<std::uint16_t>(toPcm(buffer.left[i])), 2);
@@ -86,7 +96,8 @@ bool writeWav(const StereoBuffer& buffer, const std::string& path) {
     return writeFile(path, out);
 }
 
-bool writeMp3(const StereoBuffer& buffer, int kbps, const std::string& path) {
+bool writeMp3(const StereoBuffer& buffer, int kbps, const std::string& path)
+{
     std::unique_ptr<lame_global_flags, LameRelease> lame(lame_init());
     if (!lame) {
         return false;
@@ -111,8 +122,9 @@ bool writeMp3(const StereoBuffer& buffer, int kbps, const std::string& path) {
     chunk.resize(block * 5 / 4 + 7200);
     for (std::size_t at = 0; at < buffer.frames(); at += block) {
         const int count = static_cast<int>(std::min(block, buffer.frames() - at));
-        const int written = lame_encode_buffer_ieee_float(lame.get(), buffer.left.data() + at, buffer.right.data() + at,
-                                                          count, chunk.data(), static_cast<int>(chunk.size()));
+        const int written =
+            lame_encode_buffer_ieee_float(lame.get(), buffer.left.data() + at, buffer.right.data() + at,
+                                          count, chunk.data(), static_cast<int>(chunk.size()));
         if (written < 0) {
             return false;
         }

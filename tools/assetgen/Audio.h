@@ -4,7 +4,8 @@
 #include <vector>
 
 // Sample buffers and their encoders: 16-bit PCM WAV and constant-bitrate MP3 through LAME.
-namespace assetgen {
+namespace assetgen
+{
 
 constexpr int sampleRate = 44100;
 

@@ -6,15 +6,18 @@
 
 // The select screen's and the board's furniture: gears, magic circles, the song plate, the ornamental
 // line, the stock icon and the cut-in mask.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 // Arc length of one tooth: the board's gears share it, so they mesh where they touch.
 constexpr double toothPitch = 36.5;
 
-GearStyle meshingGear(int teeth, Rgb metal) {
+GearStyle meshingGear(int teeth, Rgb metal)
+{
     GearStyle gear;
     gear.teeth = teeth;
     gear.pitchRadius = teeth * toothPitch / (2.0 * pi);
@@ -27,7 +30,8 @@ GearStyle meshingGear(int teeth, Rgb metal) {
     return gear;
 }
 
-Surface drawGearPicture(const GearStyle& style, double angle) {
+Surface drawGearPicture(const GearStyle& style, double angle)
+{
     const int size = static_cast<int>(std::ceil((style.pitchRadius + style.toothDepth) * 2.0)) + 4;
     Surface surface = makeSurface(size, size);
     Context cr = makeContext(surface);
@@ -36,7 +40,8 @@ Surface drawGearPicture(const GearStyle& style, double angle) {
 }
 
 // A magic circle picture; a backing above 0 darkens its disc so the board's numbers read over it.
-Surface drawCirclePicture(const CircleStyle& style, double backing = 0.0) {
+Surface drawCirclePicture(const CircleStyle& style, double backing = 0.0)
+{
     const int size = static_cast<int>(std::ceil(style.radius * 2.0 + style.lineWidth * 8.0)) + 2;
     Surface surface = makeSurface(size, size);
     Context cr = makeContext(surface);
@@ -49,7 +54,8 @@ Surface drawCirclePicture(const CircleStyle& style, double backing = 0.0) {
     return surface;
 }
 
-CircleStyle circle(double radius, Rgb colour, int star, int step, int runes, double alpha, std::uint64_t seed) {
+CircleStyle circle(double radius, Rgb colour, int star, int step, int runes, double alpha, std::uint64_t seed)
+{
     CircleStyle style;
     style.radius = radius;
     style.colour = colour;
@@ -65,7 +71,8 @@ CircleStyle circle(double radius, Rgb colour, int star, int step, int runes, dou
 
 // The song plate: a dark glass panel in a brass frame, with a tab for "No.n" at the upper left
 // and room for a 462-pixel name centred on its lower half.
-Surface drawMessagePlate() {
+Surface drawMessagePlate()
+{
     constexpr double w = 540.0;
     constexpr double h = 132.0;
     Surface surface = makeSurface(static_cast<int>(w), static_cast<int>(h));
@@ -94,9 +101,12 @@ Surface drawMessagePlate() {
 
     // The name's band.
     cairo_pattern_t* band = cairo_pattern_create_linear(20.0, 0, w - 20.0, 0);
-    cairo_pattern_add_color_stop_rgba(band, 0.0, palette::arcane.r, palette::arcane.g, palette::arcane.b, 0.0);
-    cairo_pattern_add_color_stop_rgba(band, 0.5, palette::arcane.r, palette::arcane.g, palette::arcane.b, 0.16);
-    cairo_pattern_add_color_stop_rgba(band, 1.0, palette::arcane.r, palette::arcane.g, palette::arcane.b, 0.0);
+    cairo_pattern_add_color_stop_rgba(band, 0.0, palette::arcane.r, palette::arcane.g, palette::arcane.b,
+                                      0.0);
+    cairo_pattern_add_color_stop_rgba(band, 0.5, palette::arcane.r, palette::arcane.g, palette::arcane.b,
+                                      0.16);
+    cairo_pattern_add_color_stop_rgba(band, 1.0, palette::arcane.r, palette::arcane.g, palette::arcane.b,
+                                      0.0);
     cairo_set_source(cr, band);
     cairo_rectangle(cr, 20.0, 62.0, w - 40.0, 46.0);
     cairo_fill(cr);
@@ -154,7 +164,8 @@ Surface drawMessagePlate() {
 // The ornamental line: two identical rails (the upper 46 rows and the lower 46), so that both the
 // strip drawn at y -118 on the select screen and the one at y 907 show a rail, and the cut-in's
 // squeezed 50-pixel copy reads as a double line. Every pattern repeats within 1280 pixels.
-Surface drawMagicLine() {
+Surface drawMagicLine()
+{
     constexpr int w = 1280;
     constexpr int h = 168;
     Surface surface = makeSurface(w, h);
@@ -199,7 +210,8 @@ Surface drawMagicLine() {
     return surface;
 }
 
-Surface drawStock() {
+Surface drawStock()
+{
     Surface surface = makeSurface(32, 32);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();
@@ -227,7 +239,8 @@ Surface drawStock() {
 
 // The cut-in mask: opaque everywhere (every pixel closes), so two copies cover the screen and part
 // to open a band across the middle. The faint pattern only helps when the picture is viewed.
-Surface drawMask() {
+Surface drawMask()
+{
     constexpr int w = 1280;
     constexpr int h = 480;
     Surface surface = makeSurface(w, h);
@@ -251,7 +264,8 @@ Surface drawMask() {
 
 } // namespace
 
-void addBoardPictures(Pictures& pictures) {
+void addBoardPictures(Pictures& pictures)
+{
     // The board's gears are antique and darker than the select screen's, so the HUD stays quiet.
     const Rgb antique = mix(palette::brass, palette::night, 0.35);
     const Rgb antiqueCopper = mix(palette::copper, palette::night, 0.35);

@@ -13,9 +13,11 @@
 
 // The board's font: a free font renamed "MID-CHILDA" (style "Regular") by rebuilding its name table,
 // as its licence asks of modified versions, with the licence text beside it.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -24,26 +26,37 @@ const char* const style = "Regular";
 const char* const fullName = "MID-CHILDA Regular";
 const char* const postScriptName = "MID-CHILDA-Regular";
 const char* const uniqueId = "MID-CHILDA-Regular;Ferionda 3rd";
-const char* const description =
-    "Modified version of a font by Johan Aakerlund, renamed as the SIL Open Font License requires; see OFL.txt.";
+const char* const description = "Modified version of a font by Johan Aakerlund, renamed as the SIL Open Font "
+                                "License requires; see OFL.txt.";
 
-std::uint32_t read32(const Bytes& b, std::size_t at) {
-    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
+std::uint32_t read32(const Bytes& b, std::size_t at)
+{
+    return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) |
+           b[at + 3];
 }
-std::uint16_t read16(const Bytes& b, std::size_t at) { return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]); }
-void put32(Bytes& b, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+std::uint16_t read16(const Bytes& b, std::size_t at)
+{
+    return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
-void put16(Bytes& b, std::uint32_t v) {
+void put32(Bytes& b, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        b.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+void put16(Bytes& b, std::uint32_t v)
+{
     b.push_back(static_cast<std::uint8_t>(v >> 8));
     b.push_back(static_cast<std::uint8_t>(v));
 }
-void set32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+void set32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 // The sum of a table's big-endian 32-bit words, the last one padded with zeros.
-std::uint32_t checksum(const Bytes& table) {
+std::uint32_t checksum(const Bytes& table)
+{
     std::uint32_t sum = 0;
     for (std::size_t i = 0; i < table.size(); i += 4) {
         std::uint32_t word = 0;
@@ -58,7 +71,8 @@ std::uint32_t checksum(const Bytes& table) {
 // One name record: (platform, encoding, language, name id) and its encoded string.
 using NameKey = std::tuple<std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t>;
 
-Bytes encodeName(std::uint16_t platform, const std::string& ascii) {
+Bytes encodeName(std::uint16_t platform, const std::string& ascii)
+{
     Bytes out;
     for (char c : ascii) {
         if (platform == 3) {
@@ -69,7 +83,8 @@ Bytes encodeName(std::uint16_t platform, const std::string& ascii) {
     return out;
 }
 
-Bytes rebuildNames(const Bytes& name) {
+Bytes rebuildNames(const Bytes& name)
+{
     std::map<NameKey, Bytes> records;
     const std::uint16_t count = read16(name, 2);
     const std::uint16_t storage = read16(name, 4);
@@ -80,8 +95,8 @@ Bytes rebuildNames(const Bytes& name) {
         records[key] = Bytes(name.begin() + static_cast<std::ptrdiff_t>(at),
                              name.begin() + static_cast<std::ptrdiff_t>(at + read16(name, r + 8)));
     }
-    const std::map<std::uint16_t, const char*> replaced{{1, family}, {2, style},          {3, uniqueId},
-                                                        {4, fullName}, {6, postScriptName}, {10, description}};
+    const std::map<std::uint16_t, const char*> replaced{
+        {1, family}, {2, style}, {3, uniqueId}, {4, fullName}, {6, postScriptName}, {10, description}};
     std::map<NameKey, Bytes> rebuilt;
     for (const auto& [key, bytes] : records) {
         const auto [platform, encoding, language, id] = key;
@@ -112,13 +127,15 @@ Bytes rebuildNames(const Bytes& name) {
     return out;
 }
 
-bool readFile(const std::string& path, Bytes& out) {
+bool readFile(const std::string& path, Bytes& out)
+{
     std::ifstream in(path, std::ios::binary);
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return in.good() || in.eof();
 }
 
-bool gunzipFile(const std::string& path, Bytes& out) {
+bool gunzipFile(const std::string& path, Bytes& out)
+{
     gzFile file = gzopen(path.c_str(), "rb");
     if (file == nullptr) {
         return false;
@@ -134,7 +151,8 @@ bool gunzipFile(const std::string& path, Bytes& out) {
 
 } // namespace
 
-Bytes renameFont(const Bytes& font) {
+Bytes renameFont(const Bytes& font)
+{
     if (font.size() < 12) {
         return {};
     }
@@ -195,7 +213,8 @@ Bytes renameFont(const Bytes& font) {
     return out;
 }
 
-bool writeBoardFont(const std::string& gameDir) {
+bool writeBoardFont(const std::string& gameDir)
+{
     Bytes source;
     Bytes licence;
     if (!readFile(ASSETGEN_FONT_SOURCE, source) || !gunzipFile(ASSETGEN_FONT_LICENCE, licence)) {

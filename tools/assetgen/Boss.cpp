@@ -5,20 +5,24 @@
 #include <cmath>
 
 // The boss engines, their HP ring gauge and the Belkan magic circle that opens behind them.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 
-void addCircle(cairo_t* cr, double cx, double cy, double r) {
+void addCircle(cairo_t* cr, double cx, double cy, double r)
+{
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, r, 0.0, 2.0 * pi);
     cairo_close_path(cr);
 }
 
 // A blade of dark steel with a brass edge, pointing along angle from the centre.
-void drawBlade(cairo_t* cr, double cx, double cy, double angle, double from, double to, double width) {
+void drawBlade(cairo_t* cr, double cx, double cy, double angle, double from, double to, double width)
+{
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_rotate(cr, angle);
@@ -47,7 +51,8 @@ void drawBlade(cairo_t* cr, double cx, double cy, double angle, double from, dou
 }
 
 // The engine's heart: a riveted brass ring around a glass sphere with a crystal eye.
-void drawCore(cairo_t* cr, double cx, double cy, double r) {
+void drawCore(cairo_t* cr, double cx, double cy, double r)
+{
     drawGlow(cr, cx, cy, r * 1.6, palette::arcaneViolet, 0.35);
     cairo_pattern_t* glass = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
     cairo_pattern_add_color_stop_rgb(glass, 0.0, 0.34, 0.22, 0.52);
@@ -99,9 +104,11 @@ void drawCore(cairo_t* cr, double cx, double cy, double r) {
     addCircle(cr, cx, cy, r);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
     cairo_pattern_t* metal = cairo_pattern_create_linear(cx - r, cy - r, cx + r, cy + r);
-    cairo_pattern_add_color_stop_rgb(metal, 0.0, palette::brassLight.r, palette::brassLight.g, palette::brassLight.b);
+    cairo_pattern_add_color_stop_rgb(metal, 0.0, palette::brassLight.r, palette::brassLight.g,
+                                     palette::brassLight.b);
     cairo_pattern_add_color_stop_rgb(metal, 0.5, palette::brass.r, palette::brass.g, palette::brass.b);
-    cairo_pattern_add_color_stop_rgb(metal, 1.0, palette::brassDark.r, palette::brassDark.g, palette::brassDark.b);
+    cairo_pattern_add_color_stop_rgb(metal, 1.0, palette::brassDark.r, palette::brassDark.g,
+                                     palette::brassDark.b);
     cairo_set_source(cr, metal);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(metal);
@@ -117,7 +124,8 @@ void drawCore(cairo_t* cr, double cx, double cy, double r) {
     cairo_fill(cr);
 }
 
-GearStyle bossGear(int teeth, double pitch) {
+GearStyle bossGear(int teeth, double pitch)
+{
     GearStyle gear;
     gear.teeth = teeth;
     gear.pitchRadius = pitch;
@@ -129,7 +137,8 @@ GearStyle bossGear(int teeth, double pitch) {
     return gear;
 }
 
-Surface drawBossSpire() {
+Surface drawBossSpire()
+{
     Surface surface = makeSurface(300, 300);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();
@@ -154,7 +163,8 @@ Surface drawBossSpire() {
     return surface;
 }
 
-Surface drawBossWings() {
+Surface drawBossWings()
+{
     Surface surface = makeSurface(400, 300);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();
@@ -176,7 +186,8 @@ constexpr int ringSize = 340;
 constexpr double ringRadius = 156.0;
 
 // The gauge's band: twenty bright segments, so the remaining HP reads at a glance.
-Surface drawHpRing() {
+Surface drawHpRing()
+{
     Surface surface = makeSurface(ringSize, ringSize);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();
@@ -200,7 +211,8 @@ Surface drawHpRing() {
 }
 
 // The spell layer over the gauge: fine runes and a thin cold line just inside the band.
-Surface drawHpRingBackSpell() {
+Surface drawHpRingBackSpell()
+{
     Surface surface = makeSurface(ringSize, ringSize);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();
@@ -225,7 +237,8 @@ Surface drawHpRingBackSpell() {
 
 // The Belkan circle: a triangle of doubled lines with a turning circle at each corner, centred at
 // (200, 160), the point it is turned about.
-Surface drawBelka() {
+Surface drawBelka()
+{
     Surface surface = makeSurface(400, 400);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();
@@ -299,7 +312,8 @@ Surface drawBelka() {
 
 } // namespace
 
-void addBossPictures(Pictures& pictures) {
+void addBossPictures(Pictures& pictures)
+{
     pictures.push_back({"dat/image/boss/02.png", drawBossSpire()});
     pictures.push_back({"dat/image/boss/01.png", drawBossWings()});
     pictures.push_back({"dat/image/boss/hpRing.png", drawHpRing()});

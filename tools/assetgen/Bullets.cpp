@@ -7,9 +7,11 @@
 
 // The twenty bullet sheets: eight cells of one shape, one cell per bullet colour. Every bullet is a
 // crisp opaque body (its hit outline: alpha above 200) over a soft halo that stays well below that.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 // Halos never reach the opaque threshold, so only the body counts for hits.
@@ -24,10 +26,17 @@ struct SheetDef {
     CellPainter paint;
 };
 
-Rgb rimOf(Rgb colour) { return mix(colour, palette::ink, 0.18); }
-Rgb coreOf(Rgb colour) { return mix(palette::white, colour, 0.12); }
+Rgb rimOf(Rgb colour)
+{
+    return mix(colour, palette::ink, 0.18);
+}
+Rgb coreOf(Rgb colour)
+{
+    return mix(palette::white, colour, 0.12);
+}
 
-void addEllipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+void addEllipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -37,7 +46,8 @@ void addEllipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
     cairo_restore(cr);
 }
 
-void halo(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb colour, double alpha = haloAlpha) {
+void halo(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb colour, double alpha = haloAlpha)
+{
     cairo_save(cr);
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, rx, ry);
@@ -53,7 +63,8 @@ void halo(cairo_t* cr, double cx, double cy, double rx, double ry, Rgb colour, d
 }
 
 // Fills the current path as an opaque coloured body with a crisp darker edge; keeps no path.
-void body(cairo_t* cr, Rgb colour, double edge = 1.0) {
+void body(cairo_t* cr, Rgb colour, double edge = 1.0)
+{
     setColour(cr, colour);
     cairo_fill_preserve(cr);
     setColour(cr, rimOf(colour));
@@ -61,13 +72,15 @@ void body(cairo_t* cr, Rgb colour, double edge = 1.0) {
     cairo_stroke(cr);
 }
 
-void core(cairo_t* cr, Rgb colour) {
+void core(cairo_t* cr, Rgb colour)
+{
     setColour(cr, coreOf(colour));
     cairo_fill(cr);
 }
 
 // The classic round bullet: halo, coloured rim, white heart.
-void orb(cairo_t* cr, double cx, double cy, double r, Rgb colour, double haloRadius) {
+void orb(cairo_t* cr, double cx, double cy, double r, Rgb colour, double haloRadius)
+{
     halo(cr, cx, cy, haloRadius, haloRadius, colour);
     addEllipse(cr, cx, cy, r, r);
     body(cr, colour);
@@ -75,7 +88,8 @@ void orb(cairo_t* cr, double cx, double cy, double r, Rgb colour, double haloRad
     core(cr, colour);
 }
 
-void addStar(cairo_t* cr, double cx, double cy, int points, double outer, double inner, double turn) {
+void addStar(cairo_t* cr, double cx, double cy, int points, double outer, double inner, double turn)
+{
     cairo_new_sub_path(cr);
     for (int i = 0; i < points * 2; ++i) {
         const double r = (i % 2 == 0) ? outer : inner;
@@ -86,7 +100,8 @@ void addStar(cairo_t* cr, double cx, double cy, int points, double outer, double
 }
 
 // A drop whose round head (radius r at headY) leads upwards and whose tail narrows to tailY.
-void addDrop(cairo_t* cr, double cx, double headY, double r, double tailY) {
+void addDrop(cairo_t* cr, double cx, double headY, double r, double tailY)
+{
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, headY, r, pi, 2.0 * pi);
     cairo_curve_to(cr, cx + r, headY + (tailY - headY) * 0.45, cx + r * 0.25, tailY - r * 0.4, cx, tailY);
@@ -94,7 +109,8 @@ void addDrop(cairo_t* cr, double cx, double headY, double r, double tailY) {
     cairo_close_path(cr);
 }
 
-void addStick(cairo_t* cr, double cx, double cy, double width, double height) {
+void addStick(cairo_t* cr, double cx, double cy, double width, double height)
+{
     const double r = width * 0.5;
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy - height * 0.5 + r, r, pi, 2.0 * pi);
@@ -103,7 +119,8 @@ void addStick(cairo_t* cr, double cx, double cy, double width, double height) {
 }
 
 // A snack stick: ridged body along the travel direction.
-void stick(cairo_t* cr, double w, double h, double width, double height, Rgb colour, bool dark) {
+void stick(cairo_t* cr, double w, double h, double width, double height, Rgb colour, bool dark)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, width * 1.2, height * 0.58, colour);
@@ -130,9 +147,13 @@ void stick(cairo_t* cr, double w, double h, double width, double height, Rgb col
     cairo_stroke(cr);
 }
 
-void paintSmall(cairo_t* cr, double w, double h, Rgb c, int) { orb(cr, w * 0.5, h * 0.5, 5.2, c, 8.0); }
+void paintSmall(cairo_t* cr, double w, double h, Rgb c, int)
+{
+    orb(cr, w * 0.5, h * 0.5, 5.2, c, 8.0);
+}
 
-void paintBarrier(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintBarrier(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, 14.0, 15.0, c);
@@ -153,7 +174,8 @@ void paintBarrier(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintSpark(cairo_t* cr, double w, double h, Rgb c, double long_, double short_) {
+void paintSpark(cairo_t* cr, double w, double h, Rgb c, double long_, double short_)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, w * 0.5, h * 0.5, c);
@@ -168,7 +190,8 @@ void paintSpark(cairo_t* cr, double w, double h, Rgb c, double long_, double sho
     core(cr, palette::white);
 }
 
-void paintKome(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintKome(cairo_t* cr, double w, double h, Rgb c, int)
+{
     halo(cr, w * 0.5, h * 0.5, w * 0.5, h * 0.5, c);
     addEllipse(cr, w * 0.5, h * 0.5, 6.2, 12.8);
     body(cr, c);
@@ -176,7 +199,8 @@ void paintKome(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintKodama(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintKodama(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     orb(cr, cx, cy, 10.5, c, 16.0);
@@ -190,7 +214,8 @@ void paintKodama(cairo_t* cr, double w, double h, Rgb c, int) {
     cairo_stroke(cr);
 }
 
-void paintYosei(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintYosei(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, 26.0, 26.0, c, 0.4);
@@ -216,7 +241,8 @@ void paintYosei(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintRing(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintRing(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, 18.0, 18.0, c, 0.42);
@@ -231,7 +257,8 @@ void paintRing(cairo_t* cr, double w, double h, Rgb c, int) {
     cairo_stroke(cr);
 }
 
-void paintAme(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintAme(cairo_t* cr, double w, double h, Rgb c, int)
+{
     halo(cr, w * 0.5, h * 0.45, w * 0.5, h * 0.5, c);
     addDrop(cr, w * 0.5, 17.0, 11.0, h - 3.0);
     body(cr, c);
@@ -239,7 +266,8 @@ void paintAme(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintTama(cairo_t* cr, double w, double h, Rgb c, double r) {
+void paintTama(cairo_t* cr, double w, double h, Rgb c, double r)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, w * 0.5, h * 0.5, c);
@@ -256,7 +284,8 @@ void paintTama(cairo_t* cr, double w, double h, Rgb c, double r) {
     cairo_pattern_destroy(heart);
 }
 
-void paintLaser(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintLaser(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     cairo_pattern_t* side = cairo_pattern_create_linear(0, 0, w, 0);
     cairo_pattern_add_color_stop_rgba(side, 0.0, c.r, c.g, c.b, 0.0);
@@ -272,7 +301,8 @@ void paintLaser(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintOfuda(cairo_t* cr, double w, double h, Rgb c, int cell) {
+void paintOfuda(cairo_t* cr, double w, double h, Rgb c, int cell)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, w * 0.5, h * 0.5, c, 0.45);
@@ -293,7 +323,8 @@ void paintOfuda(cairo_t* cr, double w, double h, Rgb c, int cell) {
     cairo_stroke(cr);
 }
 
-void paintStar(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintStar(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5 + 0.8;
     halo(cr, w * 0.5, h * 0.5, w * 0.5, h * 0.5, c);
@@ -303,7 +334,8 @@ void paintStar(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintRain(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintRain(cairo_t* cr, double w, double h, Rgb c, int)
+{
     halo(cr, w * 0.5, h * 0.45, w * 0.5, h * 0.5, c);
     addDrop(cr, w * 0.5, 8.0, 4.6, h - 2.0);
     body(cr, c, 0.8);
@@ -311,7 +343,8 @@ void paintRain(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintRainbow(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintRainbow(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     halo(cr, cx, cy, 10.0, 10.0, c);
@@ -331,7 +364,8 @@ void paintRainbow(cairo_t* cr, double w, double h, Rgb c, int) {
     core(cr, c);
 }
 
-void paintMoon(cairo_t* cr, double w, double h, Rgb c, int) {
+void paintMoon(cairo_t* cr, double w, double h, Rgb c, int)
+{
     const double cx = w * 0.5;
     const double cy = h * 0.5;
     const double r = 118.0;
@@ -397,7 +431,8 @@ void drawRoundBullet(cairo_t* cr, double cx, double cy, double r, Rgb colour)
     orb(cr, cx, cy, r, colour, r * 1.55);
 }
 
-void addBulletSheets(Pictures& pictures) {
+void addBulletSheets(Pictures& pictures)
+{
     for (const SheetDef& sheet : sheets) {
         Surface surface = makeSurface(sheet.width * 8, sheet.height);
         Context cr = makeContext(surface);
@@ -406,7 +441,8 @@ void addBulletSheets(Pictures& pictures) {
             cairo_rectangle(cr.get(), sheet.width * cell, 0, sheet.width, sheet.height);
             cairo_clip(cr.get());
             cairo_translate(cr.get(), sheet.width * cell, 0);
-            sheet.paint(cr.get(), sheet.width, sheet.height, palette::bullet[static_cast<std::size_t>(cell)], cell);
+            sheet.paint(cr.get(), sheet.width, sheet.height, palette::bullet[static_cast<std::size_t>(cell)],
+                        cell);
             cairo_restore(cr.get());
         }
         pictures.push_back({sheet.path, std::move(surface)});

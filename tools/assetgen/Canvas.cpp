@@ -3,17 +3,21 @@
 #include <filesystem>
 #include <fstream>
 
-namespace assetgen {
+namespace assetgen
+{
 
-Rgb mix(Rgb a, Rgb b, double t) {
+Rgb mix(Rgb a, Rgb b, double t)
+{
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
-Surface makeSurface(int width, int height) {
+Surface makeSurface(int width, int height)
+{
     return Surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
 }
 
-Context makeContext(const Surface& surface) {
+Context makeContext(const Surface& surface)
+{
     Context cr(cairo_create(surface.get()));
     cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_BEST);
     cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
@@ -21,15 +25,23 @@ Context makeContext(const Surface& surface) {
     return cr;
 }
 
-int widthOf(const Surface& surface) { return cairo_image_surface_get_width(surface.get()); }
+int widthOf(const Surface& surface)
+{
+    return cairo_image_surface_get_width(surface.get());
+}
 
-int heightOf(const Surface& surface) { return cairo_image_surface_get_height(surface.get()); }
+int heightOf(const Surface& surface)
+{
+    return cairo_image_surface_get_height(surface.get());
+}
 
-void setColour(cairo_t* cr, Rgb colour, double alpha) {
+void setColour(cairo_t* cr, Rgb colour, double alpha)
+{
     cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
 }
 
-bool makeFolderFor(const std::string& path) {
+bool makeFolderFor(const std::string& path)
+{
     const std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (parent.empty()) {
         return true;
@@ -39,7 +51,8 @@ bool makeFolderFor(const std::string& path) {
     return !error;
 }
 
-bool writePng(const Surface& surface, const std::string& path) {
+bool writePng(const Surface& surface, const std::string& path)
+{
     if (!makeFolderFor(path)) {
         return false;
     }
@@ -47,7 +60,8 @@ bool writePng(const Surface& surface, const std::string& path) {
     return cairo_surface_write_to_png(surface.get(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
-bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+bool writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
     if (!makeFolderFor(path)) {
         return false;
     }

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace assetgen
+{
 
 // An RGB colour, components 0..1.
 struct Rgb {

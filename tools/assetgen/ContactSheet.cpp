@@ -4,9 +4,11 @@
 #include <algorithm>
 
 // Lays every picture out at 1:1 on shelves over the play screen's dark ground, each with its path.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr int sheetWidth = 2600;
 constexpr int gap = 18;
@@ -19,7 +21,8 @@ struct Placement {
 
 } // namespace
 
-Surface makeContactSheet(const Pictures& pictures) {
+Surface makeContactSheet(const Pictures& pictures)
+{
     std::vector<Placement> places;
     int x = gap;
     int y = gap;

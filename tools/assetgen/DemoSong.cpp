@@ -7,9 +7,11 @@
 // The bundled demo song, "Brass Machinery": 128 BPM, 52 bars over A minor - F - C - G. Drums, bass,
 // pads, arpeggios, hats and bells are synthesised so that every band of the spectrum, up to 22 kHz,
 // rises and falls with the rhythm: that is what makes the boss fire in all five colours.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 using namespace synth;
 
@@ -21,17 +23,25 @@ constexpr double tail = 2.5;
 
 enum class Section { intro, verse, lift, pause, drop, reprise, outro };
 
-Section sectionOf(int b) {
-    if (b < 4) return Section::intro;
-    if (b < 12) return Section::verse;
-    if (b < 20) return Section::lift;
-    if (b < 24) return Section::pause;
-    if (b < 40) return Section::drop;
-    if (b < 48) return Section::reprise;
+Section sectionOf(int b)
+{
+    if (b < 4)
+        return Section::intro;
+    if (b < 12)
+        return Section::verse;
+    if (b < 20)
+        return Section::lift;
+    if (b < 24)
+        return Section::pause;
+    if (b < 40)
+        return Section::drop;
+    if (b < 48)
+        return Section::reprise;
     return Section::outro;
 }
 
-bool hasBeat(Section s) {
+bool hasBeat(Section s)
+{
     return s == Section::verse || s == Section::lift || s == Section::drop || s == Section::reprise;
 }
 
@@ -47,9 +57,13 @@ constexpr std::array<Chord, 4> progression{{
     {43, {55, 59, 62}}, // G
 }};
 
-double at(int b, int step) { return b * bar + step * sixteenth; }
+double at(int b, int step)
+{
+    return b * bar + step * sixteenth;
+}
 
-void kick(StereoBuffer& out, double start, double level) {
+void kick(StereoBuffer& out, double start, double level)
+{
     const std::size_t first = framesOf(start);
     double phase = 0.0;
     for (std::size_t i = 0; i < framesOf(0.45); ++i) {
@@ -61,7 +75,8 @@ void kick(StereoBuffer& out, double start, double level) {
     }
 }
 
-void snare(StereoBuffer& out, double start, double level, std::uint64_t seed) {
+void snare(StereoBuffer& out, double start, double level, std::uint64_t seed)
+{
     const std::size_t first = framesOf(start);
     Noise noise(seed);
     Biquad body = Biquad::bandPass(1800.0, 0.7);
@@ -69,15 +84,17 @@ void snare(StereoBuffer& out, double start, double level, std::uint64_t seed) {
     for (std::size_t i = 0; i < framesOf(0.3); ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         const double n = noise.next();
-        const double sample = body.run(n) * std::exp(-t / 0.11) * 1.6 + sizzle.run(n) * std::exp(-t / 0.07) * 0.8 +
+        const double sample = body.run(n) * std::exp(-t / 0.11) * 1.6 +
+                              sizzle.run(n) * std::exp(-t / 0.07) * 0.8 +
                               std::sin(2.0 * pi * 185.0 * t) * std::exp(-t / 0.07) * 0.7;
         addPanned(out, first + i, sample * level, 0.05);
     }
 }
 
 // Hats, cymbals and the high air: noise above a corner, decaying; the source of bands 2 to 4.
-void metal(StereoBuffer& out, double start, double length, double corner, double decay, double level, double pan,
-           std::uint64_t seed) {
+void metal(StereoBuffer& out, double start, double length, double corner, double decay, double level,
+           double pan, std::uint64_t seed)
+{
     const std::size_t first = framesOf(start);
     Noise noise(seed);
     Biquad a = Biquad::highPass(corner, 0.7);
@@ -88,7 +105,8 @@ void metal(StereoBuffer& out, double start, double length, double corner, double
     }
 }
 
-void bass(StereoBuffer& out, double start, double length, int note, double level) {
+void bass(StereoBuffer& out, double start, double length, int note, double level)
+{
     const std::size_t first = framesOf(start);
     Oscillator saw(midiToHz(note), 0.0);
     Oscillator sub(midiToHz(note - 12), 0.0);
@@ -101,7 +119,8 @@ void bass(StereoBuffer& out, double start, double length, int note, double level
     }
 }
 
-void pad(StereoBuffer& out, double start, double length, const Chord& chord, double level, double brightness) {
+void pad(StereoBuffer& out, double start, double length, const Chord& chord, double level, double brightness)
+{
     const std::size_t first = framesOf(start);
     const std::size_t n = framesOf(length + 0.6);
     const double detune[3] = {-0.07, 0.0, 0.07};
@@ -120,7 +139,8 @@ void pad(StereoBuffer& out, double start, double length, const Chord& chord, dou
     }
 }
 
-void pluck(StereoBuffer& out, double start, int note, double level, double cutoff, double pan) {
+void pluck(StereoBuffer& out, double start, int note, double level, double cutoff, double pan)
+{
     const std::size_t first = framesOf(start);
     Oscillator square(midiToHz(note), 0.0);
     Biquad tone = Biquad::lowPass(cutoff, 0.9);
@@ -132,7 +152,8 @@ void pluck(StereoBuffer& out, double start, int note, double level, double cutof
 }
 
 // An inharmonic bell whose upper partials reach far into the top bands.
-void bell(StereoBuffer& out, double start, int note, double level, double pan) {
+void bell(StereoBuffer& out, double start, int note, double level, double pan)
+{
     const std::size_t first = framesOf(start);
     const double ratios[] = {1.0, 2.76, 5.40, 8.93};
     const double amps[] = {1.0, 0.55, 0.4, 0.32};
@@ -150,7 +171,8 @@ void bell(StereoBuffer& out, double start, int note, double level, double pan) {
     }
 }
 
-void riser(StereoBuffer& out, double start, double length, double level) {
+void riser(StereoBuffer& out, double start, double length, double level)
+{
     const std::size_t first = framesOf(start);
     const std::size_t n = framesOf(length);
     Noise noise(0x415E);
@@ -165,7 +187,8 @@ void riser(StereoBuffer& out, double start, double length, double level) {
 }
 
 // A ping-pong echo of three sixteenths, for the arpeggio and the bells.
-void echo(const StereoBuffer& in, StereoBuffer& out, double mixLevel) {
+void echo(const StereoBuffer& in, StereoBuffer& out, double mixLevel)
+{
     const std::size_t delay = framesOf(sixteenth * 3.0);
     std::vector<float> left(in.frames(), 0.0f);
     std::vector<float> right(in.frames(), 0.0f);
@@ -179,14 +202,17 @@ void echo(const StereoBuffer& in, StereoBuffer& out, double mixLevel) {
     }
 }
 
-void arrange(StereoBuffer& mix, StereoBuffer& wet) {
+void arrange(StereoBuffer& mix, StereoBuffer& wet)
+{
     std::uint64_t seed = 0xB7A55;
     for (int b = 0; b < bars; ++b) {
         const Section s = sectionOf(b);
         const Chord& chord = progression[static_cast<std::size_t>(b % 4)];
-        const double padLevel = (s == Section::intro || s == Section::pause || s == Section::outro) ? 0.05 : 0.035;
+        const double padLevel =
+            (s == Section::intro || s == Section::pause || s == Section::outro) ? 0.05 : 0.035;
         const double padTone = s == Section::drop ? 3200.0 : 2000.0;
-        pad(mix, at(b, 0), bar, chord, padLevel * (s == Section::outro ? 1.0 - (b - 48) / 4.0 : 1.0), padTone);
+        pad(mix, at(b, 0), bar, chord, padLevel * (s == Section::outro ? 1.0 - (b - 48) / 4.0 : 1.0),
+            padTone);
 
         if (hasBeat(s)) {
             for (int beat = 0; beat < 4; ++beat) {
@@ -232,11 +258,14 @@ void arrange(StereoBuffer& mix, StereoBuffer& wet) {
         // Arpeggio: chord tones over two octaves; the intro opens its filter bar by bar.
         if (s != Section::outro && !(s == Section::pause && b % 2 == 1)) {
             const int pattern[16] = {0, 1, 2, 3, 4, 5, 4, 3, 1, 2, 3, 4, 5, 4, 3, 2};
-            double cutoff = s == Section::intro ? 900.0 * std::pow(2.6, b) : s == Section::drop ? 14000.0 : 7000.0;
+            double cutoff = s == Section::intro  ? 900.0 * std::pow(2.6, b)
+                            : s == Section::drop ? 14000.0
+                                                 : 7000.0;
             for (int step = 0; step < 16; ++step) {
                 const int index = pattern[step];
                 const int note = chord.tones[static_cast<std::size_t>(index % 3)] + 12 * (index / 3) + 12;
-                pluck(wet, at(b, step), note, s == Section::pause ? 0.08 : 0.11, cutoff, step % 2 ? 0.35 : -0.35);
+                pluck(wet, at(b, step), note, s == Section::pause ? 0.08 : 0.11, cutoff,
+                      step % 2 ? 0.35 : -0.35);
             }
         }
         // Bells in the intro, the pause and the drop.
@@ -251,7 +280,8 @@ void arrange(StereoBuffer& mix, StereoBuffer& wet) {
 
 } // namespace
 
-bool writeDemoSong(const std::string& gameDir) {
+bool writeDemoSong(const std::string& gameDir)
+{
     StereoBuffer mix(framesOf(bars * bar + tail));
     StereoBuffer wet(mix.frames());
     arrange(mix, wet);

@@ -8,7 +8,8 @@
 
 // The asset families. Picture families append their pictures (paths relative to the game folder);
 // the others write their files under the game folder and answer false on failure.
-namespace assetgen {
+namespace assetgen
+{
 
 void addBulletSheets(Pictures& pictures);
 void addPlayerPictures(Pictures& pictures);

@@ -8,9 +8,11 @@
 
 // The two background movies: slow, dark machinery under turning magic circles, each a seamless loop
 // (every motion completes a whole period of its own symmetry within the loop).
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 constexpr int width = 1280;
@@ -48,7 +50,8 @@ struct MovieDef {
     std::vector<Mote> motes;
 };
 
-Surface circleLayer(const CircleStyle& style) {
+Surface circleLayer(const CircleStyle& style)
+{
     const int size = static_cast<int>(std::ceil(style.radius * 2.0 + 24.0));
     Surface surface = makeSurface(size, size);
     Context cr = makeContext(surface);
@@ -56,7 +59,8 @@ Surface circleLayer(const CircleStyle& style) {
     return surface;
 }
 
-Surface gearLayer(int teeth, int spokes, double pitchRadius, Rgb metal) {
+Surface gearLayer(int teeth, int spokes, double pitchRadius, Rgb metal)
+{
     GearStyle style;
     style.teeth = teeth;
     style.spokes = spokes;
@@ -73,7 +77,8 @@ Surface gearLayer(int teeth, int spokes, double pitchRadius, Rgb metal) {
     return surface;
 }
 
-CircleStyle movieCircle(double radius, Rgb colour, double alpha, std::uint64_t seed) {
+CircleStyle movieCircle(double radius, Rgb colour, double alpha, std::uint64_t seed)
+{
     CircleStyle style;
     style.radius = radius;
     style.colour = colour;
@@ -89,7 +94,8 @@ CircleStyle movieCircle(double radius, Rgb colour, double alpha, std::uint64_t s
     return style;
 }
 
-std::vector<Mote> scatterMotes(std::uint64_t seed, int count, Rgb a, Rgb b) {
+std::vector<Mote> scatterMotes(std::uint64_t seed, int count, Rgb a, Rgb b)
+{
     Rng rng(seed);
     std::vector<Mote> motes;
     for (int i = 0; i < count; ++i) {
@@ -100,13 +106,16 @@ std::vector<Mote> scatterMotes(std::uint64_t seed, int count, Rgb a, Rgb b) {
 }
 
 // Each gear turns by a whole number of spoke pitches per loop (its mate by the same number of teeth).
-MovieDef playMovie() {
+MovieDef playMovie()
+{
     MovieDef def{"dat/image/background/movie/nc153131.ogv", {0.07, 0.06, 0.17}, palette::night, {}, {}};
     const Rgb dim = mix(palette::brass, palette::night, 0.84);
     def.layers.push_back({gearLayer(40, 5, 300, dim), 80, 900, 0.2, 1.0});
-    def.layers.push_back({gearLayer(20, 5, 150, dim), 80 + 450 * std::cos(-0.5), 900 + 450 * std::sin(-0.5), -0.4, 1.0});
+    def.layers.push_back(
+        {gearLayer(20, 5, 150, dim), 80 + 450 * std::cos(-0.5), 900 + 450 * std::sin(-0.5), -0.4, 1.0});
     def.layers.push_back({gearLayer(30, 6, 220, dim), 1230, 110, -1.0 / 6.0, 1.0});
-    def.layers.push_back({circleLayer(movieCircle(560, palette::arcane, 0.16, 0x9A1)), 640, 480, 1.0 / 12.0, 1.0});
+    def.layers.push_back(
+        {circleLayer(movieCircle(560, palette::arcane, 0.16, 0x9A1)), 640, 480, 1.0 / 12.0, 1.0});
     CircleStyle inner = movieCircle(300, palette::arcaneViolet, 0.14, 0x9A2);
     inner.star = 6;
     inner.starStep = 2;
@@ -119,18 +128,22 @@ MovieDef playMovie() {
     return def;
 }
 
-MovieDef selectMovie() {
+MovieDef selectMovie()
+{
     MovieDef def{"dat/image/background/movie/nc153128.ogv", {0.13, 0.08, 0.10}, palette::night, {}, {}};
     const Rgb dim = mix(palette::brass, palette::night, 0.8);
     def.layers.push_back({gearLayer(30, 6, 260, dim), 260, 140, 1.0 / 6.0, 1.0});
-    def.layers.push_back({gearLayer(15, 6, 130, dim), 260 + 390 * std::cos(1.1), 140 + 390 * std::sin(1.1), -1.0 / 3.0, 1.0});
+    def.layers.push_back(
+        {gearLayer(15, 6, 130, dim), 260 + 390 * std::cos(1.1), 140 + 390 * std::sin(1.1), -1.0 / 3.0, 1.0});
     def.layers.push_back({gearLayer(24, 6, 210, dim), 200, 900, -1.0 / 6.0, 1.0});
-    def.layers.push_back({circleLayer(movieCircle(520, palette::arcaneGold, 0.13, 0x5E1)), 560, 480, -1.0 / 12.0, 1.0});
+    def.layers.push_back(
+        {circleLayer(movieCircle(520, palette::arcaneGold, 0.13, 0x5E1)), 560, 480, -1.0 / 12.0, 1.0});
     def.motes = scatterMotes(0x5E17, 60, palette::arcaneGold, palette::brassLight);
     return def;
 }
 
-void paintFrame(cairo_t* cr, const MovieDef& def, const Surface& ground, double loop) {
+void paintFrame(cairo_t* cr, const MovieDef& def, const Surface& ground, double loop)
+{
     cairo_set_source_surface(cr, ground.get(), 0, 0);
     cairo_paint(cr);
     for (const Turning& layer : def.layers) {
@@ -146,12 +159,13 @@ void paintFrame(cairo_t* cr, const MovieDef& def, const Surface& ground, double 
     for (const Mote& mote : def.motes) {
         const double a = mote.phase + 2.0 * pi * loop;
         const double glow = 0.25 + 0.2 * std::sin(mote.phase * 3.0 + 2.0 * pi * mote.twinkles * loop);
-        drawGlow(cr, mote.x + mote.radius * std::cos(a), mote.y + mote.radius * std::sin(a), mote.size, mote.colour,
-                 glow);
+        drawGlow(cr, mote.x + mote.radius * std::cos(a), mote.y + mote.radius * std::sin(a), mote.size,
+                 mote.colour, glow);
     }
 }
 
-Surface paintGround(const MovieDef& def) {
+Surface paintGround(const MovieDef& def)
+{
     Surface ground = makeSurface(width, height);
     Context cr = makeContext(ground);
     cairo_pattern_t* sky = cairo_pattern_create_radial(640, 480, 60, 640, 480, 820);
@@ -163,7 +177,8 @@ Surface paintGround(const MovieDef& def) {
     return ground;
 }
 
-bool writeMovie(const MovieDef& def, const std::string& gameDir) {
+bool writeMovie(const MovieDef& def, const std::string& gameDir)
+{
     const std::string path = gameDir + "/" + def.path;
     if (!makeFolderFor(path)) {
         return false;
@@ -175,15 +190,16 @@ bool writeMovie(const MovieDef& def, const std::string& gameDir) {
     for (int i = 0; i < loopFrames && writer.ok(); ++i) {
         paintFrame(cr.get(), def, ground, static_cast<double>(i) / loopFrames);
         cairo_surface_flush(frame.get());
-        writer.addFrame(cairo_image_surface_get_data(frame.get()), cairo_image_surface_get_stride(frame.get()),
-                        i + 1 == loopFrames);
+        writer.addFrame(cairo_image_surface_get_data(frame.get()),
+                        cairo_image_surface_get_stride(frame.get()), i + 1 == loopFrames);
     }
     return writer.ok();
 }
 
 } // namespace
 
-Surface movieStill(int movie, double loop) {
+Surface movieStill(int movie, double loop)
+{
     const MovieDef def = movie == 0 ? playMovie() : selectMovie();
     const Surface ground = paintGround(def);
     Surface frame = makeSurface(width, height);
@@ -192,7 +208,8 @@ Surface movieStill(int movie, double loop) {
     return frame;
 }
 
-bool writeMovies(const std::string& gameDir) {
+bool writeMovies(const std::string& gameDir)
+{
     return writeMovie(playMovie(), gameDir) && writeMovie(selectMovie(), gameDir);
 }
 

@@ -7,20 +7,24 @@
 #include <cmath>
 #include <numeric>
 
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 
-void addCircle(cairo_t* cr, double cx, double cy, double radius) {
+void addCircle(cairo_t* cr, double cx, double cy, double radius)
+{
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, cy, radius, 0.0, 2.0 * pi);
     cairo_close_path(cr);
 }
 
 // The lightening holes between the spokes, as annular sectors around the origin.
-void addGearHoles(cairo_t* cr, const GearStyle& style) {
+void addGearHoles(cairo_t* cr, const GearStyle& style)
+{
     const double outer = style.pitchRadius - style.toothDepth * 0.5 - style.rimWidth;
     const double inner = style.hubRadius;
     if (style.spokes <= 0 || outer - inner < 4.0) {
@@ -59,7 +63,8 @@ void addGearOutline(cairo_t* cr, const GearStyle& style)
     cairo_close_path(cr);
 }
 
-void shadeMetal(cairo_t* cr, double radius, Rgb metal) {
+void shadeMetal(cairo_t* cr, double radius, Rgb metal)
+{
     cairo_pattern_t* light = cairo_pattern_create_linear(-radius, -radius, radius, radius);
     const Rgb bright = mix(metal, palette::brassLight, 0.55);
     const Rgb dark = mix(metal, palette::ink, 0.55);
@@ -70,7 +75,8 @@ void shadeMetal(cairo_t* cr, double radius, Rgb metal) {
     cairo_pattern_destroy(light);
 }
 
-void glowStroke(cairo_t* cr, Rgb colour, double width, double alpha) {
+void glowStroke(cairo_t* cr, Rgb colour, double width, double alpha)
+{
     cairo_set_line_width(cr, width * 5.0);
     setColour(cr, colour, alpha * 0.07);
     cairo_stroke_preserve(cr);
@@ -82,7 +88,8 @@ void glowStroke(cairo_t* cr, Rgb colour, double width, double alpha) {
     cairo_stroke(cr);
 }
 
-void drawGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour, double alpha) {
+void drawGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour, double alpha)
+{
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, 0.0, cx, cy, radius);
     cairo_pattern_add_color_stop_rgba(glow, 0.0, colour.r, colour.g, colour.b, alpha);
     cairo_pattern_add_color_stop_rgba(glow, 0.35, colour.r, colour.g, colour.b, alpha * 0.45);
@@ -93,7 +100,8 @@ void drawGlow(cairo_t* cr, double cx, double cy, double radius, Rgb colour, doub
     cairo_pattern_destroy(glow);
 }
 
-void drawGear(cairo_t* cr, double cx, double cy, double angle, const GearStyle& style) {
+void drawGear(cairo_t* cr, double cx, double cy, double angle, const GearStyle& style)
+{
     const double tip = style.pitchRadius + style.toothDepth * 0.5;
     const double root = style.pitchRadius - style.toothDepth * 0.5;
     cairo_save(cr);
@@ -171,7 +179,8 @@ void drawGear(cairo_t* cr, double cx, double cy, double angle, const GearStyle& 
     cairo_restore(cr);
 }
 
-void addRune(cairo_t* cr, double size, std::uint64_t seed) {
+void addRune(cairo_t* cr, double size, std::uint64_t seed)
+{
     Rng rng(seed);
     const double h = size * 0.5;
     // Points of a 3 x 3 grid; a glyph joins a few of them, sometimes with a small ring.
@@ -200,12 +209,14 @@ void addRune(cairo_t* cr, double size, std::uint64_t seed) {
     }
 }
 
-void drawMagicCircle(cairo_t* cr, double cx, double cy, double angle, const CircleStyle& style) {
+void drawMagicCircle(cairo_t* cr, double cx, double cy, double angle, const CircleStyle& style)
+{
     const double r = style.radius;
     const double w = style.lineWidth;
     const int symmetry = std::max(1, style.symmetry);
     auto glyphSeed = [&](int ring, int i, int count) {
-        return style.seed * 7919u + static_cast<std::uint64_t>(ring * 1000 + i % std::max(1, count / symmetry));
+        return style.seed * 7919u +
+               static_cast<std::uint64_t>(ring * 1000 + i % std::max(1, count / symmetry));
     };
     cairo_save(cr);
     cairo_translate(cr, cx, cy);

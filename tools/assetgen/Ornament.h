@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // The shared motifs of the look: brass gears, glowing magic circles, rune glyphs and soft glows.
-namespace assetgen {
+namespace assetgen
+{
 
 // The shape and metal of a gear.
 struct GearStyle {

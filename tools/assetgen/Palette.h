@@ -6,7 +6,8 @@
 #include <array>
 
 // The colours of the "arcane machinery" look: dark indigo grounds, brass, and luminous magic lines.
-namespace assetgen::palette {
+namespace assetgen::palette
+{
 
 inline constexpr Rgb night{0.027, 0.031, 0.075};
 inline constexpr Rgb indigo{0.075, 0.067, 0.180};

@@ -6,9 +6,11 @@
 #include <string>
 
 // The player's character, a small clockwork mage in a wide hat, in 23 body frames, and its hit mark.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 constexpr int frameWidth = 48;
@@ -27,7 +29,8 @@ struct Pose {
     int step;
 };
 
-void inked(cairo_t* cr, Rgb fill, double width = 1.0) {
+void inked(cairo_t* cr, Rgb fill, double width = 1.0)
+{
     setColour(cr, fill);
     cairo_fill_preserve(cr);
     setColour(cr, outline, 0.95);
@@ -35,7 +38,8 @@ void inked(cairo_t* cr, Rgb fill, double width = 1.0) {
     cairo_stroke(cr);
 }
 
-void drawFigure(cairo_t* cr, const Pose& pose) {
+void drawFigure(cairo_t* cr, const Pose& pose)
+{
     const double bob = std::sin(2.0 * pi * pose.step / 3.0) * 0.9;
     const double cx = 24.0;
     const double lean = pose.lean;
@@ -62,8 +66,8 @@ void drawFigure(cairo_t* cr, const Pose& pose) {
     const double hemHalf = 15.0 + flare * 4.0 - lift * 2.0;
     cairo_move_to(cr, top - 6.0, 27.0);
     cairo_curve_to(cr, top - 12.0, 36.0, cx + sway - hemHalf, hemY - 8.0, cx + sway - hemHalf + wave, hemY);
-    cairo_curve_to(cr, cx + sway - 5.0, hemY + 2.0 + wave, cx + sway + 5.0, hemY - 2.0 - wave, cx + sway + hemHalf - wave,
-                   hemY);
+    cairo_curve_to(cr, cx + sway - 5.0, hemY + 2.0 + wave, cx + sway + 5.0, hemY - 2.0 - wave,
+                   cx + sway + hemHalf - wave, hemY);
     cairo_curve_to(cr, cx + sway + hemHalf, hemY - 8.0, top + 12.0, 36.0, top + 6.0, 27.0);
     cairo_close_path(cr);
     inked(cr, cape);
@@ -165,14 +169,16 @@ void drawFigure(cairo_t* cr, const Pose& pose) {
     cairo_restore(cr);
 }
 
-Surface drawBody(const Pose& pose) {
+Surface drawBody(const Pose& pose)
+{
     Surface surface = makeSurface(frameWidth, frameHeight);
     Context cr = makeContext(surface);
     drawFigure(cr.get(), pose);
     return surface;
 }
 
-Surface drawHitMark() {
+Surface drawHitMark()
+{
     constexpr int size = 28;
     Surface surface = makeSurface(size, size);
     Context cr = makeContext(surface);
@@ -209,11 +215,13 @@ void drawStandingPlayer(cairo_t* cr)
     drawFigure(cr, {0.0, 0.0, 0});
 }
 
-void addPlayerPictures(Pictures& pictures) {
+void addPlayerPictures(Pictures& pictures)
+{
     const std::string dir = "dat/image/player/body/";
     auto loop = [&](const std::string& name, double lean, double climb) {
         for (int step = 0; step < 3; ++step) {
-            pictures.push_back({dir + name + std::to_string(step + 1) + ".png", drawBody({lean, climb, step})});
+            pictures.push_back(
+                {dir + name + std::to_string(step + 1) + ".png", drawBody({lean, climb, step})});
         }
     };
     loop("seishi", 0.0, 0.0);

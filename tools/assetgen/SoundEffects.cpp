@@ -5,15 +5,18 @@
 
 // The four sound effects: the player's shot tick, the player's loss, the taiko rim hit that sounds
 // with every band's volley, and the tick of a shot striking the boss.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 using namespace synth;
 
 constexpr float effectPeak = 0.89f;
 
-StereoBuffer shotTick() {
+StereoBuffer shotTick()
+{
     StereoBuffer out(framesOf(0.07));
     Noise noise(0x5407);
     Biquad air = Biquad::highPass(5200.0, 0.8);
@@ -27,7 +30,8 @@ StereoBuffer shotTick() {
     return out;
 }
 
-StereoBuffer lossSweep() {
+StereoBuffer lossSweep()
+{
     StereoBuffer out(framesOf(0.95));
     Noise noise(0xDEA7);
     Biquad rumble = Biquad::lowPass(900.0, 0.7);
@@ -47,7 +51,8 @@ StereoBuffer lossSweep() {
     return out;
 }
 
-StereoBuffer taikoRim() {
+StereoBuffer taikoRim()
+{
     StereoBuffer out(framesOf(0.26));
     Noise noise(0x7A1C0);
     Biquad wood = Biquad::bandPass(2600.0, 3.5);
@@ -67,7 +72,8 @@ StereoBuffer taikoRim() {
     return out;
 }
 
-StereoBuffer strikeTick() {
+StereoBuffer strikeTick()
+{
     StereoBuffer out(framesOf(0.09));
     Noise noise(0x417);
     Biquad click = Biquad::highPass(3000.0, 0.7);
@@ -83,7 +89,8 @@ StereoBuffer strikeTick() {
     return out;
 }
 
-StereoBuffer finished(StereoBuffer buffer) {
+StereoBuffer finished(StereoBuffer buffer)
+{
     normalise(buffer, effectPeak);
     fadeEdges(buffer, 0.6, 8.0);
     return buffer;
@@ -91,7 +98,8 @@ StereoBuffer finished(StereoBuffer buffer) {
 
 } // namespace
 
-bool writeSoundEffects(const std::string& gameDir) {
+bool writeSoundEffects(const std::string& gameDir)
+{
     const std::string dir = gameDir + "/dat/sound/";
     bool ok = writeWav(finished(shotTick()), dir + "cshot.wav");
     ok = writeWav(finished(lossSweep()), dir + "cdeath.wav") && ok;

@@ -2,20 +2,26 @@
 
 #include <algorithm>
 
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 // The Ogg stream serial number is fixed so that the same frames give the same bytes.
 constexpr int serialNumber = 0x46657231;
 
-std::uint8_t clampByte(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t clampByte(int v)
+{
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 } // namespace
 
 TheoraWriter::TheoraWriter(const std::string& path, int width, int height, int fps, int quality)
     : width(width), height(height), luma(static_cast<std::size_t>(width * height)),
-      blue(static_cast<std::size_t>(width * height / 4)), red(static_cast<std::size_t>(width * height / 4)) {
+      blue(static_cast<std::size_t>(width * height / 4)), red(static_cast<std::size_t>(width * height / 4))
+{
     file = std::fopen(path.c_str(), "wb");
     if (file == nullptr || ogg_stream_init(&stream, serialNumber) != 0) {
         return;
@@ -56,7 +62,8 @@ TheoraWriter::TheoraWriter(const std::string& path, int width, int height, int f
     good = writePages(true);
 }
 
-TheoraWriter::~TheoraWriter() {
+TheoraWriter::~TheoraWriter()
+{
     if (encoder != nullptr) {
         th_encode_free(encoder);
     }
@@ -66,7 +73,8 @@ TheoraWriter::~TheoraWriter() {
     }
 }
 
-bool TheoraWriter::writePages(bool flush) {
+bool TheoraWriter::writePages(bool flush)
+{
     ogg_page page;
     while (flush ? ogg_stream_flush(&stream, &page) != 0 : ogg_stream_pageout(&stream, &page) != 0) {
         if (std::fwrite(page.header, 1, static_cast<std::size_t>(page.header_len), file) !=
@@ -80,7 +88,8 @@ bool TheoraWriter::writePages(bool flush) {
 }
 
 // BT.601 studio range in 16.16 fixed point, chroma averaged over 2 x 2 pixels.
-void TheoraWriter::toYCbCr(const std::uint8_t* argb, int stride) {
+void TheoraWriter::toYCbCr(const std::uint8_t* argb, int stride)
+{
     auto pixel = [&](int x, int y) {
         return reinterpret_cast<const std::uint32_t*>(argb + static_cast<std::ptrdiff_t>(y) * stride)[x];
     };
@@ -114,7 +123,8 @@ void TheoraWriter::toYCbCr(const std::uint8_t* argb, int stride) {
     }
 }
 
-bool TheoraWriter::addFrame(const std::uint8_t* argb, int stride, bool last) {
+bool TheoraWriter::addFrame(const std::uint8_t* argb, int stride, bool last)
+{
     if (!good) {
         return false;
     }

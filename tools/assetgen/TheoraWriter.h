@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-namespace assetgen {
+namespace assetgen
+{
 
 // Encodes ARGB frames into an Ogg Theora file at a fixed frame rate and quality (0..63); width and
 // height are multiples of 16.
-class TheoraWriter {
-public:
+class TheoraWriter
+{
+  public:
     TheoraWriter(const std::string& path, int width, int height, int fps, int quality);
     ~TheoraWriter();
     TheoraWriter(const TheoraWriter&) = delete;
@@ -23,7 +25,7 @@ public:
     // Adds one opaque frame (cairo ARGB32 rows of stride bytes); the last frame is flagged as such.
     bool addFrame(const std::uint8_t* argb, int stride, bool last);
 
-private:
+  private:
     bool writePages(bool flush);
     void toYCbCr(const std::uint8_t* argb, int stride);
 

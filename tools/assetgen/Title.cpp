@@ -5,15 +5,18 @@
 #include <cmath>
 
 // The title screen: the game's name in lit brass over turning machinery and magic circles.
-namespace assetgen {
+namespace assetgen
+{
 
-namespace {
+namespace
+{
 
 constexpr double pi = 3.14159265358979323846;
 constexpr int screenWidth = 1280;
 constexpr int screenHeight = 960;
 
-void paintBackdrop(cairo_t* cr) {
+void paintBackdrop(cairo_t* cr)
+{
     cairo_pattern_t* sky = cairo_pattern_create_radial(640, 400, 40, 640, 480, 900);
     cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.16, 0.12, 0.32);
     cairo_pattern_add_color_stop_rgb(sky, 0.5, palette::indigo.r, palette::indigo.g, palette::indigo.b);
@@ -23,7 +26,8 @@ void paintBackdrop(cairo_t* cr) {
     cairo_pattern_destroy(sky);
 }
 
-GearStyle titleGear(int teeth, double pitchRadius, double alpha) {
+GearStyle titleGear(int teeth, double pitchRadius, double alpha)
+{
     GearStyle gear;
     gear.teeth = teeth;
     gear.pitchRadius = pitchRadius;
@@ -37,7 +41,8 @@ GearStyle titleGear(int teeth, double pitchRadius, double alpha) {
 }
 
 // Adds text to the path with its horizontal centre at cx and its baseline at y; answers its width.
-double addCentredText(cairo_t* cr, const char* text, double cx, double y) {
+double addCentredText(cairo_t* cr, const char* text, double cx, double y)
+{
     cairo_text_extents_t extents;
     cairo_text_extents(cr, text, &extents);
     cairo_move_to(cr, cx - extents.x_advance * 0.5, y);
@@ -46,7 +51,8 @@ double addCentredText(cairo_t* cr, const char* text, double cx, double y) {
 }
 
 // Fills the current path as brass lettering with a dark rim and a luminous halo.
-void brassLetters(cairo_t* cr, double top, double bottom) {
+void brassLetters(cairo_t* cr, double top, double bottom)
+{
     cairo_set_line_width(cr, 16.0);
     setColour(cr, palette::arcane, 0.10);
     cairo_stroke_preserve(cr);
@@ -58,7 +64,8 @@ void brassLetters(cairo_t* cr, double top, double bottom) {
     cairo_stroke_preserve(cr);
     cairo_pattern_t* metal = cairo_pattern_create_linear(0, top, 0, bottom);
     cairo_pattern_add_color_stop_rgb(metal, 0.0, 1.0, 0.97, 0.86);
-    cairo_pattern_add_color_stop_rgb(metal, 0.45, palette::brassLight.r, palette::brassLight.g, palette::brassLight.b);
+    cairo_pattern_add_color_stop_rgb(metal, 0.45, palette::brassLight.r, palette::brassLight.g,
+                                     palette::brassLight.b);
     cairo_pattern_add_color_stop_rgb(metal, 0.55, palette::brass.r, palette::brass.g, palette::brass.b);
     cairo_pattern_add_color_stop_rgb(metal, 1.0, palette::copper.r, palette::copper.g, palette::copper.b);
     cairo_set_source(cr, metal);
@@ -68,7 +75,8 @@ void brassLetters(cairo_t* cr, double top, double bottom) {
 
 } // namespace
 
-void addTitlePicture(Pictures& pictures) {
+void addTitlePicture(Pictures& pictures)
+{
     Surface surface = makeSurface(screenWidth, screenHeight);
     Context context = makeContext(surface);
     cairo_t* cr = context.get();

@@ -8,11 +8,13 @@
 // assetgen --out GAME_DIR            writes dat/ and PlayList/ with the demo song into GAME_DIR
 // assetgen --contact-sheet OUT.png   writes one review picture of every picture at 1:1
 // assetgen --icons FOLDER NAME       writes the application icon NAME into FOLDER's hicolor theme
-namespace {
+namespace
+{
 
 using namespace assetgen;
 
-Pictures allPictures() {
+Pictures allPictures()
+{
     Pictures pictures;
     addTitlePicture(pictures);
     addBossPictures(pictures);
@@ -22,12 +24,14 @@ Pictures allPictures() {
     return pictures;
 }
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: assetgen --out GAME_DIR | --contact-sheet OUT.png | --icons FOLDER NAME\n");
     return 2;
 }
 
-bool writeAll(const std::string& gameDir) {
+bool writeAll(const std::string& gameDir)
+{
     // The movies take the longest; they encode beside everything else.
     bool moviesOk = false;
     std::thread movies([&] { moviesOk = writeMovies(gameDir); });
@@ -47,7 +51,8 @@ bool writeAll(const std::string& gameDir) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc == 4 && std::strcmp(argv[1], "--icons") == 0) {
         return writeIcons(argv[2], argv[3]) ? 0 : 1;
     }

@@ -173,7 +173,8 @@ int main(int argc, char** argv)
         return mutate(argv[2], argv[3], std::atol(argv[4]));
     if (command == "info" && argc == 3)
         return info(argv[2]);
-    std::fprintf(stderr, "usage: replay_tool script FILE | record SCRIPT OUT [FRAMES] | mutate IN OUT FRAME | "
-                         "info FILE\n");
+    std::fprintf(stderr,
+                 "usage: replay_tool script FILE | record SCRIPT OUT [FRAMES] | mutate IN OUT FRAME | "
+                 "info FILE\n");
     return 2;
 }

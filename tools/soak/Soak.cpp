@@ -2,10 +2,10 @@
 //   Run in the game folder (build/game). The real game, headless, driven by random input for N frames
 //   (default 200000) or until P plays have finished: title, music select, a play of the first song, the
 //   result, confirmed back to a new title, and again, play after play. No frame is drawn: the loop draws
-//   only frames somebody looks at, and nobody looks here. After each play it prints the play's length and outcome, the heap
-//   in use, the resident size, and the bodies still registered in that play's collision grids once its
-//   scene is gone. Exits 1 when a play leaves a body in a grid or the heap keeps growing from one play to
-//   the next, 2 when fewer than three plays (or than P) fit in the frames.
+//   only frames somebody looks at, and nobody looks here. After each play it prints the play's length and
+//   outcome, the heap in use, the resident size, and the bodies still registered in that play's collision
+//   grids once its scene is gone. Exits 1 when a play leaves a body in a grid or the heap keeps growing from
+//   one play to the next, 2 when fewer than three plays (or than P) fit in the frames.
 #include <malloc.h>
 
 #include <cstdint>

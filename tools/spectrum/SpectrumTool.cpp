@@ -21,7 +21,8 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Sound.h"
 
-namespace {
+namespace
+{
 
 constexpr int kEntries = 16384;
 constexpr int kBands = 5;

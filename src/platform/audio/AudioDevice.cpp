@@ -14,9 +14,11 @@
 #include "platform/audio/internal/WavRecorder.h"
 #include "platform/system/HandleRelease.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 constexpr int kPreferredRate = 48000;
 // 1024 frames (21 ms at 48 kHz): low latency, with room for a busy frame on a two-core machine.
@@ -145,7 +147,8 @@ int deviceQueuedFrames()
 
 } // namespace platform::internal
 
-namespace platform {
+namespace platform
+{
 
 std::span<const float> LastMixedSamples()
 {

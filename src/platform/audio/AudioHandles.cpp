@@ -6,9 +6,11 @@
 #include "platform/audio/internal/Mixer.h"
 #include "platform/system/Handle.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct Tables {
     std::unordered_map<int, std::unique_ptr<MixerSound>> sounds;

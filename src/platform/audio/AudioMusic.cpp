@@ -2,7 +2,8 @@
 #include "platform/audio/internal/Mixer.h"
 #include "platform/system/Files.h"
 
-namespace platform {
+namespace platform
+{
 
 int PlayMusic(std::string_view path, int playType)
 {

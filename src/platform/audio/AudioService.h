@@ -3,7 +3,8 @@
 #include "platform/system/Runtime.h"
 
 // The audio service's face to the frame core.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // Headless opens no device; the mixer then advances only through audioAdvanceFrame, and what it mixes
 // goes to options.audioOutputPath when one is given.

@@ -8,9 +8,11 @@
 #include "platform/audio/internal/Mixer.h"
 #include "platform/system/Runtime.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // Volume 255 is full level and each step below it lowers the level by an equal number of decibels,
 // down to -40 dB at volume 1, which the ear hears as an even fade; 0 is silence.

@@ -20,9 +20,11 @@
 // same bits on every machine.
 #define FFT_INLINE [[gnu::always_inline]] inline
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 
@@ -87,8 +89,7 @@ FFT_INLINE Complex8 reversed(const Complex8& a)
 // parts, each sample one channel or, for channel -1, the two averaged. A frame is read as one 32-bit
 // word with the left sample in its low half (the byte order of x86-64 and ARM), so the channels come
 // apart by shifts inside the lanes; their sum is exact before it turns into a float.
-template <int Channel>
-FFT_INLINE Complex8 loadFrames(const std::int16_t* frames)
+template <int Channel> FFT_INLINE Complex8 loadFrames(const std::int16_t* frames)
 {
     Lanes mono[2];
     for (int i = 0; i < 2; ++i) {
@@ -164,17 +165,20 @@ void radix4Stage(float* re, float* im, int half, int span, const float* twiddles
 
 // One radix-2 butterfly inside groups of eight lanes: lane l pairs with lane l ^ Span, the lower one
 // taking the sum and the upper one the difference.
-template <int Span>
-FFT_INLINE Complex8 laneButterfly(const Complex8& z)
+template <int Span> FFT_INLINE Complex8 laneButterfly(const Complex8& z)
 {
-    constexpr Lanes sign = {1, (1 & Span) ? -1.0f : 1, (2 & Span) ? -1.0f : 1, (3 & Span) ? -1.0f : 1,
-                            (4 & Span) ? -1.0f : 1, (5 & Span) ? -1.0f : 1, (6 & Span) ? -1.0f : 1,
+    constexpr Lanes sign = {1,
+                            (1 & Span) ? -1.0f : 1,
+                            (2 & Span) ? -1.0f : 1,
+                            (3 & Span) ? -1.0f : 1,
+                            (4 & Span) ? -1.0f : 1,
+                            (5 & Span) ? -1.0f : 1,
+                            (6 & Span) ? -1.0f : 1,
                             (7 & Span) ? -1.0f : 1};
-    const Complex8 partner = {
-        __builtin_shufflevector(z.re, z.re, 0 ^ Span, 1 ^ Span, 2 ^ Span, 3 ^ Span, 4 ^ Span, 5 ^ Span,
-                                6 ^ Span, 7 ^ Span),
-        __builtin_shufflevector(z.im, z.im, 0 ^ Span, 1 ^ Span, 2 ^ Span, 3 ^ Span, 4 ^ Span, 5 ^ Span,
-                                6 ^ Span, 7 ^ Span)};
+    const Complex8 partner = {__builtin_shufflevector(z.re, z.re, 0 ^ Span, 1 ^ Span, 2 ^ Span, 3 ^ Span,
+                                                      4 ^ Span, 5 ^ Span, 6 ^ Span, 7 ^ Span),
+                              __builtin_shufflevector(z.im, z.im, 0 ^ Span, 1 ^ Span, 2 ^ Span, 3 ^ Span,
+                                                      4 ^ Span, 5 ^ Span, 6 ^ Span, 7 ^ Span)};
     return partner + Complex8{sign * z.re, sign * z.im};
 }
 
@@ -266,8 +270,8 @@ void splitIntoAmplitudes(const float* re, const float* im, int half, const float
     storeAmplitudes(split(first, firstMirrors, load(cosines, sines, 0)), frequencyAt, out);
     for (int top = kLanes; top < half; top *= 2) {
         for (int p = top; p < 2 * top; p += kLanes) {
-            const Complex8 x = split(load(re, im, p), reversed(load(re, im, 3 * top - kLanes - p)),
-                                     load(cosines, sines, p));
+            const Complex8 x =
+                split(load(re, im, p), reversed(load(re, im, 3 * top - kLanes - p)), load(cosines, sines, p));
             storeAmplitudes(x, frequencyAt + p, out);
         }
     }
@@ -410,9 +414,9 @@ const float* RealFft::magnitudes(const std::int16_t* stereoFrames, int channel, 
         transformDirectly(stereoFrames, channel);
         return amplitudes_.data();
     }
-    const Work work{stereoFrames,       channel,          re_.data(),          im_.data(),
-                    half_,              stageTwiddles_.data(), splitCos_.data(), splitSin_.data(),
-                    frequencyAt_.data(), amplitudes_.data()};
+    const Work work{
+        stereoFrames,          channel,          re_.data(),       im_.data(),          half_,
+        stageTwiddles_.data(), splitCos_.data(), splitSin_.data(), frequencyAt_.data(), amplitudes_.data()};
 #if defined(__x86_64__)
     if (kernel == FftKernel::Avx2) {
         transformAvx2(work);
@@ -430,10 +434,9 @@ void RealFft::transformDirectly(const std::int16_t* stereoFrames, int channel)
         std::complex<double> sum;
         for (int i = 0; i < size_; ++i) {
             const std::int16_t* frame = stereoFrames + 2 * i;
-            const float sample = channel < 0
-                                     ? (static_cast<float>(frame[0]) + static_cast<float>(frame[1])) *
-                                           (0.5f * kSampleScale)
-                                     : static_cast<float>(frame[channel]) * kSampleScale;
+            const float sample = channel < 0 ? (static_cast<float>(frame[0]) + static_cast<float>(frame[1])) *
+                                                   (0.5f * kSampleScale)
+                                             : static_cast<float>(frame[channel]) * kSampleScale;
             sum += static_cast<double>(sample) * std::polar(1.0, -2.0 * std::numbers::pi * k * i / size_);
         }
         amplitudes_[static_cast<std::size_t>(k)] = static_cast<float>(std::abs(sum));

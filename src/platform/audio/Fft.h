@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 // The builds of the transform: one for any processor and, on x86-64, one for processors with AVX2.
 // They give the same bits for the same samples.
@@ -15,7 +16,8 @@ enum class FftKernel { Generic, Avx2 };
 // bits asks for it, and a last stage of eight points inside the vector lanes), so the samples go in in
 // their own order and the bit reversal is paid once, when the amplitudes are written out. Twiddles
 // and the output order are computed once per size; a transform allocates nothing.
-class RealFft {
+class RealFft
+{
   public:
     explicit RealFft(int size);
 

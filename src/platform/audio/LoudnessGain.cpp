@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform
+{
 
 float LoudnessGain(double loudnessLufs, double peak, double targetLufs)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 // Playing every song at one loudness: the gain a song needs from what measuring it once told.
-namespace platform {
+namespace platform
+{
 
 // The integrated loudness (EBU R128) songs are brought to unless the player's settings say otherwise:
 // the level streaming services and players commonly aim at, with room under full scale for the drums

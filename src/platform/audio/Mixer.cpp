@@ -4,9 +4,11 @@
 
 #include "platform/audio/AudioStream.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr float kSampleScale = 1.0f / 32768.0f;
 // Mixing runs in pieces no longer than this, so the music's staging window stays bounded.

@@ -4,9 +4,11 @@
 
 #include "platform/audio/AudioStream.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // About 0.7 s of a 44.1 kHz song ahead of the mix, and as much time of a song at a higher rate.
 constexpr std::size_t kRingFrames = 1 << 15;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // -0.2 dBFS: a tenth of a decibel under the -0.1 dBFS the output must stay at, so no rounding in the gain
 // or in a later conversion to 16 bits can carry a sample over it.

@@ -9,9 +9,11 @@
 #include "platform/system/Files.h"
 #include "platform/system/Runtime.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 bool asyncLoad = false;
 
@@ -42,9 +44,8 @@ int LoadSoftSound(std::string_view path)
     const int handle = reserveSoftSound();
     // The path is resolved here: the worker must not depend on the working directory at its time.
     if (handle != -1)
-        decodes().emplace(handle, std::async(std::launch::async, [file = ResolvePath(path)] {
-                              return decodeAudioFile(file);
-                          }));
+        decodes().emplace(handle, std::async(std::launch::async,
+                                             [file = ResolvePath(path)] { return decodeAudioFile(file); }));
     return handle;
 }
 

@@ -8,7 +8,8 @@
 
 // Sounds, the music channel, decoded songs and their spectrum. The mixer runs on the audio device
 // (headless: advanced by exactly one frame of samples per ScreenFlip).
-namespace platform {
+namespace platform
+{
 
 struct AudioBuffer;
 

@@ -6,9 +6,11 @@
 #include "platform/audio/Sound.h"
 #include "platform/audio/internal/AudioHandles.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // Windows never shrink below this many samples; past it the spectrum is silence.
 constexpr int kSmallestWindow = 256;

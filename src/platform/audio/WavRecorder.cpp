@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr int kChannels = 2;
 constexpr int kBytesPerSample = 2;
@@ -30,8 +32,8 @@ void put32(std::uint8_t* at, std::uint32_t value)
 
 std::array<std::uint8_t, kHeaderBytes> header(int rate)
 {
-    std::array<std::uint8_t, kHeaderBytes> bytes{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                                 'f', 'm', 't', ' '};
+    std::array<std::uint8_t, kHeaderBytes> bytes{'R', 'I', 'F', 'F', 0,   0,   0,   0,
+                                                 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
     put32(&bytes[16], 16);
     put16(&bytes[20], 1);
     put16(&bytes[22], kChannels);

@@ -9,9 +9,11 @@
 #include "platform/video/Renderer.h"
 #include "platform/video/VideoService.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr int kFontSize = 16;
 constexpr int kLineHeight = kFontSize + 2;
@@ -94,7 +96,8 @@ void internal::drawDebugLog()
         if (end == std::string_view::npos)
             end = text.size();
         if (skip-- <= 0) {
-            DrawStringToHandle(kMargin, y, text.substr(start, end - start), kTextColour, log.font, kEdgeColour);
+            DrawStringToHandle(kMargin, y, text.substr(start, end - start), kTextColour, log.font,
+                               kEdgeColour);
             y += kLineHeight;
         }
         start = end + 1;

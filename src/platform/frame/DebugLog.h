@@ -3,7 +3,8 @@
 #include <string_view>
 
 // The on-screen debug log.
-namespace platform {
+namespace platform
+{
 
 // Appends formatted text to the on-screen log, shown over every frame from the next ScreenFlip on.
 int printfDx(const char* format, ...) __attribute__((format(printf, 1, 2)));

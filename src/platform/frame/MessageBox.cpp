@@ -7,7 +7,8 @@
 #include "platform/system/Runtime.h"
 #include "platform/video/Renderer.h"
 
-namespace platform {
+namespace platform
+{
 
 int MessageBoxA(void*, std::string_view text, std::string_view caption, unsigned int)
 {

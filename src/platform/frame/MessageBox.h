@@ -3,7 +3,8 @@
 #include <string_view>
 
 // A message to the player outside the game's own screens.
-namespace platform {
+namespace platform
+{
 
 constexpr unsigned int MB_OK = 0;
 // A modal message box over the window; headless: written to standard error without waiting.

@@ -12,7 +12,8 @@
 // PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, and PAD_BIT0 to PAD_BIT15 for any bit of
 // the joypad word, BACKSPACE and DELETE, FOCUS_LOST for the window losing the focus in those frames, and
 // TEXT:WORDS for WORDS typed as text in each of those frames); '#' starts a comment.
-namespace platform {
+namespace platform
+{
 
 constexpr int KEY_INPUT_ESCAPE = 0x01;
 constexpr int KEY_INPUT_BACK = 0x0E;

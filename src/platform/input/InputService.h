@@ -3,7 +3,8 @@
 #include <SDL.h>
 
 // The input service's face to the frame core.
-namespace platform::internal {
+namespace platform::internal
+{
 
 bool inputInit(bool headless);
 void inputShutdown();

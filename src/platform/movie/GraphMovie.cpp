@@ -2,7 +2,8 @@
 #include "platform/system/System.h"
 #include "platform/video/MovieSource.h"
 
-namespace platform {
+namespace platform
+{
 
 int PlayMovieToGraph(int graph, int playType, bool)
 {

@@ -4,7 +4,8 @@
 
 // Movies: a graph handle loaded from an .ogv file plays into itself. Drawing the handle shows the
 // current frame. The movie advances in real time at its own frame rate (headless: by the virtual clock).
-namespace platform {
+namespace platform
+{
 
 // Starts or resumes (a paused movie resumes where it stopped). BACK plays once, LOOP loops.
 int PlayMovieToGraph(int graph, int playType = DX_PLAYTYPE_BACK, bool isNextFrame = false);

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstring>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 // Copies a visible region of a plane row by row into a packed plane.
 void copyPlane(const th_img_plane& plane, int left, int top, int width, int height, unsigned char* out)
@@ -35,7 +37,8 @@ MoviePlayer::~MoviePlayer()
 SDL_Texture* MoviePlayer::textureAt(int nowMs)
 {
     if (!finished_) {
-        // Multiplied before dividing, so that a frame's exact start time gives that frame, not the one before.
+        // Multiplied before dividing, so that a frame's exact start time gives that frame, not the one
+        // before.
         const th_info& info = stream_.info();
         advanceTo(static_cast<long long>(
             std::floor(movieTimeAt(nowMs) * info.fps_numerator / (info.fps_denominator * 1000.0))));
@@ -112,7 +115,8 @@ bool MoviePlayer::upload()
     const int width = static_cast<int>(info.pic_width);
     const int height = static_cast<int>(info.pic_height);
     if (!texture_ && renderer())
-        texture_ = SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width, height);
+        texture_ =
+            SDL_CreateTexture(renderer(), SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, width, height);
     th_ycbcr_buffer planes;
     if (!texture_ || !stream_.picture(planes))
         return false;

@@ -1,8 +1,10 @@
 #include "platform/movie/internal/MovieTheoraStream.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 constexpr long kReadChunk = 16384;
 

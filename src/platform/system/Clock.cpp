@@ -3,9 +3,11 @@
 #include "platform/system/System.h"
 #include "platform/system/SystemService.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct Clock {
     bool headless = false;

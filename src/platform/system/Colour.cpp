@@ -2,7 +2,8 @@
 
 #include "platform/system/System.h"
 
-namespace platform {
+namespace platform
+{
 
 unsigned int GetColor(int red, int green, int blue)
 {

@@ -8,7 +8,8 @@
 // Files and folders. Paths are relative to the game folder (the working directory, failing that the
 // folder of the executable, failing that the installed data in ../share/ferionda from the executable)
 // unless absolute.
-namespace platform {
+namespace platform
+{
 
 std::int64_t FileRead_size(std::string_view path);
 int FileRead_open(std::string_view path, bool async = false);

@@ -3,7 +3,8 @@
 // Handles are ints; -1 means failure and every call on -1 does nothing and answers -1.
 // Each kind of handle carries its kind in the high bits, so a generic release (DeleteGraph on a
 // sound handle) can tell what it was given, and a handle of one kind never names an object of another.
-namespace platform {
+namespace platform
+{
 
 enum class HandleKind : int {
     graph = 1,

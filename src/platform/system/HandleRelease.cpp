@@ -2,9 +2,11 @@
 
 #include <array>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 constexpr int kKinds = 16;
 

@@ -4,7 +4,8 @@
 
 // A generic release (DeleteGraph given a sound handle) frees a handle of a service it does not know
 // through the release that service registered for its kind.
-namespace platform::internal {
+namespace platform::internal
+{
 
 using HandleReleaser = int (*)(int handle);
 void registerHandleRelease(HandleKind kind, HandleReleaser release);

@@ -8,11 +8,13 @@
 
 // Objects of one handle kind, addressed by handle. Slots are not reused until clear(), so a released
 // handle never comes to name a later object.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // Objects of one kind by handle.
-template <class T> class HandleTable {
-public:
+template <class T> class HandleTable
+{
+  public:
     explicit HandleTable(HandleKind kind) : kind_(kind) {}
 
     // Stores the object and answers its handle.
@@ -46,7 +48,7 @@ public:
     // Destroys every object; handle numbers start again from the first.
     void clear() { slots_.clear(); }
 
-private:
+  private:
     HandleKind kind_;
     std::vector<std::optional<T>> slots_;
 };

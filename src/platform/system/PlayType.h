@@ -1,7 +1,8 @@
 #pragma once
 
 // How a sound or movie plays: BACK once without waiting, LOOP without end.
-namespace platform {
+namespace platform
+{
 
 constexpr int DX_PLAYTYPE_NORMAL = 0;
 constexpr int DX_PLAYTYPE_BACK = 1;

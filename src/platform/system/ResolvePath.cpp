@@ -2,9 +2,11 @@
 
 #include <system_error>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 std::filesystem::path executableFolder()
 {

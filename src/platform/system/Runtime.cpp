@@ -2,9 +2,11 @@
 
 #include "platform/system/SystemService.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 RunOptions& options()
 {

@@ -6,7 +6,8 @@
 
 // How the process runs: a real window with an audio device and a real clock, or headless
 // (an offscreen 1280 x 960 target, no audio device, a virtual clock, scripted input).
-namespace platform {
+namespace platform
+{
 
 struct RunOptions {
     // Headless: no window, no audio device; the clock and the mixer advance one frame per ScreenFlip.

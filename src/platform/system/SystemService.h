@@ -3,7 +3,8 @@
 #include <cstdint>
 
 // What the frame core reaches in the clock, the generator and the frame count.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // Counts ScreenFlip calls since Init.
 void resetPresentedFrames();

@@ -4,9 +4,11 @@
 #include "platform/text/internal/FontInstance.h"
 #include "platform/video/VideoService.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 int rasterisations = 0;
 

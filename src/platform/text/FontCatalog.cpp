@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cctype>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 // Font names compare without regard to ASCII case, as font names do on the desktop.
 std::string lowerCase(std::string_view text)

@@ -1,6 +1,7 @@
 #include "platform/text/internal/FontFace.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 TTF_Font* FontFace::open(int pixelSize) const
 {

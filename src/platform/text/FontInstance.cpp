@@ -1,8 +1,10 @@
 #include "platform/text/internal/FontInstance.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 unsigned long long nextInstanceId = 1;
 

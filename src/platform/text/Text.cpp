@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 using internal::FontCache;
 using internal::FontCatalog;
@@ -239,8 +241,8 @@ int GetDrawStringWidth(std::string_view view, int byteLength, bool)
     return font ? text->cache.width(*font, terminatedPrefix(view, byteLength)) : -1;
 }
 
-int CreateFontToHandle(std::string_view fontName, int size, int thick, int fontType, int, int edgeSize, bool italic,
-                       int)
+int CreateFontToHandle(std::string_view fontName, int size, int thick, int fontType, int, int edgeSize,
+                       bool italic, int)
 {
     if (!text)
         return -1;
@@ -292,8 +294,8 @@ int GetDrawFormatStringWidthToHandle(int font, const char* format, ...)
     return text->cache.width(*entry->font, text->formatted.c_str());
 }
 
-int DrawStringToHandle(int x, int y, std::string_view view, unsigned int colour, int font, unsigned int edgeColour,
-                       bool)
+int DrawStringToHandle(int x, int y, std::string_view view, unsigned int colour, int font,
+                       unsigned int edgeColour, bool)
 {
     const Placement at{static_cast<float>(x), static_cast<float>(y)};
     return drawWithHandle("DrawStringToHandle", at, {at.x, at.y}, view, colour, font, edgeColour);
@@ -343,7 +345,8 @@ std::uintptr_t AddFontMemResourceEx(const void* data, std::uint32_t size, void*,
     return faces > 0 ? ++text->registrations : 0;
 }
 
-namespace internal {
+namespace internal
+{
 
 bool textInit()
 {

@@ -6,7 +6,8 @@
 
 // Text, UTF-8 everywhere. Lengths passed to the width functions are byte lengths. Texts are drawn with
 // their top-left corner at the given point, in the blend and draw mode in force.
-namespace platform {
+namespace platform
+{
 
 constexpr int DX_FONTTYPE_NORMAL = 0x00;
 constexpr int DX_FONTTYPE_EDGE = 0x01;
@@ -41,6 +42,7 @@ int GetFontStateToHandle(std::string* fontName, int* size, int* thick, int font,
 // Registers a font file held in memory so that CreateFontToHandle finds its faces by family name (and
 // by "Family_Style"). Answers a non-zero registration on success, 0 on failure; *fontCount receives
 // the number of faces registered.
-std::uintptr_t AddFontMemResourceEx(const void* data, std::uint32_t size, void* reserved, std::uint32_t* fontCount);
+std::uintptr_t AddFontMemResourceEx(const void* data, std::uint32_t size, void* reserved,
+                                    std::uint32_t* fontCount);
 
 } // namespace platform

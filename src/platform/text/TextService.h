@@ -1,7 +1,8 @@
 #pragma once
 
 // The text service's face to the frame core.
-namespace platform::internal {
+namespace platform::internal
+{
 
 bool textInit();
 void textShutdown();

@@ -6,9 +6,11 @@
 #include "platform/video/VideoService.h"
 #include "platform/video/internal/Graphs.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr double kDegreesPerRadian = 180.0 / M_PI;
 
@@ -29,10 +31,12 @@ int drawTurned(float x, float y, float centerX, float centerY, double exRate, do
         centerY = view.height * 0.5f;
     }
     const auto scale = static_cast<float>(exRate);
-    const SDL_FRect destination{x - centerX * scale, y - centerY * scale, view.width * scale, view.height * scale};
+    const SDL_FRect destination{x - centerX * scale, y - centerY * scale, view.width * scale,
+                                view.height * scale};
     const SDL_FPoint center{centerX * scale, centerY * scale};
     internal::activeRenderer().drawTexture(view.texture, view.source, destination, angle * kDegreesPerRadian,
-                                           &center, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, transFlag);
+                                           &center, turnFlag ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE,
+                                           transFlag);
     return 0;
 }
 
@@ -40,13 +44,14 @@ int drawTurned(float x, float y, float centerX, float centerY, double exRate, do
 
 int DrawGraph(int x, int y, int graph, bool transFlag)
 {
-    internal::recordDraw("DrawGraph", {static_cast<double>(x), static_cast<double>(y), flag(transFlag)}, graph);
+    internal::recordDraw("DrawGraph", {static_cast<double>(x), static_cast<double>(y), flag(transFlag)},
+                         graph);
     internal::GraphView view;
     if (!internal::viewGraph(graph, transFlag, view))
         return -1;
     const SDL_FRect destination{static_cast<float>(x), static_cast<float>(y), view.width, view.height};
-    internal::activeRenderer().drawTexture(view.texture, view.source, destination, 0.0, nullptr, SDL_FLIP_NONE,
-                                           transFlag);
+    internal::activeRenderer().drawTexture(view.texture, view.source, destination, 0.0, nullptr,
+                                           SDL_FLIP_NONE, transFlag);
     return 0;
 }
 
@@ -80,9 +85,10 @@ int DrawRotaGraph(int x, int y, double exRate, double angle, int graph, bool tra
 {
     internal::recordDraw(
         "DrawRotaGraph",
-        {static_cast<double>(x), static_cast<double>(y), exRate, angle, flag(transFlag), flag(turnFlag)}, graph);
-    return drawTurned(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f, exRate, angle, graph, transFlag,
-                      turnFlag, true);
+        {static_cast<double>(x), static_cast<double>(y), exRate, angle, flag(transFlag), flag(turnFlag)},
+        graph);
+    return drawTurned(static_cast<float>(x), static_cast<float>(y), 0.0f, 0.0f, exRate, angle, graph,
+                      transFlag, turnFlag, true);
 }
 
 int DrawRotaGraphF(float x, float y, double exRate, double angle, int graph, bool transFlag, bool turnFlag)

@@ -8,9 +8,11 @@
 #include "platform/video/VideoService.h"
 #include "platform/video/internal/PictureFile.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 struct Recorder {
     bool recording = false;
@@ -97,8 +99,8 @@ int SaveBackBufferPng(const std::string& path)
         pixel |= 0xFF000000u;
     constexpr int width = internal::Renderer::kLogicalWidth;
     constexpr int height = internal::Renderer::kLogicalHeight;
-    internal::SurfacePtr surface{SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
-                                                                     SDL_PIXELFORMAT_ARGB8888)};
+    internal::SurfacePtr surface{SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                                    width * 4, SDL_PIXELFORMAT_ARGB8888)};
     if (!surface)
         return -1;
     return IMG_SavePNG(surface.get(), path.c_str()) == 0 ? 0 : -1;

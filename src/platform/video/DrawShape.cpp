@@ -7,9 +7,11 @@
 #include "platform/video/VideoService.h"
 #include "platform/video/internal/Graphs.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 constexpr double kTwoPi = 2.0 * M_PI;
 
@@ -34,8 +36,9 @@ SDL_FPoint rimPoint(double turn, float halfWidth, float halfHeight)
 
 int DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, bool fillFlag)
 {
-    internal::recordDraw("DrawBox", {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
-                                     static_cast<double>(y2), static_cast<double>(colour), fillFlag ? 1.0 : 0.0});
+    internal::recordDraw("DrawBox",
+                         {static_cast<double>(x1), static_cast<double>(y1), static_cast<double>(x2),
+                          static_cast<double>(y2), static_cast<double>(colour), fillFlag ? 1.0 : 0.0});
     if (x2 <= x1 || y2 <= y1)
         return 0;
     const SDL_FRect box{static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2 - x1),
@@ -47,7 +50,8 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned int colour, bool fillFlag)
 int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double startPercent)
 {
     internal::recordDraw("DrawCircleGauge",
-                         {static_cast<double>(centerX), static_cast<double>(centerY), percent, startPercent}, graph);
+                         {static_cast<double>(centerX), static_cast<double>(centerY), percent, startPercent},
+                         graph);
     internal::GraphView view;
     if (!internal::viewGraph(graph, true, view))
         return -1;
@@ -59,7 +63,8 @@ int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double 
     const float halfWidth = view.width * 0.5f;
     const float halfHeight = view.height * 0.5f;
     const double cornerTurn = std::atan2(halfWidth, halfHeight);
-    const std::array<double, 4> corners{cornerTurn, M_PI - cornerTurn, M_PI + cornerTurn, kTwoPi - cornerTurn};
+    const std::array<double, 4> corners{cornerTurn, M_PI - cornerTurn, M_PI + cornerTurn,
+                                        kTwoPi - cornerTurn};
 
     std::array<SDL_FPoint, kMaxGaugeVertices> offsets;
     int count = 0;
@@ -70,15 +75,17 @@ int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double 
             offsets[count++] = rimPoint(corner, halfWidth, halfHeight);
     offsets[count++] = rimPoint(to, halfWidth, halfHeight);
 
-    const SDL_Rect source = view.source ? *view.source : SDL_Rect{0, 0, view.textureWidth, view.textureHeight};
+    const SDL_Rect source =
+        view.source ? *view.source : SDL_Rect{0, 0, view.textureWidth, view.textureHeight};
     const SDL_Color colour = internal::activeRenderer().vertexColour();
     std::array<SDL_Vertex, kMaxGaugeVertices> vertices;
     for (int i = 0; i < count; ++i) {
         const float u = source.x + halfWidth + offsets[i].x;
         const float v = source.y + halfHeight + offsets[i].y;
-        vertices[i] = {{static_cast<float>(centerX) + offsets[i].x, static_cast<float>(centerY) + offsets[i].y},
-                       colour,
-                       {u / static_cast<float>(view.textureWidth), v / static_cast<float>(view.textureHeight)}};
+        vertices[i] = {
+            {static_cast<float>(centerX) + offsets[i].x, static_cast<float>(centerY) + offsets[i].y},
+            colour,
+            {u / static_cast<float>(view.textureWidth), v / static_cast<float>(view.textureHeight)}};
     }
     std::array<int, kMaxGaugeIndices> indices;
     int indexCount = 0;
@@ -89,8 +96,8 @@ int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double 
     }
     const SDL_FRect bounds{static_cast<float>(centerX) - halfWidth, static_cast<float>(centerY) - halfHeight,
                            view.width, view.height};
-    internal::activeRenderer().drawGeometry(view.texture, vertices.data(), count, indices.data(), indexCount, bounds,
-                                            true);
+    internal::activeRenderer().drawGeometry(view.texture, vertices.data(), count, indices.data(), indexCount,
+                                            bounds, true);
     return 0;
 }
 

@@ -11,11 +11,14 @@
 #include "platform/video/internal/Graphs.h"
 #include "platform/video/internal/PictureFile.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace internal {
+namespace internal
+{
 
-namespace {
+namespace
+{
 
 bool isMoviePath(std::string_view path)
 {
@@ -118,7 +121,8 @@ void releaseGraphs()
     graphTable().clear();
 }
 
-namespace {
+namespace
+{
 
 MovieOpener& movieOpener()
 {
@@ -161,8 +165,8 @@ int LoadGraph(std::string_view path, bool)
     return graphTable().add(std::move(graph));
 }
 
-int LoadDivGraph(std::string_view path, int allNum, int xNum, int yNum, int cellWidth, int cellHeight, int* handles,
-                 bool)
+int LoadDivGraph(std::string_view path, int allNum, int xNum, int yNum, int cellWidth, int cellHeight,
+                 int* handles, bool)
 {
     using namespace internal;
     if (!handles || allNum <= 0)

@@ -5,7 +5,8 @@
 // Pictures, soft images and drawing on the 1280 x 960 logical screen.
 // Angles are radians, positive turning clockwise on screen. A blend mode and a draw mode last until changed
 // and apply to every draw, text included.
-namespace platform {
+namespace platform
+{
 
 constexpr int DX_BLENDMODE_NOBLEND = 0;
 constexpr int DX_BLENDMODE_ALPHA = 1;
@@ -33,7 +34,8 @@ int DeleteSoftImage(int softImage);
 int DrawGraph(int x, int y, int graph, bool transFlag);
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int graph, bool transFlag);
 // Centred at (x, y), scaled by exRate and turned by angle.
-int DrawRotaGraph(int x, int y, double exRate, double angle, int graph, bool transFlag, bool turnFlag = false);
+int DrawRotaGraph(int x, int y, double exRate, double angle, int graph, bool transFlag,
+                  bool turnFlag = false);
 int DrawRotaGraphF(float x, float y, double exRate, double angle, int graph, bool transFlag,
                    bool turnFlag = false);
 // The picture's point (centerX, centerY) is placed at (x, y); scale and rotation are about that point.

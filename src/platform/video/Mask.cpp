@@ -6,9 +6,11 @@
 #include "platform/video/internal/MaskScreen.h"
 #include "platform/video/internal/PictureFile.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 // A pixel with at least this alpha closes the mask screen.
 constexpr Uint8 kClosedAlpha = 128;
@@ -63,8 +65,8 @@ int CreateMaskScreen()
 
 int DrawMask(int x, int y, int mask, int transMode)
 {
-    internal::recordDraw("DrawMask", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(transMode)},
-                         mask);
+    internal::recordDraw(
+        "DrawMask", {static_cast<double>(x), static_cast<double>(y), static_cast<double>(transMode)}, mask);
     const internal::MaskPicture* picture = maskPictures().find(mask);
     // Only the mode that writes the mask data unchanged is supported.
     if (!picture || transMode != DX_MASKTRANS_NONE || !internal::activeRenderer().maskScreen())

@@ -6,7 +6,8 @@
 // into it unchanged: a pixel of the mask picture with alpha 128 or more is closed, any other pixel open.
 // While a mask screen exists, every draw reaches only the open pixels. Releasing the mask screen opens
 // the whole screen again.
-namespace platform {
+namespace platform
+{
 
 constexpr int DX_MASKTRANS_NONE = 2;
 

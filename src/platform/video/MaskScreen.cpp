@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 void MaskScreen::reset()
 {
@@ -54,7 +55,8 @@ void MaskScreen::rebuildRects()
         activeRects_.clear();
         const std::uint8_t* end = row + kWidth;
         for (const std::uint8_t* open = std::find(row, end, 0); open != end;) {
-            auto* closed = static_cast<const std::uint8_t*>(std::memchr(open, 1, static_cast<std::size_t>(end - open)));
+            auto* closed =
+                static_cast<const std::uint8_t*>(std::memchr(open, 1, static_cast<std::size_t>(end - open)));
             if (!closed)
                 closed = end;
             activeRects_.push_back(rects_.size());

@@ -7,11 +7,13 @@
 
 // A movie as a graph: LoadGraph of a movie file holds a source that the movie service opens, and draws
 // take its frame like a picture's.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // A movie decoding into a streaming texture; frames are decoded only when one is due.
-class MovieSource {
-public:
+class MovieSource
+{
+  public:
     virtual ~MovieSource() = default;
     // The texture showing the frame due at nowMs (the game clock, GetNowCount).
     virtual SDL_Texture* textureAt(int nowMs) = 0;

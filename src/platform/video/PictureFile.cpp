@@ -10,9 +10,11 @@
 
 #include "platform/system/Files.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 // Which file a decoded picture came from, as far as telling a changed file apart goes.
 struct FileStamp {

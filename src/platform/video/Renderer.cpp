@@ -9,9 +9,11 @@
 #include "platform/video/Letterbox.h"
 #include "platform/video/internal/MaskScreen.h"
 
-namespace platform::internal {
+namespace platform::internal
+{
 
-namespace {
+namespace
+{
 
 SDL_Renderer* createWindowRenderer(SDL_Window* window)
 {
@@ -28,7 +30,8 @@ SDL_Renderer* createWindowRenderer(SDL_Window* window)
 
 bool overlaps(const SDL_Rect& rect, const SDL_FRect& bounds)
 {
-    return bounds.x < static_cast<float>(rect.x + rect.w) && bounds.x + bounds.w > static_cast<float>(rect.x) &&
+    return bounds.x < static_cast<float>(rect.x + rect.w) &&
+           bounds.x + bounds.w > static_cast<float>(rect.x) &&
            bounds.y < static_cast<float>(rect.y + rect.h) && bounds.y + bounds.h > static_cast<float>(rect.y);
 }
 
@@ -78,16 +81,17 @@ bool Renderer::open(bool headless, const std::string& title, double scaleX, doub
     // driver unless asked.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (headless) {
-        target_ = SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+        target_ =
+            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (target_)
             renderer_ = SDL_CreateSoftwareRenderer(target_);
     } else {
         const auto [width, height] = windowSize(scaleX, scaleY);
         // High-DPI: the renderer draws into the window's pixels, not its points, so the picture stays sharp.
-        const Uint32 flags =
-            SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   flags);
+        const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
+                             (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
+        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                   height, flags);
         if (window_)
             renderer_ = createWindowRenderer(window_);
         // The logical size letterboxes the picture on an output of another shape (LetterboxViewport).
@@ -205,7 +209,8 @@ void Renderer::applyTextureState(SDL_Texture* texture, bool transFlag)
     const Blend state = blend(transFlag);
     SDL_SetTextureBlendMode(texture, state.mode);
     SDL_SetTextureAlphaMod(texture, state.alpha);
-    const SDL_ScaleMode scale = drawMode_ == DX_DRAWMODE_BILINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    const SDL_ScaleMode scale =
+        drawMode_ == DX_DRAWMODE_BILINEAR ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
     SDL_ScaleMode current = scale;
     SDL_GetTextureScaleMode(texture, &current);
     if (current != scale) {
@@ -230,7 +235,8 @@ SDL_Color Renderer::vertexColour() const
 }
 
 void Renderer::drawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination,
-                           double angleDegrees, const SDL_FPoint* center, SDL_RendererFlip flip, bool transFlag)
+                           double angleDegrees, const SDL_FPoint* center, SDL_RendererFlip flip,
+                           bool transFlag)
 {
     if (!renderer_ || !texture)
         return;
@@ -245,14 +251,14 @@ void Renderer::drawTexture(SDL_Texture* texture, const SDL_Rect* source, const S
     });
 }
 
-void Renderer::drawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
-                            int indexCount, const SDL_FRect& bounds, bool transFlag)
+void Renderer::drawGeometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount,
+                            const int* indices, int indexCount, const SDL_FRect& bounds, bool transFlag)
 {
     if (!renderer_ || !texture)
         return;
     applyTextureState(texture, transFlag);
-    drawThroughMask(bounds,
-                    [&] { SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount); });
+    drawThroughMask(
+        bounds, [&] { SDL_RenderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount); });
 }
 
 void Renderer::drawBox(const SDL_FRect& box, unsigned int colour, bool fill)
@@ -312,15 +318,16 @@ bool Renderer::readPixels(std::vector<std::uint32_t>& pixels)
 
 } // namespace platform::internal
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 SDL_Renderer* renderer()
 {
     return activeRenderer().sdl();
 }
 
-void drawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination, double angleDegrees,
-                 const SDL_FPoint* center, SDL_RendererFlip flip, bool transFlag)
+void drawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination,
+                 double angleDegrees, const SDL_FPoint* center, SDL_RendererFlip flip, bool transFlag)
 {
     activeRenderer().drawTexture(texture, source, destination, angleDegrees, center, flip, transFlag);
 }

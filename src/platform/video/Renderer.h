@@ -9,13 +9,15 @@
 // The one drawing target: a window with an accelerated renderer, or (headless) a software renderer on
 // a 1280 x 960 surface. Every draw goes through here so that the blend mode, the draw mode and the mask
 // screen apply to pictures, shapes and text alike.
-namespace platform::internal {
+namespace platform::internal
+{
 
 class MaskScreen;
 
 // The drawing target and the drawing state shared by every draw.
-class Renderer {
-public:
+class Renderer
+{
+  public:
     static constexpr int kLogicalWidth = 1280;
     static constexpr int kLogicalHeight = 960;
 
@@ -67,7 +69,7 @@ public:
     // The back buffer as 0xAARRGGBB, kLogicalWidth x kLogicalHeight.
     bool readPixels(std::vector<std::uint32_t>& pixels);
 
-private:
+  private:
     struct Blend {
         SDL_BlendMode mode;
         Uint8 alpha;

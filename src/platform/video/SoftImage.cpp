@@ -3,9 +3,11 @@
 #include "platform/video/VideoService.h"
 #include "platform/video/internal/PictureFile.h"
 
-namespace platform {
+namespace platform
+{
 
-namespace {
+namespace
+{
 
 internal::HandleTable<internal::SurfacePtr>& softImages()
 {

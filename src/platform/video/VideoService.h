@@ -6,14 +6,15 @@
 #include <string_view>
 
 // What the platform's other services draw through, and what the frame core starts and stops.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // The SDL renderer of the drawing target; null while it is closed.
 SDL_Renderer* renderer();
 // Draws a texture with the blend mode, draw mode and mask in force. angle in degrees clockwise;
 // center relative to dst (null = the middle of dst).
-void drawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination, double angleDegrees,
-                 const SDL_FPoint* center, SDL_RendererFlip flip, bool transFlag);
+void drawTexture(SDL_Texture* texture, const SDL_Rect* source, const SDL_FRect& destination,
+                 double angleDegrees, const SDL_FPoint* center, SDL_RendererFlip flip, bool transFlag);
 // The colours and font of a text call, as recorded with it.
 struct TextLook {
     unsigned int colour = 0;

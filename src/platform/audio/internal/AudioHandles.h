@@ -4,7 +4,8 @@
 
 #include "platform/audio/AudioBuffer.h"
 
-namespace platform {
+namespace platform
+{
 
 struct MixerSound;
 

@@ -11,7 +11,8 @@
 #include "platform/audio/internal/OutputLimiter.h"
 #include "platform/audio/internal/Resampler.h"
 
-namespace platform {
+namespace platform
+{
 
 // One play of a sound: where it is in the samples, whether it loops, and its gain (which ramps up at
 // the start and follows volume changes smoothly).
@@ -44,7 +45,8 @@ struct MixerSound {
 // headless frame advance) mixes, so both go through one lock. Anything that stops abruptly (stop, a stolen
 // voice, the music replaced) is first faded out over a few milliseconds into a tail that the next mix
 // plays, so nothing clicks.
-class Mixer {
+class Mixer
+{
   public:
     static Mixer& instance();
 

@@ -9,14 +9,16 @@
 
 #include "platform/audio/internal/Resampler.h"
 
-namespace platform {
+namespace platform
+{
 
 class AudioStream;
 
 // The single background-music channel. A worker thread decodes the song a little ahead into a ring of
 // samples; mixing takes them from there, so starting a song costs only opening the file, whatever its
 // length. Everything but the worker is called by the mixer under its lock.
-class MusicChannel {
+class MusicChannel
+{
   public:
     MusicChannel();
     ~MusicChannel();

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+namespace platform
+{
 
 // A look-ahead peak limiter for the master output, so that a loud song under the drums and the shot
 // sound never clips. The mix is delayed by a couple of milliseconds; the gain that a coming peak needs is
@@ -12,7 +13,8 @@ namespace platform {
 // sample, which does not click), then recovers exponentially. One gain serves both channels, so the
 // stereo image holds. While nothing reaches the threshold the gain is exactly 1 and the samples come out
 // bit for bit as they went in, only later.
-class OutputLimiter {
+class OutputLimiter
+{
   public:
     // Sizes every buffer for the rate (the only allocation) and starts from silence at gain 1.
     void configure(int rate);

@@ -6,7 +6,8 @@
 // interpolation. The position advances by exactly sourceRate / deviceRate per output frame, held as a
 // whole frame index plus a remainder in device-rate units, so a voice's position is always an exact
 // count of source samples (60 headless frames advance a 44.1 kHz sound by exactly 44100).
-namespace platform {
+namespace platform
+{
 
 // Where a voice is in its source: the next source frame to consume plus a fraction numerator over the
 // device rate.
@@ -16,7 +17,8 @@ struct SourceCursor {
 };
 
 // Steps one output frame forward.
-class Resampler {
+class Resampler
+{
   public:
     Resampler() = default;
     Resampler(int sourceRate, int deviceRate)
@@ -66,7 +68,8 @@ inline float cubicInterpolate(float p0, float p1, float p2, float p3, float t)
 
 // A gain that moves linearly toward its target over a few milliseconds, so starts, stops and volume
 // changes never step the waveform (no clicks).
-class GainRamp {
+class GainRamp
+{
   public:
     // rampFrames: output frames a full 0 -> 1 swing takes.
     void configure(int rampFrames) { step_ = 1.0f / static_cast<float>(rampFrames); }

@@ -7,11 +7,13 @@
 
 #include "platform/system/AtomicFile.h"
 
-namespace platform {
+namespace platform
+{
 
 // The mix of a headless run, kept as a 16-bit stereo WAV file at the mixer's rate. The samples are
 // streamed to a temporary file as they are mixed, and the file takes its name only when the run ends.
-class WavRecorder {
+class WavRecorder
+{
   public:
     // False (the reason on standard error) when the file cannot be made.
     bool start(const std::string& path, int rate, std::size_t framesPerAppend);

@@ -3,7 +3,8 @@
 #include <string>
 
 // Seams inside the frame core: the window set-up given before Init and the debug log drawn by ScreenFlip.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // Window set-up given before Init.
 struct WindowSetup {

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 // A Theora movie playing into a streaming texture by the game clock. The movie's own time runs while it
 // plays and stands while it is paused; a frame is decoded only when the clock says one is due.
-class MoviePlayer final : public MovieSource {
-public:
+class MoviePlayer final : public MovieSource
+{
+  public:
     // Opens the file; false when it is missing or not a Theora movie.
     bool open(const std::string& path);
     ~MoviePlayer() override;
@@ -23,7 +25,7 @@ public:
     int width() const override { return static_cast<int>(stream_.info().pic_width); }
     int height() const override { return static_cast<int>(stream_.info().pic_height); }
 
-private:
+  private:
     // Milliseconds of movie time at nowMs.
     double movieTimeAt(int nowMs) const;
     // Decodes up to the frame due (counted from the first play, across loops).

@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <string>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 // The Theora stream of an Ogg file, decoded one frame at a time (other streams in the file are skipped).
-class MovieTheoraStream {
-public:
+class MovieTheoraStream
+{
+  public:
     MovieTheoraStream() = default;
     ~MovieTheoraStream();
     MovieTheoraStream(const MovieTheoraStream&) = delete;
@@ -27,7 +29,7 @@ public:
     bool picture(th_ycbcr_buffer planes);
     const th_info& info() const { return info_; }
 
-private:
+  private:
     void close();
     bool readPage(ogg_page* page);
     bool nextPacket(ogg_packet* packet);

@@ -7,7 +7,8 @@
 #include <cstddef>
 #include <string>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 class FontInstance;
 
@@ -28,8 +29,9 @@ struct RenderedText {
 };
 
 // The strings drawn and measured lately, so that text drawn every frame is shaped and rasterised once.
-class FontCache {
-public:
+class FontCache
+{
+  public:
     FontCache(std::size_t renderedCapacity, std::size_t widthCapacity)
         : rendered_(renderedCapacity), widths_(widthCapacity)
     {
@@ -42,7 +44,7 @@ public:
     // Drops the strings of a font that is being closed.
     void forget(const FontInstance& font);
 
-private:
+  private:
     // Sets probe_ to the key of a text in a font; kind tells rendered variants and widths apart.
     const std::string& keyOf(const FontInstance& font, char kind, const char* text);
 

@@ -7,12 +7,14 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 // Finds faces by name the way the game names them: fonts registered from memory first (by family and by
 // "Family_Style"), then the faces fontconfig knows, and failing both the default face.
-class FontCatalog {
-public:
+class FontCatalog
+{
+  public:
     FontCatalog() = default;
     // Releases fontconfig (which otherwise keeps allocations no one can reach).
     ~FontCatalog();
@@ -28,7 +30,7 @@ public:
     // number of faces registered, 0 when the bytes are not a font.
     int registerMemory(const void* data, std::size_t size);
 
-private:
+  private:
     struct NamedFace {
         std::string name; // lower case
         FontFace face;

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 // One face of a font file: a file on disk (found through fontconfig) or a font registered from memory.
 struct FontFace {

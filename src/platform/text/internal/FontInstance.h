@@ -5,7 +5,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 // The look a font is opened with; fonts that agree on all of it share one instance.
 struct FontStyle {
@@ -20,8 +21,9 @@ struct FontStyle {
 
 // A face opened in one style: the fill font and, for edged text, a separate outline font (setting an
 // outline on a font throws its glyph cache away, so fill and edge never share one).
-class FontInstance {
-public:
+class FontInstance
+{
+  public:
     FontInstance(const FontFace& face, const FontStyle& style);
     ~FontInstance();
     FontInstance(const FontInstance&) = delete;
@@ -37,10 +39,11 @@ public:
     int width(const char* text) const;
     // The text as white glyphs (alpha = coverage); null for an empty text. The caller frees the surface.
     SDL_Surface* renderFill(const char* text, bool antialiased) const;
-    // The text's outline as white glyphs, edgeSize() larger on every side than the fill; null without an edge.
+    // The text's outline as white glyphs, edgeSize() larger on every side than the fill; null without an
+    // edge.
     SDL_Surface* renderEdge(const char* text, bool antialiased) const;
 
-private:
+  private:
     FontFace face_;
     FontStyle style_;
     unsigned long long id_;

@@ -6,12 +6,14 @@
 #include <unordered_map>
 #include <utility>
 
-namespace platform::internal {
+namespace platform::internal
+{
 
 // Values keyed by (font, text), the least recently used dropped first once the capacity is reached.
 // Values are built in place and never moved, so they may own resources.
-template <class Value> class FontLru {
-public:
+template <class Value> class FontLru
+{
+  public:
     explicit FontLru(std::size_t capacity) : capacity_(capacity) {}
     FontLru(const FontLru&) = delete;
     FontLru& operator=(const FontLru&) = delete;
@@ -59,7 +61,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         Entry(std::string k, unsigned long long id) : key(std::move(k)), fontId(id) {}
         std::string key;

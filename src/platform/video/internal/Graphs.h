@@ -9,11 +9,13 @@
 #include "platform/video/MovieSource.h"
 
 // Graph handles: pictures (whole files or cells of a sheet sharing one texture) and movies.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // A decoded picture file as a texture, shared by every graph cut from it.
-class Picture {
-public:
+class Picture
+{
+  public:
     Picture(SDL_Texture* texture, std::string path, int width, int height, bool translucent);
     ~Picture();
     Picture(const Picture&) = delete;
@@ -26,7 +28,7 @@ public:
     // (its alpha ignored), made from the file the first time it is needed.
     SDL_Texture* texture(bool transFlag);
 
-private:
+  private:
     SDL_Texture* texture_;
     SDL_Texture* opaqueTexture_ = nullptr;
     std::string path_;

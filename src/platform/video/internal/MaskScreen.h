@@ -7,7 +7,8 @@
 
 // The mask screen: one byte per logical pixel, closed or open, with its open area kept as a list of
 // rectangles so that a draw can be clipped to each of them in turn.
-namespace platform::internal {
+namespace platform::internal
+{
 
 // A mask picture: which of its pixels are closed (1) or open (0).
 struct MaskPicture {
@@ -17,8 +18,9 @@ struct MaskPicture {
 };
 
 // The logical screen's closed and open pixels.
-class MaskScreen {
-public:
+class MaskScreen
+{
+  public:
     static constexpr int kWidth = 1280;
     static constexpr int kHeight = 960;
 
@@ -29,7 +31,7 @@ public:
     // The open area as rectangles: runs of open pixels per row, merged down while rows repeat.
     const std::vector<SDL_Rect>& openRects();
 
-private:
+  private:
     // Recomputes the open rectangles after the pixels changed.
     void rebuildRects();
 

@@ -6,7 +6,8 @@
 #include <string_view>
 
 // Reading picture files (PNG and whatever else SDL_image knows) as RGBA surfaces.
-namespace platform::internal {
+namespace platform::internal
+{
 
 struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
