@@ -16,14 +16,14 @@
 #include <thread>
 #include <vector>
 
-#include "danmaku/Band.h"
+#include "analysis/Band.h"
+#include "analysis/SoundWave.h"
 #include "library/AnalysisWorker.h"
 #include "library/BandFirings.h"
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
 #include "library/SongFactsFeed.h"
 #include "library/SongLibrary.h"
-#include "music/SoundWave.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Sound.h"
 #include "support/AudioFixtures.h"
@@ -231,6 +231,10 @@ TEST(BandFiringsTimeline, SilenceNeverFiresChordsFireAndTheTimelineFollowsTheSon
     }
 }
 
+// The workers of these tests run at normal priority: at the game's idle priority a busy machine (the other
+// suites beside them) may starve them for seconds, and their priority is not what is tested here.
+constexpr AnalysisWorker::Priority kTestPriority = AnalysisWorker::Priority::normal;
+
 // Polls the way the game's thread does, once a frame, until `count` results came or ten seconds passed.
 std::vector<AnalysisResult> pollFor(AnalysisWorker& worker, std::size_t count)
 {
@@ -259,7 +263,7 @@ TEST(AnalysisWorker, AnalysesEverySubmittedSongAndTheCacheHoldsThemAfterwards)
 
     std::vector<AnalysisResult> results;
     {
-        AnalysisWorker worker(cacheFile);
+        AnalysisWorker worker(cacheFile, kTestPriority);
         for (const SongKey& key : keys)
             worker.submit(key);
         EXPECT_GT(worker.pending(), 0u);
@@ -300,7 +304,7 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
     }
     std::vector<AnalysisResult> finished;
     {
-        AnalysisWorker worker(cacheFile);
+        AnalysisWorker worker(cacheFile, kTestPriority);
         for (const SongKey& key : keys)
             worker.submit(key);
         // At least one song done, then the game ends with the rest still queued.
@@ -332,7 +336,7 @@ TEST(AnalysisWorker, DestroyedMidSongItLetsTheSongGoAtOnce)
     fixtures::writeWav(song, fixtures::tone(20 * 60 * 8000, 1, 8000, 440.0, 0.3));
     const SongKey key = *SongKey::of(song.string());
     const auto cacheFile = folder / "library.sqlite";
-    std::optional<AnalysisWorker> worker(std::in_place, cacheFile);
+    std::optional<AnalysisWorker> worker(std::in_place, cacheFile, kTestPriority);
     worker->submit(key);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_EQ(worker->pending(), 1u) << "still on the song";

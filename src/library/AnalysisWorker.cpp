@@ -24,6 +24,9 @@ namespace
 constexpr std::size_t kBatch = 8;
 // The longest the worker's destruction waits for its thread: two frames.
 constexpr std::chrono::milliseconds kLongestWait{33};
+// The longest it then waits for a batch the thread is writing to the cache (a few milliseconds unless the
+// thread does not get the processor).
+constexpr std::chrono::milliseconds kLongestStoreWait{1000};
 
 // The calling thread runs only when a core would otherwise idle; where that is refused, at the weakest
 // nice level (on Linux nice applies to the one thread).
@@ -46,7 +49,8 @@ struct AnalysisWorker::Shared {
     // The song in hand, counted in pending().
     bool analysing = false;
     bool stopping = false;
-    // Set by the thread as it returns.
+    // Set by the thread while it writes a batch to the cache, and as it returns.
+    bool storing = false;
     bool ended = false;
     std::condition_variable endedChanged;
     // Asked to stop, the song in hand is let go between two blocks of its analysis.
@@ -66,15 +70,17 @@ AnalysisWorker::~AnalysisWorker()
     shared_->queue.clear();
     shared_->stop.request_stop();
     shared_->wake.notify_one();
-    if (shared_->endedChanged.wait_for(lock, kLongestWait, [this] { return shared_->ended; })) {
-        lock.unlock();
-        thread_.join();
-        return;
-    }
+    const bool ended = shared_->endedChanged.wait_for(lock, kLongestWait, [this] { return shared_->ended; });
+    // A batch being written is let finish: cut short with the process, its results would be lost.
+    if (!ended)
+        shared_->endedChanged.wait_for(lock, kLongestStoreWait, [this] { return !shared_->storing; });
     std::vector<std::pair<SongKey, SongFacts>> left;
     left.swap(shared_->unstored);
     lock.unlock();
-    thread_.detach();
+    if (ended)
+        thread_.join();
+    else
+        thread_.detach();
     if (!left.empty())
         SongCache::open(cacheFile_)->store(left);
 }
@@ -113,9 +119,16 @@ void AnalysisWorker::run(const std::shared_ptr<Shared>& shared, const std::files
         {
             std::lock_guard lock(shared->mutex);
             batch.swap(shared->unstored);
+            shared->storing = !batch.empty();
         }
-        if (!batch.empty())
-            cache->store(batch);
+        if (batch.empty())
+            return;
+        cache->store(batch);
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->storing = false;
+        }
+        shared->endedChanged.notify_all();
     };
     for (;;) {
         SongKey key;
@@ -137,12 +150,12 @@ void AnalysisWorker::run(const std::shared_ptr<Shared>& shared, const std::files
                 shared->unstored.emplace_back(key, *facts);
                 shared->finished.push_back({std::move(key), std::move(*facts)});
             }
-            store = shared->queue.empty() || shared->unstored.size() >= kBatch;
+            store = !shared->stopping && (shared->queue.empty() || shared->unstored.size() >= kBatch);
         }
         if (store)
             storeFinished();
     }
-    storeFinished();
+    // What is left unstored is stored by the destroying thread, which knows whether this one ended.
     {
         std::lock_guard lock(shared->mutex);
         shared->ended = true;

@@ -22,9 +22,10 @@ struct AnalysisResult {
 // The game's thread submits keys it found missing in the cache and polls once per frame. Neither call
 // waits for an analysis: the lock they take guards only the queue and the finished results.
 // Destroying the worker drops the songs not yet started, lets go of the song in hand within a few
-// milliseconds of its work (nothing of it is kept), stores what was finished and waits at most two frames
-// for the thread. At the lowest priority on a busy machine the thread may not run for seconds; it is then
-// left to end on its own and the finished results are stored from the destroying thread.
+// milliseconds of its work (nothing of it is kept), waits at most two frames for the thread and stores
+// what was finished from the destroying thread. At the lowest priority on a busy machine the thread may
+// not run for seconds; it is then left to end on its own, once a batch it was writing to the cache is
+// written (waited for up to a second).
 //
 // How the library uses it, in short:
 //   auto cache = SongCache::open(SongCache::defaultPath());  // at start, on the game's thread
