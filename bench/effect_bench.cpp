@@ -8,7 +8,7 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "effect/CutIn.h"
 #include "effect/CutInObject.h"

@@ -34,7 +34,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "play/Play.h"
-#include "scene/GameScene.h"
+#include "scene/game/GameScene.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,6 @@
 
 #include "actor/BossDataList.h"
 #include "app/Looper.h"
-#include "app/Parameter.h"
 #include "danmaku/DanmakuDataList.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
@@ -28,7 +27,8 @@
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
 #include "resource/Sound.h"
-#include "scene/GameScene.h"
+#include "scene/Parameter.h"
+#include "scene/game/GameScene.h"
 
 namespace
 {

@@ -1,15 +1,18 @@
 # Run by check_includes (PlatformLibrary.cmake): TARGET, OWN, ALLOWED, FILES and STAMP are set by the caller.
+# OWN is the folder of the target's headers under src/ ("platform/audio", "actor", "scene/title"); ALLOWED
+# the services (for a platform service) or folders (for a game folder) it depends on.
 cmake_minimum_required(VERSION 3.25)
 set(faults "")
 foreach(file ${FILES})
   file(STRINGS ${file} lines REGEX "^#include \"")
   foreach(line ${lines})
     string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
-    if(OWN)
-      # Inside a platform service: its own headers, or public headers of the services it depends on.
-      if(header MATCHES "^${OWN}/")
-        continue()
-      endif()
+    get_filename_component(folder "${header}" DIRECTORY)
+    if(folder STREQUAL OWN OR (OWN MATCHES "^platform/" AND header MATCHES "^${OWN}/"))
+      continue()
+    endif()
+    if(OWN MATCHES "^platform/")
+      # Inside a platform service: public headers of the services it depends on.
       if(NOT header MATCHES "^platform/([a-z]+)/[^/]+$")
         string(APPEND faults "  ${file}: \"${header}\" is not a public header of a platform service\n")
         continue()
@@ -18,9 +21,16 @@ foreach(file ${FILES})
       if(NOT service IN_LIST ALLOWED)
         string(APPEND faults "  ${file}: \"${header}\": ${TARGET} does not depend on platform_${service}\n")
       endif()
-    elseif(header MATCHES "^platform/[a-z]+/internal/")
+    elseif(header MATCHES "^platform/")
       # The game sees the platform through its public headers only.
-      string(APPEND faults "  ${file}: \"${header}\" is private to its platform service\n")
+      if(NOT header MATCHES "^platform/[a-z]+/[^/]+$")
+        string(APPEND faults "  ${file}: \"${header}\" is private to its platform service\n")
+      elseif(NOT "platform" IN_LIST ALLOWED)
+        string(APPEND faults "  ${file}: \"${header}\": src/${OWN} does not depend on platform\n")
+      endif()
+    elseif(NOT folder IN_LIST ALLOWED)
+      string(APPEND faults "  ${file}: \"${header}\": src/${OWN} does not depend on ${folder} "
+                           "(a folder includes only the folders it names in DEPENDS, all below it)\n")
     endif()
   endforeach()
 endforeach()

@@ -17,9 +17,9 @@ function(platform_library service)
   check_includes(${target} "platform/${service}" "${ARG_DEPENDS}" ${sources} ${headers})
 endfunction()
 
-# Fails the build of target when one of files includes a platform header it may not: another service's
-# internal/ header, a header of a service not in allowed, or (from inside the platform) any game header.
-# own is the folder the target's headers live in ("platform/audio"), or empty for a game library.
+# Fails the build of target when one of files includes a header it may not: another service's internal/
+# header, a header of a service or folder not in allowed, or (from inside the platform) any game header.
+# own is the folder under src/ the target's headers live in ("platform/audio", "actor", "scene/title").
 function(check_includes target own allowed)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.includes-checked)
   add_custom_command(OUTPUT ${stamp}

@@ -12,10 +12,10 @@
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "play/Board.h"
+#include "play/Result.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
-#include "scene/Board.h"
-#include "scene/Result.h"
 #include "support/HeadlessPlatform.h"
 
 namespace

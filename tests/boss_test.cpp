@@ -7,7 +7,7 @@
 
 #include "actor/Boss.h"
 #include "actor/BossDataList.h"
-#include "object/Collision.h"
+#include "object/CellList.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
@@ -22,11 +22,11 @@ class BossTest : public ::testing::Test
     void updates(int count)
     {
         for (int i = 0; i < count; ++i)
-            boss->update(collision);
+            boss->update(shotGrid);
     }
 
     testsupport::HeadlessSession session;
-    Collision collision;
+    CellList shotGrid;
     std::shared_ptr<Boss> boss = std::make_shared<Boss>(640.0f, -100.0f, 0);
 };
 

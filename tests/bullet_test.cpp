@@ -9,10 +9,10 @@
 
 #include "actor/Player.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
-#include "bullet/ObjectOrder.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
+#include "object/ObjectOrder.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"

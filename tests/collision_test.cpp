@@ -9,13 +9,13 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "object/CellList.h"
-#include "object/Collision.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
+#include "play/Collision.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
 #include "support/HeadlessPlatform.h"
@@ -387,7 +387,7 @@ TEST_F(PlayHits, ShotsAbsorbedDuringTheIntroPushHitPointsBelowZeroUntilTheAttack
     Boss& boss = *enemies->boss;
     // Past the glide, so the shots on the boss are inside the grid's area.
     for (int update = 0; update < 70; ++update)
-        boss.update(*collision);
+        boss.update(collision->shotGrid);
     ASSERT_EQ(boss.state, Boss::kIntro);
     ASSERT_EQ(boss.hp, 0);
     boss.image = std::make_shared<ImageElementEx>("", Size(300, 300));
@@ -407,7 +407,7 @@ TEST_F(PlayHits, ShotsAbsorbedDuringTheIntroPushHitPointsBelowZeroUntilTheAttack
 
     // Below zero the intro runs on: the phase is not over, and the attack starts with a full 2000.
     while (boss.state == Boss::kIntro) {
-        boss.update(*collision);
+        boss.update(collision->shotGrid);
         ASSERT_EQ(boss.phase, 0);
         if (boss.state == Boss::kIntro) {
             ASSERT_EQ(boss.hp, -6) << "phase timer " << boss.phaseTimer;
@@ -415,7 +415,7 @@ TEST_F(PlayHits, ShotsAbsorbedDuringTheIntroPushHitPointsBelowZeroUntilTheAttack
     }
     EXPECT_EQ(boss.state, Boss::kAttack);
     EXPECT_EQ(boss.hp, 2000);
-    boss.update(*collision);
+    boss.update(collision->shotGrid);
     EXPECT_EQ(boss.phase, 0) << "the absorbed shots cost the attack nothing";
     EXPECT_EQ(boss.state, Boss::kAttack);
 }

@@ -10,16 +10,15 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
+#include "analysis/Band.h"
+#include "analysis/SoundWave.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
-#include "danmaku/Band.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
-#include "music/MusicManager.h"
-#include "music/SoundWave.h"
 #include "object/CellList.h"
-#include "object/Collision.h"
 #include "platform/system/System.h"
+#include "play/Collision.h"
 #include "support/PlayFolder.h"
 
 namespace
@@ -35,7 +34,7 @@ class DanmakuPatternsTest : public ::testing::Test
 
     void SetUp() override
     {
-        music = std::make_shared<MusicManager>(0);
+        soundWave = std::make_shared<SoundWave>();
         enemy = std::make_shared<EnemyManager>();
         enemy->boss = std::make_shared<Boss>(kBossX, kBossY, 0);
         player = std::make_shared<Player>();
@@ -54,14 +53,14 @@ class DanmakuPatternsTest : public ::testing::Test
     void triggerBands(const std::vector<int>& bands)
     {
         shot->threshold.fill(7);
-        music->soundWave->riseCount.fill(0);
+        soundWave->riseCount.fill(0);
         for (int j : bands)
-            music->soundWave->riseCount[band::firstBin(j) + 1000] = 7;
+            soundWave->riseCount[band::firstBin(j) + 1000] = 7;
     }
 
     void runPattern(int entry)
     {
-        DanmakuDataList::getInstance().danmakuList.at(entry)->pattern(*shot, *music, *enemy, *player);
+        DanmakuDataList::getInstance().danmakuList.at(entry)->pattern(*shot, *soundWave, *enemy, *player);
     }
 
     // One danmaku step with the pattern: the pattern fires, every bullet moves and runs its orders.
@@ -96,7 +95,7 @@ class DanmakuPatternsTest : public ::testing::Test
     float aim() const { return DanmakuDataList::getInstance().angleToPlayer(*enemy, *player); }
 
     CellList grid;
-    std::shared_ptr<MusicManager> music;
+    std::shared_ptr<SoundWave> soundWave;
     std::shared_ptr<EnemyManager> enemy;
     std::shared_ptr<Player> player;
     std::shared_ptr<Shot> shot;
@@ -119,21 +118,21 @@ TEST_F(DanmakuPatternsTest, CatalogueHoldsTheEightPatternsInOrder)
 TEST_F(DanmakuPatternsTest, BandTriggerMatchesTheThresholdExactlyWithinTheBand)
 {
     const DanmakuDataList& list = DanmakuDataList::getInstance();
-    auto& rise = music->soundWave->riseCount;
+    auto& rise = soundWave->riseCount;
     shot->threshold = {4, 4, 4, 4, 4};
     rise[band::firstBin(1) + band::kWidth - 1] = 4;
-    EXPECT_FALSE(list.checkBand(0, *shot, *music));
-    EXPECT_TRUE(list.checkBand(1, *shot, *music)) << "the band's last bin counts";
+    EXPECT_FALSE(list.checkBand(0, *shot, *soundWave));
+    EXPECT_TRUE(list.checkBand(1, *shot, *soundWave)) << "the band's last bin counts";
     rise[band::firstBin(1) + band::kWidth - 1] = 5;
-    EXPECT_FALSE(list.checkBand(1, *shot, *music)) << "a longer run is not a match";
+    EXPECT_FALSE(list.checkBand(1, *shot, *soundWave)) << "a longer run is not a match";
     rise[16380] = 4;
     rise[16383] = 4;
-    EXPECT_FALSE(list.checkBand(4, *shot, *music)) << "the top four bins belong to no band";
+    EXPECT_FALSE(list.checkBand(4, *shot, *soundWave)) << "the top four bins belong to no band";
     rise[band::firstBin(4)] = 4;
-    EXPECT_TRUE(list.checkBand(4, *shot, *music));
+    EXPECT_TRUE(list.checkBand(4, *shot, *soundWave));
     rise.fill(0);
     shot->threshold[2] = 0;
-    EXPECT_FALSE(list.checkBand(2, *shot, *music)) << "a threshold being rebuilt never triggers";
+    EXPECT_FALSE(list.checkBand(2, *shot, *soundWave)) << "a threshold being rebuilt never triggers";
 }
 
 TEST_F(DanmakuPatternsTest, AimIsTheBossToPlayerDirectionInTurns)
@@ -295,7 +294,7 @@ TEST_F(DanmakuPatternsTest, DebugRingFiresSilentlyEveryTenthStepWithoutTheMusic)
 
 TEST_F(DanmakuPatternsTest, NothingTriggersBeforeTheThresholdsAreBuilt)
 {
-    music->soundWave->riseCount.fill(1);
+    soundWave->riseCount.fill(1);
     for (int entry = 1; entry <= 4; ++entry) {
         runPattern(entry);
         EXPECT_TRUE(live().empty()) << "entry " << entry;

@@ -8,10 +8,10 @@
 #include <set>
 #include <vector>
 
-#include "bullet/Judges.h"
-#include "bullet/ObjectOrder.h"
-#include "bullet/OrderStorage.h"
+#include "object/Judges.h"
 #include "object/Object.h"
+#include "object/ObjectOrder.h"
+#include "object/OrderStorage.h"
 
 namespace
 {

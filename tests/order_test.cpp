@@ -4,12 +4,13 @@
 #include <memory>
 
 #include "actor/Boss.h"
+#include "actor/JudgeBossDeath.h"
 #include "bullet/Bullet.h"
-#include "bullet/FrameOrders.h"
-#include "bullet/Judges.h"
-#include "bullet/ObjectOrder.h"
 #include "object/CellList.h"
+#include "object/FrameOrders.h"
+#include "object/Judges.h"
 #include "object/Object.h"
+#include "object/ObjectOrder.h"
 #include "support/HeadlessPlatform.h"
 
 namespace

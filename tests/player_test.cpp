@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "actor/Player.h"
-#include "object/Collision.h"
+#include "object/CellList.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
@@ -38,11 +38,11 @@ class PlayerRun
     {
         session.beginFrame();
         testsupport::sampleInput();
-        player->update(collision, Pad::getInstance().state());
+        player->update(enemyGrid, Pad::getInstance().state());
     }
 
     testsupport::HeadlessSession session;
-    Collision collision;
+    CellList enemyGrid;
     std::shared_ptr<Player> player;
 
   private:

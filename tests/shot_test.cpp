@@ -12,19 +12,18 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
+#include "analysis/Band.h"
+#include "analysis/SoundWave.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
-#include "danmaku/Band.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "library/BandFirings.h"
-#include "music/MusicManager.h"
-#include "music/SoundWave.h"
-#include "object/Collision.h"
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/Sound.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "play/Collision.h"
 #include "resource/PadState.h"
 #include "support/EnergySong.h"
 #include "support/HeadlessSession.h"
@@ -46,16 +45,16 @@ class ShotTest : public ::testing::Test
             shot.fire(0.25, 640.0f, 100.0f, 1.0f, 0, 0, 0, j);
         for (const auto& bullet : shot.bullets)
             bullet->update(grid);
-        shot.updateThresholds(*music);
+        shot.updateThresholds(*soundWave);
         ++shot.count;
         wave().analyseSpectrum();
     }
 
-    SoundWave& wave() { return *music->soundWave; }
+    SoundWave& wave() { return *soundWave; }
 
     testsupport::HeadlessSession session;
     CellList grid;
-    std::shared_ptr<MusicManager> music = std::make_shared<MusicManager>(0);
+    std::shared_ptr<SoundWave> soundWave = std::make_shared<SoundWave>();
     Shot shot;
 };
 
@@ -79,7 +78,7 @@ TEST_F(ShotTest, AThresholdWaitsWhileItsBandTracksThenBecomesTheLongestCapturedR
     ASSERT_EQ(shot.threshold[0], -1) << "the capture ends in the analysis after this step";
     ASSERT_EQ(wave().tracking[bin], 0);
     std::fill(wave().restartRequest.begin(), wave().restartRequest.end(), 0);
-    shot.updateThresholds(*music);
+    shot.updateThresholds(*soundWave);
     ++shot.count;
     EXPECT_EQ(shot.threshold[0], 4) << "the run's full length";
     EXPECT_TRUE(std::all_of(wave().restartRequest.begin(), wave().restartRequest.begin() + band::kWidth,
@@ -96,9 +95,9 @@ TEST_F(ShotTest, AThresholdWaitsWhileItsBandTracksThenBecomesTheLongestCapturedR
     for (float value : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f}) {
         risingBin(value);
         step();
-        triggered.push_back(list.checkBand(0, shot, *music));
+        triggered.push_back(list.checkBand(0, shot, *soundWave));
         for (int j = 1; j < band::kCount; ++j)
-            ASSERT_FALSE(list.checkBand(j, shot, *music)) << "a silent band never fires";
+            ASSERT_FALSE(list.checkBand(j, shot, *soundWave)) << "a silent band never fires";
     }
     EXPECT_EQ(triggered, (std::vector<bool>{false, false, false, true, false}));
 }
@@ -156,14 +155,14 @@ TEST_F(ShotTest, BandFiringsOfASongAreThePlaysOwnStepsFrameByFrame)
     const auto playStep = [&] {
         std::array<bool, band::kCount> fired{};
         for (int j = 0; j < band::kCount; ++j) {
-            fired[static_cast<std::size_t>(j)] = list.checkBand(j, shot, *music);
+            fired[static_cast<std::size_t>(j)] = list.checkBand(j, shot, *soundWave);
             if (fired[static_cast<std::size_t>(j)]) {
                 EXPECT_NE(shot.fire(0.25, 640.0f, 100.0f, 1.0f, 0, 0, 0, j), nullptr);
             }
         }
         for (const auto& bullet : shot.bullets)
             bullet->update(grid);
-        shot.updateThresholds(*music);
+        shot.updateThresholds(*soundWave);
         ++shot.count;
         // Only the step's firings count; gone bullets keep the pool free for the next steps.
         for (const auto& bullet : shot.bullets)
@@ -267,7 +266,7 @@ class DanmakuStepTest : public ShotTest
         boss.phaseTimer = 1;
     }
 
-    void danmakuStep() { bullets.update(*enemy, *player, *music, collision.enemyGrid); }
+    void danmakuStep() { bullets.update(*enemy, *player, *soundWave, collision.enemyGrid); }
 
     Shot& bossShot() { return *bullets.bossShot; }
 
@@ -307,7 +306,7 @@ TEST_F(DanmakuStepTest, ClearsTheDanmakuWhenANewPhaseBegins)
     enemy->boss->hp = 0;
     danmakuStep();
     EXPECT_EQ(live(), 200) << "the bullets stay until the boss moves on";
-    enemy->boss->update(collision);
+    enemy->boss->update(collision.shotGrid);
     ASSERT_EQ(enemy->boss->phaseTimer, 0);
     danmakuStep();
     EXPECT_EQ(live(), 0);
@@ -320,11 +319,11 @@ TEST_F(DanmakuStepTest, ClearsTheDanmakuOnceInTheFrameAfterThePlayerIsHit)
     danmakuStep();
     player->state = Player::kHit;
     player->frameCount = 0;
-    player->update(collision, PadState{});
+    player->update(collision.enemyGrid, PadState{});
     danmakuStep();
     EXPECT_EQ(live(), 0);
     EXPECT_EQ(bossShot().count, 0);
-    player->update(collision, PadState{});
+    player->update(collision.enemyGrid, PadState{});
     danmakuStep();
     EXPECT_EQ(live(), 200) << "the pattern starts over and is not cleared again";
 }

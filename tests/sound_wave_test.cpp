@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "music/SoundWave.h"
+#include "analysis/SoundWave.h"
 
 namespace
 {

@@ -1,4 +1,3 @@
-#include "app/IOnSceneChangedListener.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
@@ -6,7 +5,8 @@
 #include "resource/Image.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
-#include "scene/TitleScene.h"
+#include "scene/IOnSceneChangedListener.h"
+#include "scene/title/TitleScene.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>

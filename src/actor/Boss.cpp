@@ -5,9 +5,9 @@
 #include <string>
 
 #include "actor/BossDataList.h"
-#include "app/FatalError.h"
-#include "bullet/ObjectOrder.h"
-#include "object/Collision.h"
+#include "object/CellList.h"
+#include "object/ObjectOrder.h"
+#include "platform/frame/FatalError.h"
 #include "platform/system/System.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
@@ -36,7 +36,7 @@ Boss::Boss(float x, float y, int bossIndex) : bossIndex(bossIndex)
     initCollision(x, y, image->size->radius);
 }
 
-bool Boss::update(Collision& collision)
+bool Boss::update(CellList& shotGrid)
 {
     switch (state) {
     case kEnteringPhase:
@@ -61,7 +61,7 @@ bool Boss::update(Collision& collision)
         break;
     }
     runOrders();
-    updateCell(collision.shotGrid);
+    updateCell(shotGrid);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include "object/Mover.h"
 #include "object/Object.h"
 
-class Collision;
+class CellList;
 struct ImageElementEx;
 
 // The opponent of a play: it fights a fixed sequence of phases, each an intro and an attack with its hit
@@ -24,7 +24,7 @@ class Boss : public Object, public Mover
     Boss(float x, float y, int bossIndex);
 
     // One frame of the phase machine and the boss's orders; re-enters the shots' grid.
-    bool update(Collision& collision);
+    bool update(CellList& shotGrid);
     // The hit-point ring gauge (while there are hit points) and the sprite.
     void draw();
     bool isAttacking() const { return state == kAttack; }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "object/Collision.h"
+#include "object/CellList.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/PlayType.h"
 #include "platform/video/Graphics.h"
@@ -67,7 +67,7 @@ Player::Player()
     initCollision(kStartX, kStartY, hitImage->size->radius);
 }
 
-bool Player::update(Collision& collision, const PadState& pad)
+bool Player::update(CellList& enemyGrid, const PadState& pad)
 {
     const int left = pad.get(PadButton::left);
     const int up = pad.get(PadButton::up);
@@ -79,7 +79,7 @@ bool Player::update(Collision& collision, const PadState& pad)
         comeBack(left + up + right + down);
     if (invincibleCount > 0 && ++invincibleCount > kInvincibleFrames)
         invincibleCount = 0;
-    updateCell(collision.enemyGrid);
+    updateCell(enemyGrid);
     ++frameCount;
     return true;
 }

@@ -5,7 +5,7 @@
 #include "object/Mover.h"
 #include "object/Object.h"
 
-class Collision;
+class CellList;
 struct PadState;
 struct ImageBulletElementEx;
 
@@ -26,7 +26,7 @@ class Player : public Object, public Mover
 
     // One frame of movement, animation, the loss sequence and invincibility, steered by the held counts of
     // the direction buttons and slow; re-enters the enemies' grid.
-    bool update(Collision& collision, const PadState& pad);
+    bool update(CellList& enemyGrid, const PadState& pad);
     // The body (blinking while invincible) and the turning hit mark (solid while slow is held now).
     void draw();
     // True in the first play frame after the collision handler put the player into its hit state: the

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "danmaku/Band.h"
+#include "analysis/Band.h"
 
 // The bullet colour of each band, 0..1 a channel: the bullet sheets are drawn in them (the asset
 // generator reads them here) and a song's band timeline is shown in them, so a band looks alike in both.

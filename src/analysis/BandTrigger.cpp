@@ -1,4 +1,4 @@
-#include "danmaku/BandTrigger.h"
+#include "analysis/BandTrigger.h"
 
 #include <algorithm>
 #include <cstdint>

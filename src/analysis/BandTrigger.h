@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "danmaku/Band.h"
-#include "music/SoundWave.h"
+#include "analysis/Band.h"
+#include "analysis/SoundWave.h"
 
 // The shot driver's trigger rules for the five bands, free of the play's objects, so that the play and a
 // look at a song before it is played decide a band's firing by the same code.

@@ -1,11 +1,11 @@
-#include "music/SoundWave.h"
+#include "analysis/SoundWave.h"
 
-#include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 
 // Every bin starts with a capture pending, so the first analysed frame starts one everywhere. The
 // spectrum is cleared so that a song that never loads reads as silence.
-SoundWave::SoundWave()
+SoundWave::SoundWave(int soundHandle, int softSoundHandle)
+    : soundHandle_(soundHandle), softSoundHandle_(softSoundHandle)
 {
     riseCount.fill(0);
     spectrum.fill(0.0f);
@@ -17,14 +17,13 @@ SoundWave::SoundWave()
 
 bool SoundWave::update()
 {
-    analyseAt(platform::GetHeardPositionSoundMem(NewMusic::getInstance().soundHandle));
+    analyseAt(platform::GetHeardPositionSoundMem(soundHandle_));
     return true;
 }
 
 void SoundWave::analyseAt(long long position)
 {
-    platform::GetFFTVibrationSoftSound(NewMusic::getInstance().softSoundHandle, -1, position, kBinCount,
-                                       spectrum.data(), kBinCount);
+    platform::GetFFTVibrationSoftSound(softSoundHandle_, -1, position, kBinCount, spectrum.data(), kBinCount);
     analyseSpectrum();
 }
 

@@ -13,7 +13,9 @@ class SoundWave : public Task
   public:
     static constexpr int kBinCount = 16384;
 
-    SoundWave();
+    // The analysis of the song whose sound plays on soundHandle and whose samples are in softSoundHandle;
+    // without a song (-1) every spectrum reads as silence.
+    explicit SoundWave(int soundHandle = -1, int softSoundHandle = -1);
 
     // One analysis step at the song's current play position.
     bool update() override;
@@ -28,4 +30,8 @@ class SoundWave : public Task
     std::array<std::int32_t, kBinCount> peakRise;
     std::array<std::uint8_t, kBinCount> tracking;
     std::array<std::uint8_t, kBinCount> restartRequest;
+
+  private:
+    int soundHandle_;
+    int softSoundHandle_;
 };

@@ -1,7 +1,7 @@
 #include "app/Looper.h"
 
-#include "app/FatalError.h"
 #include "app/FramePacing.h"
+#include "platform/frame/FatalError.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/System.h"
 #include "platform/text/Text.h"
@@ -9,10 +9,10 @@
 #include "replay/Playback.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
-#include "scene/GameScene.h"
-#include "scene/MusicSelectScene.h"
-#include "scene/OptionsScene.h"
-#include "scene/TitleScene.h"
+#include "scene/game/GameScene.h"
+#include "scene/options/OptionsScene.h"
+#include "scene/select/MusicSelectScene.h"
+#include "scene/title/TitleScene.h"
 #include "settings/Settings.h"
 
 Looper::Looper(std::shared_ptr<replay::Playback> watch)

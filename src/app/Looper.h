@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AbstractScene.h"
-#include "app/IOnSceneChangedListener.h"
+#include "scene/AbstractScene.h"
+#include "scene/IOnSceneChangedListener.h"
 
 #include <deque>
 #include <memory>

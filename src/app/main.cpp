@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
-#include "app/PlayerSettings.h"
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
@@ -10,6 +9,7 @@
 #include "records/Records.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
+#include "settings/PlayerSettings.h"
 #include "settings/XdgFolders.h"
 
 #include <cstdio>

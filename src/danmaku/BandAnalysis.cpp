@@ -4,12 +4,11 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
+#include "analysis/BandTrigger.h"
+#include "analysis/SoundWave.h"
 #include "danmaku/Aim.h"
-#include "danmaku/BandTrigger.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
-#include "music/MusicManager.h"
-#include "music/SoundWave.h"
 #include "object/Object.h"
 
 float aimAngle(float fromX, float fromY, float toX, float toY)
@@ -19,9 +18,9 @@ float aimAngle(float fromX, float fromY, float toX, float toY)
     return static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx))) / kTwoPi;
 }
 
-bool DanmakuDataList::checkBand(int band, const Shot& shot, const MusicManager& music) const
+bool DanmakuDataList::checkBand(int band, const Shot& shot, const SoundWave& wave) const
 {
-    return bandtrigger::triggers(band, shot.threshold[band], *music.soundWave);
+    return bandtrigger::triggers(band, shot.threshold[band], wave);
 }
 
 float DanmakuDataList::angleToPlayer(const EnemyManager& enemy, const Player& player) const

@@ -1,4 +1,4 @@
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 
 #include "actor/Player.h"
 #include "danmaku/Shot.h"

@@ -7,7 +7,7 @@
 
 class CellList;
 class EnemyManager;
-class MusicManager;
+class SoundWave;
 class Player;
 class Shot;
 
@@ -24,7 +24,7 @@ class BulletManager : public Task
     using Task::update;
     // The danmaku step, once per play frame while the boss attacks: the boss's pattern fires, its bullets
     // move in grid, the band thresholds adapt. Clears the danmaku when a phase ends or the player is hit.
-    void update(EnemyManager& enemy, Player& player, MusicManager& music, CellList& grid);
+    void update(EnemyManager& enemy, Player& player, SoundWave& wave, CellList& grid);
     // The player's shots first, so the boss's bullets cover them.
     void draw() override;
 

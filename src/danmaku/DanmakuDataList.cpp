@@ -4,7 +4,7 @@
 
 DanmakuDataList::DanmakuDataList()
 {
-    using Member = void (DanmakuDataList::*)(Shot&, const MusicManager&, const EnemyManager&, const Player&);
+    using Member = void (DanmakuDataList::*)(Shot&, const SoundWave&, const EnemyManager&, const Player&);
     const auto add = [this](const char* name, Member member) {
         danmakuList.push_back(std::make_shared<DanmakuData>(name, std::bind_front(member, this)));
     };

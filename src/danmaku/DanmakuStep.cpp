@@ -5,13 +5,13 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
-#include "app/FatalError.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
+#include "platform/frame/FatalError.h"
 
-void BulletManager::update(EnemyManager& enemy, Player& player, MusicManager& music, CellList& grid)
+void BulletManager::update(EnemyManager& enemy, Player& player, SoundWave& wave, CellList& grid)
 {
     Shot& shot = *bossShot;
     const Boss& boss = *enemy.getBoss();
@@ -21,10 +21,10 @@ void BulletManager::update(EnemyManager& enemy, Player& player, MusicManager& mu
             !catalogue[static_cast<std::size_t>(boss.danmakuIndex)]->pattern)
             fatalError(("no danmaku pattern " + std::to_string(boss.danmakuIndex)).c_str(), __FILE__,
                        __LINE__);
-        catalogue[static_cast<std::size_t>(boss.danmakuIndex)]->pattern(shot, music, enemy, player);
+        catalogue[static_cast<std::size_t>(boss.danmakuIndex)]->pattern(shot, wave, enemy, player);
         for (const auto& bullet : shot.bullets)
             bullet->update(grid);
-        shot.updateThresholds(music);
+        shot.updateThresholds(wave);
         ++shot.count;
     }
     // The boss has just entered a new phase: the old pattern's bullets go and the new one starts afresh.

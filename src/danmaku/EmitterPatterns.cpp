@@ -6,13 +6,13 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
+#include "analysis/Band.h"
 #include "bullet/Bullet.h"
-#include "bullet/ObjectOrder.h"
 #include "danmaku/Aim.h"
-#include "danmaku/Band.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "danmaku/Volley.h"
+#include "object/ObjectOrder.h"
 #include "platform/system/System.h"
 #include "platform/video/Graphics.h"
 
@@ -57,7 +57,7 @@ float aimFrom(const Bullet& bullet, const Player& player)
 
 } // namespace
 
-void DanmakuDataList::fiveLaser(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::fiveLaser(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                 const Player& player)
 {
     const Boss& boss = *enemy.getBoss();
@@ -74,7 +74,7 @@ void DanmakuDataList::fiveLaser(Shot& shot, const MusicManager& music, const Ene
     }
     // A resting head answers its band with a still marker aimed at the player, erased after 32 updates.
     for (int j = 0; j < band::kCount; ++j) {
-        if (!checkBand(j, shot, music))
+        if (!checkBand(j, shot, wave))
             continue;
         const Bullet* head = firstStopped(shot, j);
         if (head == nullptr)
@@ -100,13 +100,13 @@ void DanmakuDataList::fiveLaser(Shot& shot, const MusicManager& music, const Ene
     }
 }
 
-void DanmakuDataList::explodeBullet(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::explodeBullet(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                     const Player& player)
 {
     const Boss& boss = *enemy.getBoss();
     // Each triggered band lobs a ball within a fifth of a turn of the player's direction.
     for (int j = 0; j < band::kCount; ++j) {
-        if (!checkBand(j, shot, music))
+        if (!checkBand(j, shot, wave))
             continue;
         const float aim = angleToPlayer(enemy, player);
         const float r = static_cast<float>(platform::GetRand(1000000)) / 1000000.0f;
@@ -130,7 +130,7 @@ void DanmakuDataList::explodeBullet(Shot& shot, const MusicManager& music, const
     }
 }
 
-void DanmakuDataList::twinSphere(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::twinSphere(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                  const Player& player)
 {
     const Boss& boss = *enemy.getBoss();
@@ -145,7 +145,7 @@ void DanmakuDataList::twinSphere(Shot& shot, const MusicManager& music, const En
     }
     // A resting sphere answers its bands with full rings aimed at the player, in its own colour.
     for (int j = 0; j < band::kCount; ++j) {
-        if (!checkBand(j, shot, music))
+        if (!checkBand(j, shot, wave))
             continue;
         const Bullet* sphere = firstStopped(shot, j == 0 ? kRightSphereTag : kLeftSphereTag);
         if (sphere == nullptr)

@@ -3,10 +3,9 @@
 #include <array>
 #include <cstddef>
 
+#include "analysis/BandTrigger.h"
+#include "analysis/SoundWave.h"
 #include "bullet/Bullet.h"
-#include "danmaku/BandTrigger.h"
-#include "music/MusicManager.h"
-#include "music/SoundWave.h"
 #include "object/Object.h"
 #include "platform/video/Graphics.h"
 #include "resource/ImageElement.h"
@@ -40,9 +39,9 @@ void Shot::reset()
     count = 0;
 }
 
-void Shot::updateThresholds(const MusicManager& music)
+void Shot::updateThresholds(SoundWave& wave)
 {
-    bandtrigger::rebuildStale(threshold, *music.soundWave);
+    bandtrigger::rebuildStale(threshold, wave);
     // A band counts once per step in which a bullet of it was fired (fired bullets have moved once).
     std::array<bool, band::kCount> fired{};
     for (const std::shared_ptr<Bullet>& bullet : bullets) {

@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "danmaku/Band.h"
+#include "analysis/Band.h"
 #include "object/Task.h"
 
 class Bullet;
-class MusicManager;
+class SoundWave;
 
 // A pool of bullets that patterns and volleys fire through, with the per-band trigger state of the boss's
 // danmaku. The pool is made once; firing takes the first dead bullet.
@@ -25,7 +25,7 @@ class Shot : public Task
     void reset();
     // Once per danmaku step, after the bullets moved: rebuilds stale thresholds from the song's captured
     // rises and adapts each band's threshold to how often it fired, keeping the bullet density in check.
-    void updateThresholds(const MusicManager& music);
+    void updateThresholds(SoundWave& wave);
     // Draws the live bullets in pool order with bilinear filtering, each in its own blend mode.
     void draw() override;
 

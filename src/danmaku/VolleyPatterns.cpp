@@ -4,7 +4,7 @@
 
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
-#include "danmaku/Band.h"
+#include "analysis/Band.h"
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "danmaku/Volley.h"
@@ -23,11 +23,11 @@ struct FanShape {
 
 // Runs the fan of each band that triggers this frame, in band order.
 void fireBandFans(const DanmakuDataList& list, const std::array<FanShape, band::kCount>& shapes, Shot& shot,
-                  const MusicManager& music, const EnemyManager& enemy, const Player& player)
+                  const SoundWave& wave, const EnemyManager& enemy, const Player& player)
 {
     const Boss& boss = *enemy.getBoss();
     for (int j = 0; j < band::kCount; ++j) {
-        if (!list.checkBand(j, shot, music))
+        if (!list.checkBand(j, shot, wave))
             continue;
         const FanShape& shape = shapes[j];
         fireFan(shot, shape.count, shape.width, list.angleToPlayer(enemy, player), boss.getX(), boss.getY(),
@@ -37,7 +37,7 @@ void fireBandFans(const DanmakuDataList& list, const std::array<FanShape, band::
 
 } // namespace
 
-void DanmakuDataList::debugTestDanmaku(Shot& shot, const MusicManager&, const EnemyManager& enemy,
+void DanmakuDataList::debugTestDanmaku(Shot& shot, const SoundWave&, const EnemyManager& enemy,
                                        const Player& player)
 {
     if (shot.count % 10 != 0)
@@ -48,15 +48,15 @@ void DanmakuDataList::debugTestDanmaku(Shot& shot, const MusicManager&, const En
 }
 
 // A ring of 31 per band. The width is one unit in the last place above 30/31 so the ring closes.
-void DanmakuDataList::circleBullet(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::circleBullet(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                    const Player& player)
 {
     constexpr FanShape ring{31, 0.96774197f, 5.0f, kSmallSheet};
-    fireBandFans(*this, {ring, ring, ring, ring, ring}, shot, music, enemy, player);
+    fireBandFans(*this, {ring, ring, ring, ring, ring}, shot, wave, enemy, player);
 }
 
 // Fans of seven with one bullet on the aim; higher bands fire wider and slower.
-void DanmakuDataList::halfCircleBulletTypeO(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::halfCircleBulletTypeO(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                             const Player& player)
 {
     fireBandFans(*this,
@@ -65,11 +65,11 @@ void DanmakuDataList::halfCircleBulletTypeO(Shot& shot, const MusicManager& musi
                    {7, 0.3f, 5.0f, kSmallSheet},
                    {7, 0.4f, 4.5f, kSmallSheet},
                    {7, 0.5f, 4.0f, kSmallSheet}}},
-                 shot, music, enemy, player);
+                 shot, wave, enemy, player);
 }
 
 // Half-circle fans; the even counts of bands 0 to 3 leave the aim itself free, band 4's three do not.
-void DanmakuDataList::halfCircleBulletTypeEO(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::halfCircleBulletTypeEO(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                              const Player& player)
 {
     fireBandFans(*this,
@@ -78,17 +78,17 @@ void DanmakuDataList::halfCircleBulletTypeEO(Shot& shot, const MusicManager& mus
                    {8, 0.5f, 3.5f, kSmallSheet},
                    {4, 0.5f, 3.0f, kLargeSheet},
                    {3, 0.5f, 2.5f, kLargeSheet}}},
-                 shot, music, enemy, player);
+                 shot, wave, enemy, player);
 }
 
 // Five bullets per band, each at its own random angle within a quarter turn of the aim.
-void DanmakuDataList::splashBullet(Shot& shot, const MusicManager& music, const EnemyManager& enemy,
+void DanmakuDataList::splashBullet(Shot& shot, const SoundWave& wave, const EnemyManager& enemy,
                                    const Player& player)
 {
     constexpr std::array<float, band::kCount> speeds{6.0f, 5.0f, 4.0f, 3.0f, 2.0f};
     const Boss& boss = *enemy.getBoss();
     for (int j = 0; j < band::kCount; ++j) {
-        if (!checkBand(j, shot, music))
+        if (!checkBand(j, shot, wave))
             continue;
         const float aim = angleToPlayer(enemy, player);
         for (int i = 0; i < 5; ++i) {

@@ -1,7 +1,7 @@
 #include "effect/BackGroundManager.h"
 
-#include "bullet/ObjectOrder.h"
 #include "effect/BackGroundObject.h"
+#include "object/ObjectOrder.h"
 #include "platform/movie/Movie.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"

@@ -6,11 +6,12 @@
 
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
+#include "actor/JudgeBossDeath.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
-#include "bullet/ObjectOrder.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
+#include "object/ObjectOrder.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
@@ -100,13 +101,13 @@ void EffectManager::spawnMagicCircle(const std::shared_ptr<Boss>& boss)
     turn.setJudgeNone();
     turn.setOrderRota();
     ObjectOrder& fade = appendOrder(*effect);
-    fade.setJudgeBossDeath(boss);
+    setJudgeBossDeath(fade, boss);
     fade.setOrderTransparency(30, effect);
     ObjectOrder& swell = appendOrder(*effect);
-    swell.setJudgeBossDeath(boss);
+    setJudgeBossDeath(swell, boss);
     swell.setOrderPhyExRate(1.0, 1.5);
     ObjectOrder& erase = appendOrder(*effect);
-    erase.setJudgeBossDeath(boss);
+    setJudgeBossDeath(erase, boss);
     erase.setOrderErase(30);
 }
 

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "danmaku/BandTrigger.h"
-#include "music/SoundWave.h"
+#include "analysis/BandTrigger.h"
+#include "analysis/SoundWave.h"
 #include "platform/audio/Sound.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "danmaku/Band.h"
+#include "analysis/Band.h"
 #include "library/SongFacts.h"
 #include "platform/audio/AudioBuffer.h"
 

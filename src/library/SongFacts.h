@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "danmaku/Band.h"
+#include "analysis/Band.h"
 
 // Per band, lowest first: how many play frames of each step of a song's length the band fired on (see
 // BandFirings); all empty when not known.

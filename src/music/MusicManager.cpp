@@ -1,26 +1,23 @@
 #include "music/MusicManager.h"
 
-#include "actor/Boss.h"
-#include "actor/EnemyManager.h"
-#include "music/NewMusic.h"
-#include "music/SoundWave.h"
+#include "analysis/SoundWave.h"
 #include "platform/audio/Sound.h"
 
-MusicManager::MusicManager(int musicNumber) : playCount(0), musicNumber(musicNumber)
+MusicManager::MusicManager(int musicNumber, int soundHandle, int softSoundHandle)
+    : playCount(0), musicNumber(musicNumber), soundHandle_(soundHandle)
 {
-    NewMusic::getInstance().loadMusic(musicNumber);
-    soundWave = std::make_shared<SoundWave>();
+    soundWave = std::make_shared<SoundWave>(soundHandle, softSoundHandle);
 }
 
 MusicManager::~MusicManager() = default;
 
-bool MusicManager::update(const EnemyManager& enemy, long long songPosition)
+bool MusicManager::update(bool bossAttacking, long long songPosition)
 {
-    if (!enemy.getBoss()->isAttacking())
+    if (!bossAttacking)
         return true;
     // The song starts once, on the first attack frame, and loops from then on through every phase.
     if (playCount == 0) {
-        platform::PlaySoundMem(NewMusic::getInstance().soundHandle, platform::DX_PLAYTYPE_LOOP, true);
+        platform::PlaySoundMem(soundHandle_, platform::DX_PLAYTYPE_LOOP, true);
         ++playCount;
     }
     soundWave->analyseAt(songPosition);

@@ -4,26 +4,30 @@
 
 #include "object/Task.h"
 
-class EnemyManager;
 class SoundWave;
 
-// The play's music task: loads the chosen song, starts it looping on the boss's first attack frame and
-// runs the spectrum analysis on every frame in which the boss attacks.
+// The play's music task: starts the loaded song looping on the boss's first attack frame and runs the
+// spectrum analysis on every frame in which the boss attacks.
 class MusicManager : public Task
 {
   public:
-    // Loads song musicNumber of the song library; the song stays silent until the boss attacks.
-    explicit MusicManager(int musicNumber);
+    // For song musicNumber of the song library, loaded on soundHandle (its sound) and softSoundHandle (its
+    // samples); the song stays silent until the boss attacks.
+    MusicManager(int musicNumber, int soundHandle, int softSoundHandle);
     ~MusicManager() override;
 
     using Task::update;
-    // One play frame, analysing the song at songPosition (its play position in samples, read before the
-    // frame began: the song only starts from its top within the frame); always true.
-    bool update(const EnemyManager& enemy, long long songPosition);
+    // One play frame in which the boss attacks or not, analysing the song at songPosition (its play position
+    // in samples, read before the frame began: the song only starts from its top within the frame); always
+    // true.
+    bool update(bool bossAttacking, long long songPosition);
     // Forwards to the analysis, which draws nothing.
     void draw() override;
 
     int playCount;
     int musicNumber;
     std::shared_ptr<SoundWave> soundWave;
+
+  private:
+    int soundHandle_;
 };

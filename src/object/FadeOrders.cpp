@@ -1,4 +1,4 @@
-#include "bullet/FadeOrders.h"
+#include "object/FadeOrders.h"
 
 #include "object/Object.h"
 

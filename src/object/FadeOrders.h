@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "bullet/ObjectOrderTask.h"
+#include "object/ObjectOrderTask.h"
 
 // Lowers the blend parameter by step per run from base; finishes after frames runs without forcing 0.
 class OrderTransparency : public ObjectOrderTask

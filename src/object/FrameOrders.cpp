@@ -1,4 +1,4 @@
-#include "bullet/FrameOrders.h"
+#include "object/FrameOrders.h"
 
 #include "object/Object.h"
 

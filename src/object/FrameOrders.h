@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "bullet/ObjectOrderTask.h"
+#include "object/ObjectOrderTask.h"
 
 // Sets the draw angle to (counter mod 1000) / 1000 turns on every third run; never finishes.
 class OrderRota : public ObjectOrderTask

@@ -2,9 +2,7 @@
 
 #include <memory>
 
-#include "bullet/ObjectOrderTask.h"
-
-class Boss;
+#include "object/ObjectOrderTask.h"
 
 // Lets its order act on every update.
 class JudgeNone : public ObjectOrderTask
@@ -22,15 +20,4 @@ class JudgeAfterTime : public ObjectOrderTask
 
     int limit;
     int counter = -1;
-};
-
-// Holds its order back until the boss is attacking with no hit points left; then lets it act for good.
-class JudgeBossDeath : public ObjectOrderTask
-{
-  public:
-    explicit JudgeBossDeath(std::shared_ptr<Boss> boss);
-    bool run(const std::shared_ptr<Object>& object) override;
-
-    bool fired = false;
-    std::shared_ptr<Boss> boss;
 };

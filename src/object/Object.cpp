@@ -1,7 +1,7 @@
 #include "object/Object.h"
 
-#include "bullet/ObjectOrder.h"
-#include "bullet/ObjectOrderTask.h"
+#include "object/ObjectOrder.h"
+#include "object/ObjectOrderTask.h"
 
 Object::Object() = default;
 

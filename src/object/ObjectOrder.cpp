@@ -1,11 +1,11 @@
-#include "bullet/ObjectOrder.h"
+#include "object/ObjectOrder.h"
 
-#include "bullet/FadeOrders.h"
-#include "bullet/FrameOrders.h"
-#include "bullet/Judges.h"
-#include "bullet/OrderStorage.h"
-#include "bullet/PhyOrders.h"
+#include "object/FadeOrders.h"
+#include "object/FrameOrders.h"
+#include "object/Judges.h"
 #include "object/Object.h"
+#include "object/OrderStorage.h"
+#include "object/PhyOrders.h"
 
 namespace
 {
@@ -32,11 +32,6 @@ void ObjectOrder::setJudgeNone()
 void ObjectOrder::setJudgeAfterTime(int frames)
 {
     judge = orderstorage::make<JudgeAfterTime>(frames);
-}
-
-void ObjectOrder::setJudgeBossDeath(const std::shared_ptr<Boss>& boss)
-{
-    judge = orderstorage::make<JudgeBossDeath>(boss);
 }
 
 void ObjectOrder::setOrderRota()

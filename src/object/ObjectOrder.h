@@ -2,13 +2,13 @@
 
 #include <memory>
 
-class Boss;
 class Object;
 class ObjectOrderTask;
 
 // One scheduled instruction of an object: a judge that decides when, and an order that acts and says when
-// it has finished. Attach by appending an empty entry, then calling one judge setter and one order setter.
-// Each setter replaces (and releases) what its slot held.
+// it has finished. Attach by appending an empty entry, then calling one judge setter (one of these, or
+// setJudgeBossDeath beside the boss) and one order setter. Each setter replaces (and releases) what its
+// slot held.
 class ObjectOrder
 {
   public:
@@ -16,8 +16,6 @@ class ObjectOrder
     void setJudgeNone();
     // False on the first frames + 1 runs, true from then on.
     void setJudgeAfterTime(int frames);
-    // True from the first run that sees the boss attacking with no hit points left.
-    void setJudgeBossDeath(const std::shared_ptr<Boss>& boss);
 
     // Turns the object once per 1000 updates, in steps made every third update; never finishes.
     void setOrderRota();

@@ -1,4 +1,4 @@
-#include "bullet/OrderStorage.h"
+#include "object/OrderStorage.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "bullet/PhyOrders.h"
+#include "object/PhyOrders.h"
 
 #include "object/Object.h"
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "bullet/ObjectOrderTask.h"
+#include "object/ObjectOrderTask.h"
 
 // Moves the object on a uniformly decelerating path: at run t, position = start - (velocity t - accel t^2 /
 // 2), in single precision; finishes after frames runs.

@@ -1,4 +1,4 @@
-#include "scene/Board.h"
+#include "play/Board.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "object/Collision.h"
+#include "play/Collision.h"
 
 #include <memory>
 #include <vector>
@@ -7,7 +7,7 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/PlayType.h"

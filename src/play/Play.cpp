@@ -8,18 +8,18 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "effect/CutIn.h"
 #include "effect/EffectManager.h"
 #include "music/MusicManager.h"
 #include "music/NewMusic.h"
-#include "object/Collision.h"
 #include "platform/audio/Sound.h"
+#include "play/Board.h"
+#include "play/Collision.h"
+#include "play/Result.h"
 #include "resource/Pad.h"
 #include "resource/Sound.h"
-#include "scene/Board.h"
-#include "scene/Result.h"
 
 namespace
 {
@@ -74,7 +74,9 @@ bool Play::load(int step)
     case kMusicLoadStep:
         if (!NewMusic::getInstance().prepareMusic(musicNum))
             return false;
-        musicManager = std::make_shared<MusicManager>(musicNum);
+        NewMusic::getInstance().loadMusic(musicNum);
+        musicManager = std::make_shared<MusicManager>(musicNum, NewMusic::getInstance().soundHandle,
+                                                      NewMusic::getInstance().softSoundHandle);
         break;
     case 4:
         collision = std::make_shared<Collision>();
@@ -107,14 +109,14 @@ void Play::loadAll()
 
 bool Play::frame(const PlayInput& input)
 {
-    player->update(*collision, input.pad);
-    enemyManager->getBoss()->update(*collision);
+    player->update(collision->enemyGrid, input.pad);
+    enemyManager->getBoss()->update(collision->shotGrid);
     fire(input.pad);
     for (auto& shot : bulletManager->playerShot->bullets)
         shot->update(collision->shotGrid);
     ++bulletManager->playerShot->count;
-    bulletManager->update(*enemyManager, *player, *musicManager, collision->enemyGrid);
-    musicManager->update(*enemyManager, input.songPosition);
+    bulletManager->update(*enemyManager, *player, *musicManager->soundWave, collision->enemyGrid);
+    musicManager->update(enemyManager->getBoss()->isAttacking(), input.songPosition);
 
     if (Mover* hit = player->findHit(collision->enemyGrid))
         collision->hitPlayer(*bulletManager, *player, hit);

@@ -2,8 +2,9 @@
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
+#include "analysis/SoundWave.h"
 #include "bullet/Bullet.h"
-#include "bullet/BulletManager.h"
+#include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
 #include "effect/CutIn.h"
 #include "effect/CutInMagicLine.h"
@@ -12,12 +13,11 @@
 #include "effect/Effect.h"
 #include "effect/EffectManager.h"
 #include "music/MusicManager.h"
-#include "music/SoundWave.h"
 #include "platform/system/System.h"
+#include "play/Board.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
-#include "scene/Board.h"
-#include "scene/Result.h"
+#include "play/Result.h"
 
 namespace
 {

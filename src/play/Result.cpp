@@ -1,4 +1,4 @@
-#include "scene/Result.h"
+#include "play/Result.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
-#include "scene/PanelLook.h"
+#include "ui/PanelLook.h"
 
 namespace
 {

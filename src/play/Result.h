@@ -1,7 +1,8 @@
 #pragma once
 
 #include "object/Task.h"
-#include "records/RecordStore.h"
+#include "play/PlayMark.h"
+#include "storage/StoreFault.h"
 
 class EnemyManager;
 class Player;

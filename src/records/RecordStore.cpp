@@ -95,17 +95,7 @@ StoreFault faultOf(int code)
     }
 }
 
-int rank(const PlayMark& mark)
-{
-    return mark.level * 3 + (mark.perfect ? 2 : mark.congratulations ? 1 : 0);
-}
-
 } // namespace
-
-bool PlayMark::beats(const PlayMark& other) const
-{
-    return rank(*this) > rank(other);
-}
 
 std::filesystem::path RecordStore::defaultPath()
 {

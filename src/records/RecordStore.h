@@ -9,33 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "play/PlayMark.h"
 #include "replay/Replay.h"
+#include "storage/StoreFault.h"
 
 struct sqlite3;
-
-// How far a play of a song went.
-struct PlayMark {
-    // The boss phase reached (the result panel's "Lv").
-    int level = 0;
-    // Every phase won without losing a life, or every phase won.
-    bool perfect = false;
-    bool congratulations = false;
-
-    // PERFECT above CONGRATULATIONS above the level alone.
-    bool beats(const PlayMark& other) const;
-};
-
-// Why the store did not keep a play, for the player: what they can do about it differs.
-enum class StoreFault {
-    none,
-    // No store this run: its file or folder could not be opened or made.
-    unavailable,
-    // Another program (a second game) held the file past the busy wait.
-    busy,
-    readOnly,
-    full,
-    other,
-};
 
 // What is kept for one song.
 struct SongRecord {

@@ -1,3 +1,3 @@
-#include "app/AbstractScene.h"
+#include "scene/AbstractScene.h"
 
 AbstractScene::AbstractScene(IOnSceneChangedListener* listener) : listener(listener) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/IOnSceneChangedListener.h"
+#include "scene/IOnSceneChangedListener.h"
 
 // Base of the scenes on the scene stack; only the scene on top runs.
 class AbstractScene

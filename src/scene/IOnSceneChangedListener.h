@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Parameter.h"
-#include "app/SceneId.h"
+#include "scene/Parameter.h"
+#include "scene/SceneId.h"
 
 // Receives a scene's request to change the scene stack.
 class IOnSceneChangedListener

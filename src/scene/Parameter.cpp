@@ -1,4 +1,4 @@
-#include "app/Parameter.h"
+#include "scene/Parameter.h"
 
 void Parameter::set(const std::string& key, int value)
 {

@@ -1,4 +1,4 @@
-#include "app/PlayerSettings.h"
+#include "settings/PlayerSettings.h"
 
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"

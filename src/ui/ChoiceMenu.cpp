@@ -1,9 +1,9 @@
-#include "scene/ChoiceMenu.h"
+#include "ui/ChoiceMenu.h"
 
 #include "platform/text/Text.h"
 #include "resource/Font.h"
 #include "resource/Pad.h"
-#include "scene/PanelLook.h"
+#include "ui/PanelLook.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "scene/MenuKeys.h"
+#include "ui/MenuKeys.h"
 
 #include "resource/Pad.h"
 

@@ -1,4 +1,4 @@
-#include "scene/PanelLook.h"
+#include "ui/PanelLook.h"
 
 #include "platform/system/System.h"
 #include "platform/text/Text.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Canvas.h"
-#include "danmaku/BandColour.h"
+#include "analysis/BandColour.h"
 
 #include <array>
 

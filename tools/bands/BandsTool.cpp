@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "danmaku/BandColour.h"
+#include "analysis/BandColour.h"
 #include "library/BandFirings.h"
 #include "platform/audio/AudioBuffer.h"
 

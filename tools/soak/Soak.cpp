@@ -22,12 +22,12 @@
 #include "actor/EnemyManager.h"
 #include "actor/Player.h"
 #include "app/Looper.h"
-#include "object/Collision.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "platform/video/Graphics.h"
+#include "play/Collision.h"
 #include "play/Play.h"
-#include "scene/GameScene.h"
+#include "scene/game/GameScene.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "app/FatalError.h"
+#include "platform/frame/FatalError.h"
 
 #include "platform/frame/DebugLog.h"
 #include "platform/frame/Frame.h"

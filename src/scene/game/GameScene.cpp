@@ -1,6 +1,5 @@
-#include "scene/GameScene.h"
+#include "scene/game/GameScene.h"
 
-#include "app/Parameter.h"
 #include "effect/BackGroundManager.h"
 #include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
@@ -10,13 +9,15 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
+#include "play/ReplayMark.h"
+#include "play/Result.h"
 #include "records/Records.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "resource/Font.h"
 #include "resource/Pad.h"
-#include "scene/PanelLook.h"
-#include "scene/Result.h"
+#include "scene/Parameter.h"
+#include "ui/PanelLook.h"
 
 #include <string_view>
 
@@ -25,11 +26,6 @@ namespace
 
 constexpr std::string_view kLoadingText = "- NOW LORDING -";
 constexpr std::string_view kPercentFormat = "%d％";
-// The mark of a watched replay, spaced as the board's labels are, and the fast speed under it, both
-// centred on the board's column.
-constexpr std::string_view kReplayMark = "R E P L A Y";
-constexpr std::string_view kFastMark = "× 4";
-constexpr int kMarkCentreX = 1230;
 // The pause menu's choices, in the order shown.
 enum PauseChoice : int { kResume, kRetry, kToWheel, kToTitle };
 // The result panel's keys besides decide, under its prompt.
@@ -268,7 +264,7 @@ void GameScene::draw()
         break;
     }
     if (playback)
-        drawReplayMark();
+        drawReplayMark(state == 2 && Pad::getInstance().get(PadButton::c) > 0);
 }
 
 void GameScene::keepDrawSettings()
@@ -288,21 +284,6 @@ void GameScene::drawLoading()
     int percentWidth =
         platform::GetDrawStringWidthToHandle(kPercentFormat, static_cast<int>(kPercentFormat.size()), font);
     platform::DrawFormatStringToHandle(640 - percentWidth / 2, 500, white, font, "%d％", loadStep * 10);
-}
-
-void GameScene::drawReplayMark()
-{
-    const auto& faces = Font::getInstance().faceHandles;
-    const int font = faces.empty() ? -1 : faces.front();
-    const unsigned int yellow = platform::GetColor(255, 255, 0);
-    auto centred = [&](std::string_view text, int y) {
-        const int width =
-            platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
-        platform::DrawStringToHandle(kMarkCentreX - width / 2, y, text, yellow, font, 0, false);
-    };
-    centred(kReplayMark, 24);
-    if (state == 2 && Pad::getInstance().get(PadButton::c) > 0)
-        centred(kFastMark, 46);
 }
 
 void GameScene::drawSongName(int y) const

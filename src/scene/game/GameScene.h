@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AbstractScene.h"
-#include "scene/ChoiceMenu.h"
+#include "scene/AbstractScene.h"
+#include "ui/ChoiceMenu.h"
 
 #include <memory>
 
@@ -58,7 +58,6 @@ class GameScene : public AbstractScene
     // again beneath this scene.
     void backToWheel();
     void runWatchedFrames();
-    void drawReplayMark();
     void saveReplay(bool finished);
     void pause();
     void updatePause();

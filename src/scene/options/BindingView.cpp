@@ -1,10 +1,10 @@
-#include "scene/BindingView.h"
+#include "scene/options/BindingView.h"
 
 #include "platform/input/Input.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
-#include "scene/MenuKeys.h"
-#include "scene/OptionsPanel.h"
+#include "scene/options/OptionsPanel.h"
+#include "ui/MenuKeys.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "scene/CalibrationView.h"
+#include "scene/options/CalibrationView.h"
 
 #include "platform/audio/Sound.h"
 #include "platform/system/System.h"
@@ -7,10 +7,10 @@
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
-#include "scene/MenuKeys.h"
-#include "scene/OptionRows.h"
-#include "scene/OptionsPanel.h"
-#include "scene/PanelLook.h"
+#include "scene/options/OptionRows.h"
+#include "scene/options/OptionsPanel.h"
+#include "ui/MenuKeys.h"
+#include "ui/PanelLook.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/OptionsSubScreen.h"
+#include "scene/options/OptionsSubScreen.h"
 
 // A steady beat to set the audio offset by: each beat a click is heard and the circle flashes, the flash
 // following the click's heard position, which holds the player's offset as the play's does. Left and Right

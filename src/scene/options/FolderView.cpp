@@ -1,11 +1,11 @@
-#include "scene/FolderView.h"
+#include "scene/options/FolderView.h"
 
 #include "platform/input/Input.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
-#include "scene/MenuKeys.h"
-#include "scene/OptionsPanel.h"
+#include "scene/options/OptionsPanel.h"
 #include "settings/XdgFolders.h"
+#include "ui/MenuKeys.h"
 
 #include <algorithm>
 #include <filesystem>

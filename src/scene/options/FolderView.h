@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/OptionsSubScreen.h"
+#include "scene/options/OptionsSubScreen.h"
 
 #include <string>
 #include <string_view>

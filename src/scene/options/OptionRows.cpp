@@ -1,4 +1,4 @@
-#include "scene/OptionRows.h"
+#include "scene/options/OptionRows.h"
 
 #include <algorithm>
 #include <array>

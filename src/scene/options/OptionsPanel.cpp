@@ -1,10 +1,10 @@
-#include "scene/OptionsPanel.h"
+#include "scene/options/OptionsPanel.h"
 
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
-#include "scene/PanelLook.h"
+#include "ui/PanelLook.h"
 
 #include <algorithm>
 

@@ -1,15 +1,15 @@
-#include "scene/OptionsScene.h"
+#include "scene/options/OptionsScene.h"
 
-#include "app/PlayerSettings.h"
 #include "library/SongFolders.h"
 #include "music/NewMusic.h"
 #include "resource/Pad.h"
-#include "scene/BindingView.h"
-#include "scene/CalibrationView.h"
-#include "scene/FolderView.h"
-#include "scene/MenuKeys.h"
-#include "scene/OptionRows.h"
-#include "scene/OptionsPanel.h"
+#include "scene/options/BindingView.h"
+#include "scene/options/CalibrationView.h"
+#include "scene/options/FolderView.h"
+#include "scene/options/OptionRows.h"
+#include "scene/options/OptionsPanel.h"
+#include "settings/PlayerSettings.h"
+#include "ui/MenuKeys.h"
 
 namespace
 {

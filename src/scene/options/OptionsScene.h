@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AbstractScene.h"
-#include "scene/Notice.h"
-#include "scene/OptionsSubScreen.h"
+#include "scene/AbstractScene.h"
+#include "scene/options/OptionsSubScreen.h"
 #include "settings/Settings.h"
+#include "ui/Notice.h"
 
 #include <memory>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scene/Notice.h"
 #include "settings/Settings.h"
+#include "ui/Notice.h"
 
 // A screen opened from a row of the options list, drawn in the list's panel in its place. It edits the
 // settings it is handed; the options scene puts them in force.

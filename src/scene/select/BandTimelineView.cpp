@@ -1,10 +1,10 @@
-#include "scene/BandTimelineView.h"
+#include "scene/select/BandTimelineView.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
-#include "danmaku/BandColour.h"
+#include "analysis/BandColour.h"
 #include "platform/system/System.h"
 #include "platform/video/Graphics.h"
 

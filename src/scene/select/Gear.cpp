@@ -1,4 +1,4 @@
-#include "scene/Gear.h"
+#include "scene/select/Gear.h"
 
 Gear::Gear(int x, int y)
 {

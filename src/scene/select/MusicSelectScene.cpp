@@ -1,9 +1,8 @@
-#include "scene/MusicSelectScene.h"
+#include "scene/select/MusicSelectScene.h"
 
-#include "app/Parameter.h"
-#include "bullet/ObjectOrder.h"
 #include "library/SongAnalysis.h"
 #include "music/NewMusic.h"
+#include "object/ObjectOrder.h"
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
 #include "platform/system/System.h"
@@ -13,7 +12,8 @@
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "resource/Pad.h"
-#include "scene/BandTimelineView.h"
+#include "scene/Parameter.h"
+#include "scene/select/BandTimelineView.h"
 
 #include <algorithm>
 #include <filesystem>

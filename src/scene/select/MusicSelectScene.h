@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AbstractScene.h"
-#include "scene/Gear.h"
-#include "scene/SelectPoint.h"
+#include "scene/AbstractScene.h"
+#include "scene/select/Gear.h"
+#include "scene/select/SelectPoint.h"
 
 #include <deque>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "scene/SelectPoint.h"
+#include "scene/select/SelectPoint.h"
 
 #include "music/NewMusic.h"
 #include "object/Object.h"

@@ -1,4 +1,4 @@
-#include "scene/TitleScene.h"
+#include "scene/title/TitleScene.h"
 
 #include "platform/system/System.h"
 #include "platform/text/Text.h"

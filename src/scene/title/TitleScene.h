@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AbstractScene.h"
-#include "scene/ChoiceMenu.h"
+#include "scene/AbstractScene.h"
+#include "ui/ChoiceMenu.h"
 
 #include <memory>
 
