@@ -19,6 +19,7 @@
 #include "actor/BossDataList.h"
 #include "app/Looper.h"
 #include "danmaku/DanmakuDataList.h"
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
@@ -93,8 +94,8 @@ void measureSongLoading(Looper& looper)
     }
     std::printf("startup_bench figure=song_loading song_frames=%lld loading_frames=%d frames_at_song_step=%d "
                 "longest_frame_ms=%.1f wall_ms=%.1f cpu_ms=%.1f\n",
-                platform::GetSoftSoundSampleNum(NewMusic::getInstance().softSoundHandle), frames, heldFrames,
-                longestMs, loading.wallMs(), loading.cpuMs());
+                platform::GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle), frames,
+                heldFrames, longestMs, loading.wallMs(), loading.cpuMs());
 }
 
 void startUp(benchmark::State& state)

@@ -42,6 +42,7 @@
 #include "effect/CutInObject.h"
 #include "effect/Effect.h"
 #include "effect/EffectManager.h"
+#include "music/LoadedSong.h"
 #include "music/MusicManager.h"
 #include "music/NewMusic.h"
 #include "object/ObjectOrder.h"
@@ -360,7 +361,7 @@ void fullLoadPlay(benchmark::State& state)
         std::printf("stress_bench figure=loading_frame_max wall_ms=%.1f cpu_ms=%.1f song_frames=%lld "
                     "warm_up_frames=%d\n",
                     loadingFrameMax.wallMs, loadingFrameMax.cpuMs,
-                    platform::GetSoftSoundSampleNum(NewMusic::getInstance().softSoundHandle), warmUp);
+                    platform::GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle), warmUp);
 
         FullLoad load(*game);
         LoadCount onScreen;

@@ -30,6 +30,7 @@
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "effect/CutIn.h"
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
@@ -171,10 +172,7 @@ class EndToEnd : public ::testing::Test
     void restart(const std::string& script)
     {
         looper.reset();
-        NewMusic& music = NewMusic::getInstance();
-        platform::StopSoundMem(music.soundHandle);
-        platform::DeleteSoftSound(music.softSoundHandle);
-        platform::DeleteGraph(music.soundHandle, false);
+        LoadedSong::getInstance().release();
         ASSERT_TRUE(platform::RestartInputScript(script));
         platform::SRand(seed);
         looper = std::make_unique<Looper>();
@@ -337,7 +335,7 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
 {
     start("5 Z\n20 Z");
     winPhasesBefore(3);
-    const int song = NewMusic::getInstance().soundHandle;
+    const int song = LoadedSong::getInstance().soundHandle;
     EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song plays from the first attack";
     hitPlayer(1);
     std::vector<DrawCall> calls;
@@ -428,7 +426,7 @@ TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
     restart("5 Z\n20 Z\n22-100000 Z\n260-300 LEFT\n330-420 UP LSHIFT\n450-490 RIGHT DOWN\n500 ESC\n510 DOWN\n"
             "512-513 DOWN\n515 DOWN\n520 UP\n560 ESC\n581-661 LEFT\n");
     // Made anew by the play's loading.
-    const auto song = [] { return NewMusic::getInstance().soundHandle; };
+    const auto song = [] { return LoadedSong::getInstance().soundHandle; };
     std::vector<std::uint64_t> paused;
     long long pausedAt = -1;
     while (frameNumber < kFrames + kShift) {

@@ -18,6 +18,7 @@
 #include "danmaku/Shot.h"
 #include "effect/Effect.h"
 #include "effect/EffectManager.h"
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
@@ -296,8 +297,8 @@ TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesThe
 
     // Z, held since play, is let go and pressed anew: the press confirms and the next update releases the
     // song and asks for the title.
-    const int song = NewMusic::getInstance().soundHandle;
-    const int softSound = NewMusic::getInstance().softSoundHandle;
+    const int song = LoadedSong::getInstance().soundHandle;
+    const int softSound = LoadedSong::getInstance().softSoundHandle;
     ASSERT_EQ(platform::CheckSoundMem(song), 1) << "the song plays on under the result";
     ASSERT_TRUE(platform::RestartInputScript("2 Z"));
     update();
@@ -356,7 +357,7 @@ TEST_F(GameSceneTest, AWatchedReplayShowsTheMarkTakesOnlyItsInputsAndRunsFourFra
         input.songPosition = 735ll * frame;
         made.inputs.push_back(input);
     }
-    replay::releasePlayedSong();
+    LoadedSong::getInstance().release();
 
     Parameter parameter;
     parameter.set("MusicNum", 0);

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "library/SongAnalysis.h"
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioStream.h"
@@ -211,8 +212,8 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
         SCOPED_TRACE(song.what);
         testsupport::Watchdog watchdog("loading " + song.what, kStepLimit);
         library->loadMusic(data->number);
-        const int soft = library->softSoundHandle;
-        const int sound = library->soundHandle;
+        const int soft = LoadedSong::getInstance().softSoundHandle;
+        const int sound = LoadedSong::getInstance().soundHandle;
         if (song.decodes == Decodes::no || (song.decodes == Decodes::either && soft == -1)) {
             // Silent play: every call on the two handles fails and touches nothing.
             EXPECT_EQ(soft, -1);
@@ -274,8 +275,8 @@ TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
             audition(*data, song);
             testsupport::Watchdog watchdog("loading " + song.what, kStepLimit);
             library->loadMusic(data->number);
-            DeleteSoftSound(library->softSoundHandle);
-            DeleteGraph(library->soundHandle);
+            DeleteSoftSound(LoadedSong::getInstance().softSoundHandle);
+            DeleteGraph(LoadedSong::getInstance().soundHandle);
         }
         StopMusic();
     }

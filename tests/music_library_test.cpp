@@ -4,6 +4,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/DebugLog.h"
@@ -85,11 +86,11 @@ TEST_F(SongLibrary, EachSongLoadsAndAuditionsTheFileItWasListedFrom)
     std::multiset<long long> loaded;
     for (int number = 0; number < library->songCount; ++number) {
         library->loadMusic(number);
-        ASSERT_NE(library->softSoundHandle, -1) << library->getMusicData(number)->name;
-        EXPECT_EQ(GetCurrentPositionSoundMem(library->soundHandle), 0);
-        loaded.insert(GetSoftSoundSampleNum(library->softSoundHandle));
-        DeleteSoftSound(library->softSoundHandle);
-        DeleteSoundMem(library->soundHandle);
+        ASSERT_NE(LoadedSong::getInstance().softSoundHandle, -1) << library->getMusicData(number)->name;
+        EXPECT_EQ(GetCurrentPositionSoundMem(LoadedSong::getInstance().soundHandle), 0);
+        loaded.insert(GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle));
+        DeleteSoftSound(LoadedSong::getInstance().softSoundHandle);
+        DeleteSoundMem(LoadedSong::getInstance().soundHandle);
 
         library->getMusicData(number)->playPreview();
         EXPECT_EQ(CheckMusic(), 1) << library->getMusicData(number)->name;
@@ -159,12 +160,12 @@ TEST_F(SongLibrary, UndecodableSongGivesInvalidHandlesAndOutOfRangeNumbersThrow)
     std::unique_ptr<ScannedLibrary> library;
     scanLog(library);
     ASSERT_EQ(library->songCount, 1);
-    EXPECT_EQ(library->softSoundHandle, 0);
-    EXPECT_EQ(library->soundHandle, 0);
+    EXPECT_EQ(LoadedSong::getInstance().softSoundHandle, 0);
+    EXPECT_EQ(LoadedSong::getInstance().soundHandle, 0);
     fixtures::WorkingDirectory inside(folder.path());
     library->loadMusic(0);
-    EXPECT_EQ(library->softSoundHandle, -1);
-    EXPECT_EQ(library->soundHandle, -1);
+    EXPECT_EQ(LoadedSong::getInstance().softSoundHandle, -1);
+    EXPECT_EQ(LoadedSong::getInstance().soundHandle, -1);
     library->getMusicData(0)->playPreview();
     EXPECT_EQ(CheckMusic(), 0);
     EXPECT_THROW(library->getMusicData(-1), std::out_of_range);
@@ -185,19 +186,19 @@ TEST_F(SongLibrary, APreparedSongDecodesAheadAndLoadMusicTakesItOver)
     // The handles are left alone while the decode runs, and asking again does not start another.
     while (!library->prepareMusic(longSong)) {
     }
-    EXPECT_EQ(library->softSoundHandle, 0);
+    EXPECT_EQ(LoadedSong::getInstance().softSoundHandle, 0);
     library->loadMusic(longSong);
-    ASSERT_NE(library->softSoundHandle, -1);
-    EXPECT_EQ(GetSoftSoundSampleNum(library->softSoundHandle), 441000);
-    EXPECT_EQ(CheckHandleASyncLoad(library->softSoundHandle), 0);
-    EXPECT_EQ(GetCurrentPositionSoundMem(library->soundHandle), 0);
+    ASSERT_NE(LoadedSong::getInstance().softSoundHandle, -1);
+    EXPECT_EQ(GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle), 441000);
+    EXPECT_EQ(CheckHandleASyncLoad(LoadedSong::getInstance().softSoundHandle), 0);
+    EXPECT_EQ(GetCurrentPositionSoundMem(LoadedSong::getInstance().soundHandle), 0);
 
     // Taken over at once after starting it: loadMusic waits for the decode. A failed one leaves both handles
     // -1.
     library->prepareMusic(1 - longSong);
     library->loadMusic(1 - longSong);
-    EXPECT_EQ(library->softSoundHandle, -1);
-    EXPECT_EQ(library->soundHandle, -1);
+    EXPECT_EQ(LoadedSong::getInstance().softSoundHandle, -1);
+    EXPECT_EQ(LoadedSong::getInstance().soundHandle, -1);
 }
 
 TEST_F(SongLibrary, AsyncSoftSoundAnswersAtOnceAndAnyCallWaitsForTheDecode)
@@ -229,7 +230,7 @@ TEST_F(SongLibrary, ASongPlayingOnGoesOnWhenItsFileIsRemoved)
     fixtures::WorkingDirectory inside(folder.path());
     ASSERT_EQ(library->getMusicData(0)->name, "gone");
     library->loadMusic(0);
-    ASSERT_EQ(PlaySoundMem(library->soundHandle, DX_PLAYTYPE_LOOP, true), 0);
+    ASSERT_EQ(PlaySoundMem(LoadedSong::getInstance().soundHandle, DX_PLAYTYPE_LOOP, true), 0);
     std::filesystem::remove(folder / "PlayList/gone.mp3");
     int followed = 0;
     ASSERT_TRUE(library->refresh(&followed));
@@ -237,12 +238,12 @@ TEST_F(SongLibrary, ASongPlayingOnGoesOnWhenItsFileIsRemoved)
     EXPECT_EQ(library->songCount, 1);
     for (int frame = 0; frame < 30; ++frame)
         ScreenFlip();
-    EXPECT_EQ(CheckSoundMem(library->soundHandle), 1);
-    EXPECT_GT(GetCurrentPositionSoundMem(library->soundHandle), 0);
-    EXPECT_EQ(GetSoftSoundSampleNum(library->softSoundHandle), 441000);
-    StopSoundMem(library->soundHandle);
-    DeleteSoftSound(library->softSoundHandle);
-    DeleteSoundMem(library->soundHandle);
+    EXPECT_EQ(CheckSoundMem(LoadedSong::getInstance().soundHandle), 1);
+    EXPECT_GT(GetCurrentPositionSoundMem(LoadedSong::getInstance().soundHandle), 0);
+    EXPECT_EQ(GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle), 441000);
+    StopSoundMem(LoadedSong::getInstance().soundHandle);
+    DeleteSoftSound(LoadedSong::getInstance().softSoundHandle);
+    DeleteSoundMem(LoadedSong::getInstance().soundHandle);
 }
 
 } // namespace

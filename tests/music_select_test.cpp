@@ -2,6 +2,7 @@
 #include "analysis/BandColour.h"
 #include "app/Looper.h"
 #include "library/SongAnalysis.h"
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "object/Object.h"
 #include "platform/audio/Sound.h"
@@ -652,7 +653,7 @@ TEST(MusicSelect, ASongThatDoesNotDecodeWhileLoadingReturnsToTheWheelMarked)
     EXPECT_TRUE(music.unreadable(0));
     EXPECT_EQ(platform::GetMovieStateToGraph(Image::getInstance().movie[1]->handle), 1)
         << "the wheel runs on";
-    EXPECT_EQ(music.softSoundHandle, -1);
+    EXPECT_EQ(LoadedSong::getInstance().softSoundHandle, -1);
     runTo(70 - 45);
     EXPECT_EQ(looper.sceneCount(), 2u) << "Z on the marked song does nothing";
 }

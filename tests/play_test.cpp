@@ -15,6 +15,7 @@
 #include "analysis/SoundWave.h"
 #include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
+#include "music/LoadedSong.h"
 #include "music/MusicManager.h"
 #include "music/NewMusic.h"
 #include "platform/audio/AudioMonitor.h"
@@ -44,7 +45,7 @@ TEST(Play, TheSongStartsOnTheBossesFirstAttackFrameAndNotBefore)
 {
     testsupport::PlayRun run("");
     const Boss& boss = *run.play->enemyManager->getBoss();
-    const int song = NewMusic::getInstance().soundHandle;
+    const int song = LoadedSong::getInstance().soundHandle;
     ASSERT_NE(song, -1);
     int frames = 0;
     while (!boss.isAttacking() && frames < 1000) {
@@ -220,7 +221,7 @@ TEST(Play, TheLoudnessGainChangesWhatIsHeardAndNothingOfThePlay)
     for (int pass = 0; pass < 2; ++pass) {
         run.restart(script);
         if (pass == 1) {
-            ASSERT_EQ(platform::SetLoudnessGainSoundMem(1.0f, NewMusic::getInstance().soundHandle), 0);
+            ASSERT_EQ(platform::SetLoudnessGainSoundMem(1.0f, LoadedSong::getInstance().soundHandle), 0);
         }
         for (int frame = 0; frame < kFrames; ++frame) {
             run.frame();
@@ -229,7 +230,7 @@ TEST(Play, TheLoudnessGainChangesWhatIsHeardAndNothingOfThePlay)
                 energy[static_cast<std::size_t>(pass)] += static_cast<double>(sample) * sample;
         }
     }
-    const auto samples = platform::softSoundBuffer(NewMusic::getInstance().softSoundHandle);
+    const auto samples = platform::softSoundBuffer(LoadedSong::getInstance().softSoundHandle);
     ASSERT_NE(samples, nullptr);
     const platform::Loudness loudness = platform::measureLoudness(*samples);
     ASSERT_NE(platform::LoudnessGain(loudness.integratedLufs, loudness.samplePeak), 1.0f)

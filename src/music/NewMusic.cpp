@@ -3,10 +3,10 @@
 #include "settings/Settings.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "library/SongCache.h"
 #include "library/SongFolders.h"
+#include "music/LoadedSong.h"
 #include "platform/audio/LoudnessGain.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/DebugLog.h"
@@ -52,60 +52,12 @@ std::shared_ptr<MusicData> NewMusic::getMusicData(int number) const
 
 void NewMusic::loadMusic(int number)
 {
-    std::optional<platform::Loudness> loudness = knownLoudness(number);
-    if (preparedNumber == number) {
-        // Any call on the handle waits for a decode still running; a failed decode leaves no handle behind.
-        softSoundHandle = platform::GetSoftSoundSampleNum(preparedSoftSound) >= 0 ? preparedSoftSound : -1;
-        if (preparedLoudness.valid() && !loudness)
-            loudness = preparedLoudness.get();
-        preparedSoftSound = -1;
-        dropPrepared();
-    } else {
-        softSoundHandle = platform::LoadSoftSound(getMusicData(number)->path());
-    }
-    if (!loudness) {
-        if (const auto samples = platform::softSoundBuffer(softSoundHandle))
-            loudness = platform::measureLoudness(*samples);
-    }
-    soundHandle = platform::LoadSoundMemFromSoftSound(softSoundHandle, 3);
-    platform::SetMusicFlagSoundMem(true, soundHandle);
-    if (loudness)
-        platform::SetLoudnessGainSoundMem(platform::LoudnessGain(loudness->integratedLufs,
-                                                                 loudness->samplePeak,
-                                                                 Settings::current().loudnessTargetLufs),
-                                          soundHandle);
+    LoadedSong::getInstance().load(getMusicData(number)->path(), knownLoudness(number));
 }
 
 bool NewMusic::prepareMusic(int number)
 {
-    if (preparedNumber != number) {
-        dropPrepared();
-        platform::SetUseASyncLoadFlag(true);
-        preparedSoftSound = platform::LoadSoftSound(getMusicData(number)->path());
-        platform::SetUseASyncLoadFlag(false);
-        preparedNumber = number;
-    }
-    if (platform::CheckHandleASyncLoad(preparedSoftSound) == 1)
-        return false;
-    if (!preparedLoudness.valid() && !knownLoudness(number)) {
-        if (auto samples = platform::softSoundBuffer(preparedSoftSound))
-            preparedLoudness = std::async(std::launch::async, [samples = std::move(samples)] {
-                return platform::measureLoudness(*samples);
-            });
-    }
-    return !preparedLoudness.valid() || platform::IsHeadless() ||
-           preparedLoudness.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-}
-
-void NewMusic::dropPrepared()
-{
-    if (preparedSoftSound != -1)
-        platform::DeleteSoftSound(preparedSoftSound);
-    preparedNumber = -1;
-    preparedSoftSound = -1;
-    // A measure still running is waited for here (a few tenths of a second at most); this happens only
-    // when the wheel's list changes under a song prepared and never played.
-    preparedLoudness = {};
+    return LoadedSong::getInstance().prepare(getMusicData(number)->path(), knownLoudness(number).has_value());
 }
 
 std::optional<platform::Loudness> NewMusic::knownLoudness(int number) const
@@ -157,7 +109,7 @@ bool NewMusic::takeChange(bool changed, int* followed)
                                     [&](const auto& song) { return song->path() == path; });
     *followed = found == musicList.end() ? -1 : static_cast<int>(found - musicList.begin());
     // A decode started ahead belongs to a number that may now name another song.
-    dropPrepared();
+    LoadedSong::getInstance().dropPrepared();
     return true;
 }
 

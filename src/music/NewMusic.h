@@ -1,6 +1,5 @@
 #pragma once
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +12,7 @@
 #include "resource/Singleton.h"
 
 // The song library as the game uses it: the songs of the song folders in the order the wheel numbers
-// them, kept up to date while the wheel is shown, and the handles of the one song loaded for play.
+// them, kept up to date while the wheel is shown. The one song loaded for play is LoadedSong's.
 class NewMusic : public Singleton<NewMusic>
 {
     friend class Singleton<NewMusic>;
@@ -21,25 +20,14 @@ class NewMusic : public Singleton<NewMusic>
   public:
     // Songs found; the size of musicList.
     int songCount = 0;
-    // The loaded song decoded in memory; -1 when the last load failed, 0 before any load.
-    int softSoundHandle = 0;
-    // A playable sound sharing the loaded song's samples; -1 when the last load failed, 0 before any load.
-    int soundHandle = 0;
     std::vector<std::shared_ptr<MusicData>> musicList;
 
     // The entry at number; std::out_of_range outside 0 .. songCount - 1 (callers never pass one).
     std::shared_ptr<MusicData> getMusicData(int number) const;
-    // Decodes song number into softSoundHandle and makes soundHandle from those samples, set to play at
-    // the settings' loudness target. A decode of the same song started by prepareMusic is taken over instead
-    // of decoding again. The loudness is the song's facts' when known, else the one prepareMusic measured,
-    // else measured here on the game's thread (a few tenths of a second for a five-minute song): only a load
-    // that was not prepared pays that.
+    // Loads song number as the LoadedSong (see LoadedSong::load), with the loudness its facts know.
     void loadMusic(int number);
-    // Starts decoding song number on a worker thread (on the first call for it) and answers whether that
-    // decode has finished, so that loadMusic will not wait. When the song's loudness is not known from its
-    // facts, it is then measured on a worker thread too, and the answer waits for that as well. Headless,
-    // the answer waits for both rather than depending on how fast the workers are. The handles are left
-    // alone until loadMusic.
+    // Prepares song number's load (see LoadedSong::prepare); its loudness is measured unless its facts know
+    // it.
     bool prepareMusic(int number);
     // The gain that brings song number to the settings' loudness target, from its facts; 1 while they are not
     // known.
@@ -74,13 +62,6 @@ class NewMusic : public Singleton<NewMusic>
     void rebuildList();
     // The loudness of song number as its facts tell it; nullopt while they do not.
     std::optional<platform::Loudness> knownLoudness(int number) const;
-    // Forgets the song decoded ahead, its samples and its measure.
-    void dropPrepared();
-    // The song being decoded ahead by prepareMusic, and its soft sound handle; -1 when none.
-    int preparedNumber = -1;
-    int preparedSoftSound = -1;
-    // Its loudness being measured; not valid when its facts knew it or nothing is prepared.
-    std::future<platform::Loudness> preparedLoudness;
     SongLibrary library_;
     // Facts from the song cache and the analysis worker; the worker's thread ends when the game exits.
     SongFactsFeed feed_;

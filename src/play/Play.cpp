@@ -12,6 +12,7 @@
 #include "danmaku/Shot.h"
 #include "effect/CutIn.h"
 #include "effect/EffectManager.h"
+#include "music/LoadedSong.h"
 #include "music/MusicManager.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
@@ -40,7 +41,7 @@ int bossIndexForStage(int stage)
 PlayInput PlayInput::sample()
 {
     return PlayInput{Pad::getInstance().state(),
-                     platform::GetHeardPositionSoundMem(NewMusic::getInstance().soundHandle)};
+                     platform::GetHeardPositionSoundMem(LoadedSong::getInstance().soundHandle)};
 }
 
 Play::Play(int stage, int musicNum) : stage(stage), musicNum(musicNum) {}
@@ -75,8 +76,8 @@ bool Play::load(int step)
         if (!NewMusic::getInstance().prepareMusic(musicNum))
             return false;
         NewMusic::getInstance().loadMusic(musicNum);
-        musicManager = std::make_shared<MusicManager>(musicNum, NewMusic::getInstance().soundHandle,
-                                                      NewMusic::getInstance().softSoundHandle);
+        musicManager = std::make_shared<MusicManager>(musicNum, LoadedSong::getInstance().soundHandle,
+                                                      LoadedSong::getInstance().softSoundHandle);
         break;
     case 4:
         collision = std::make_shared<Collision>();

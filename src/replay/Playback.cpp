@@ -59,14 +59,6 @@ bool sameSamples(const SongIdentity& song, int musicNum, std::string* error)
     return false;
 }
 
-void releasePlayedSong()
-{
-    NewMusic& music = NewMusic::getInstance();
-    platform::StopSoundMem(music.soundHandle);
-    platform::DeleteSoftSound(music.softSoundHandle);
-    platform::DeleteGraph(music.soundHandle, false);
-}
-
 void restoreRandom(const Replay& replay)
 {
     platform::SRand(replay.seed);

@@ -25,8 +25,6 @@ int findSong(const SongIdentity& song, std::string* error);
 // Whether song number musicNum, loaded for play, decodes to the replay's samples; otherwise false with
 // both identities in *error.
 bool sameSamples(const SongIdentity& song, int musicNum, std::string* error);
-// Stops the song of a play and frees its sound and decoded samples.
-void releasePlayedSong();
 // Puts the random generator where it stood when the recorded play was made.
 void restoreRandom(const Replay& replay);
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/AtomicFile.h"
@@ -103,11 +104,12 @@ SongIdentity loadedSongIdentity(int musicNum)
         const std::int64_t size = platform::FileRead_size(data->path());
         song.fileSize = size > 0 ? static_cast<std::uint64_t>(size) : 0;
     }
+    const int samples = LoadedSong::getInstance().softSoundHandle;
     int rate = 0;
-    if (platform::GetSoftSoundFormat(music.softSoundHandle, nullptr, nullptr, &rate) == 0) {
+    if (platform::GetSoftSoundFormat(samples, nullptr, nullptr, &rate) == 0) {
         song.sampleRate = static_cast<std::uint32_t>(rate);
-        song.sampleCount = static_cast<std::uint64_t>(platform::GetSoftSoundSampleNum(music.softSoundHandle));
-        song.sampleHash = platform::GetSoftSoundSampleHash(music.softSoundHandle);
+        song.sampleCount = static_cast<std::uint64_t>(platform::GetSoftSoundSampleNum(samples));
+        song.sampleHash = platform::GetSoftSoundSampleHash(samples);
     }
     return song;
 }
@@ -125,7 +127,7 @@ bool Recorder::run(Play& play, const PlayInput& input)
     if (replay.inputs.empty() && replay.checkpoints.empty()) {
         // Room for the song's length or five minutes, whichever is more, and a minute over: the inputs of
         // a long play grow by doubling only past that.
-        const long long samples = platform::GetSoftSoundSampleNum(NewMusic::getInstance().softSoundHandle);
+        const long long samples = platform::GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle);
         const std::size_t songFrames = samples > 0 ? static_cast<std::size_t>(samples / replay.songStep) : 0;
         const std::size_t frames = std::max<std::size_t>(songFrames, kFiveMinutes) + kOneMinute;
         replay.inputs.reserve(frames);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "music/LoadedSong.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "play/Play.h"
@@ -64,7 +65,7 @@ int verifyLoaded(const std::string& path, const Replay& replay)
     play->loadAll();
     if (!sameSamples(replay.song, musicNum, &error)) {
         play.reset();
-        releasePlayedSong();
+        LoadedSong::getInstance().release();
         return verdict(kSongMissing, path, error);
     }
 
@@ -97,7 +98,7 @@ int verifyLoaded(const std::string& path, const Replay& replay)
             desync = "the play did not end after frame " + std::to_string(frame) + ", where the replay ended";
     }
     play.reset();
-    releasePlayedSong();
+    LoadedSong::getInstance().release();
     if (desync && replay.gameVersion != kGameVersion)
         *desync +=
             "; the replay was made by version " + replay.gameVersion + " and this is version " + kGameVersion;

@@ -1,5 +1,6 @@
 #include "support/PlayRun.h"
 
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
@@ -46,10 +47,7 @@ void PlayRun::restart(const std::string& inputScript)
 
 void PlayRun::releaseSong()
 {
-    NewMusic& music = NewMusic::getInstance();
-    platform::StopSoundMem(music.soundHandle);
-    platform::DeleteSoftSound(music.softSoundHandle);
-    platform::DeleteGraph(music.soundHandle, false);
+    LoadedSong::getInstance().release();
 }
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 
 #include "effect/BackGroundManager.h"
 #include "library/SongAnalysis.h"
+#include "music/LoadedSong.h"
 #include "music/NewMusic.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
@@ -87,7 +88,7 @@ void GameScene::update()
             break;
         }
         if (songPaused) {
-            platform::PlaySoundMem(NewMusic::getInstance().soundHandle, platform::DX_PLAYTYPE_LOOP, false);
+            platform::PlaySoundMem(LoadedSong::getInstance().soundHandle, platform::DX_PLAYTYPE_LOOP, false);
             songPaused = false;
         }
         if (recorder->run(*play, PlayInput::sample())) {
@@ -119,7 +120,7 @@ void GameScene::loadNextTask()
         return;
     // A watched replay needs the very samples it was recorded with.
     std::string error;
-    if (loadStep == Play::kMusicLoadStep && NewMusic::getInstance().softSoundHandle == -1) {
+    if (loadStep == Play::kMusicLoadStep && LoadedSong::getInstance().softSoundHandle == -1) {
         if (playback)
             replay::refuseToWatch(replay::kSongMissing, playback->path(),
                                   "the song \"" + playback->recorded().song.name + "\" does not decode");
@@ -145,7 +146,7 @@ void GameScene::runWatchedFrames()
     bool ended = false;
     for (int i = 0; i < frames && !ended; ++i)
         ended = playback->frame(*play);
-    playback->endShownFrame(NewMusic::getInstance().soundHandle);
+    playback->endShownFrame(LoadedSong::getInstance().soundHandle);
     if (ended) {
         state = 3;
         playback->report(*play);
@@ -167,7 +168,7 @@ void GameScene::saveReplay(bool finished)
 
 void GameScene::pause()
 {
-    const int song = NewMusic::getInstance().soundHandle;
+    const int song = LoadedSong::getInstance().soundHandle;
     // Before the boss's first attack the song has not started: there is nothing to stop.
     songPaused = platform::CheckSoundMem(song) == 1;
     if (songPaused)
@@ -214,7 +215,7 @@ bool GameScene::resultShortcut()
 void GameScene::leaveFor(SceneId scene, int popCount, bool stackClear)
 {
     recorder.reset();
-    replay::releasePlayedSong();
+    LoadedSong::getInstance().release();
     // A new play of the same song, or the wheel beneath this scene, which is still centred on it.
     Parameter parameter;
     parameter.set("MusicNum", musicNum);
@@ -226,7 +227,7 @@ void GameScene::leave()
 {
     // A watched replay was the run's only business.
     if (playback) {
-        replay::releasePlayedSong();
+        LoadedSong::getInstance().release();
         playback->leave();
         return;
     }
