@@ -16,7 +16,7 @@ case "${1:-}" in
 esac
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
   libmpg123-dev libsndfile1-dev libtheora-dev libogg-dev libcairo2-dev libmp3lame-dev fonts-comfortaa
   libinih-dev
