@@ -40,7 +40,7 @@ void fullLoadUpdate(benchmark::State& state)
     onHeadlessPlatform([&] {
         EnemyManager enemies;
         enemies.boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
-        enemies.boss->state = 2;
+        enemies.boss->state = BossState::attack;
         enemies.boss->hp = 2000;
         BulletManager bullets;
         for (int slot = 0; slot < Shot::kPoolSize; ++slot) {
@@ -66,7 +66,7 @@ void cutInFrame(benchmark::State& state)
     onHeadlessPlatform([&] {
         EnemyManager enemies;
         enemies.boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
-        enemies.boss->state = 1;
+        enemies.boss->state = BossState::intro;
         enemies.boss->phaseTimer = 140;
         enemies.boss->danmakuIndex = 3;
         CutIn cutIn;

@@ -83,7 +83,7 @@ void measureSongLoading(Looper& looper)
     int frames = 0;
     int heldFrames = 0;
     double longestMs = 0.0;
-    while (game->state == 0 && frames < kMaxLoadingFrames) {
+    while (game->state == GameSceneState::loading && frames < kMaxLoadingFrames) {
         const bool held = game->loadStep == 3;
         const Stopwatch one;
         if (!frame(looper))

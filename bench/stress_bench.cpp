@@ -245,7 +245,7 @@ struct LoadCount {
             playerShots += bullet->alive ? 1 : 0;
         int active = 0;
         for (const auto& effect : game.play->effectManager->effects)
-            active += effect->state == 1 ? 1 : 0;
+            active += effect->state == EffectState::active ? 1 : 0;
         effects += active;
         effectsMax = std::max(effectsMax, active);
         attackFrames += game.play->enemyManager->getBoss()->isAttacking() ? 1 : 0;
@@ -351,9 +351,9 @@ void fullLoadPlay(benchmark::State& state)
         Cost loadingFrameMax;
         int warmUp = 0;
         for (; warmUp < kMaxWarmUpFrames; ++warmUp) {
-            if (game->state == 2 && game->play->enemyManager->getBoss()->isAttacking())
+            if (game->state == GameSceneState::play && game->play->enemyManager->getBoss()->isAttacking())
                 break;
-            const bool loading = game->state == 0;
+            const bool loading = game->state == GameSceneState::loading;
             const FrameCosts costs = runFrame(looper);
             if (loading && costs.update.wallMs > loadingFrameMax.wallMs)
                 loadingFrameMax = costs.update;
@@ -377,7 +377,7 @@ void fullLoadPlay(benchmark::State& state)
             draw.add(costs.draw);
             whole.add(costs.frame);
             state.SetIterationTime((costs.update.wallMs + costs.draw.wallMs) * 1e-3);
-            if (looper.topScene() != game || game->state != 2) {
+            if (looper.topScene() != game || game->state != GameSceneState::play) {
                 state.SkipWithError("the play ended");
                 return;
             }

@@ -27,17 +27,19 @@ class BackGroundTest : public ::testing::Test
     void runIntroFrames(int count)
     {
         for (int i = 0; i < count; ++i) {
-            manager.update(sceneState);
+            fadeOver = manager.update(sceneInIntro);
         }
     }
 
-    int sceneState = 1;
+    bool sceneInIntro = true;
+    // The last update's answer: the scene may start its play.
+    bool fadeOver = false;
     BackGroundManager manager;
 };
 
 TEST_F(BackGroundTest, StartsWithTheMusicSelectMovieAlone)
 {
-    EXPECT_EQ(manager.state, 0);
+    EXPECT_EQ(manager.state, BackGroundState::waiting);
     ASSERT_EQ(manager.layers.size(), 1u);
     EXPECT_EQ(manager.layers[0]->graphHandle, selectMovie());
     EXPECT_EQ(manager.layers[0]->blendMode, platform::DX_BLENDMODE_NOBLEND);
@@ -48,7 +50,7 @@ TEST_F(BackGroundTest, StartsWithTheMusicSelectMovieAlone)
 TEST_F(BackGroundTest, NewMovieFadesInByTwoPerFrameAndIsOpaqueFromItsHundredTwentiethFrame)
 {
     runIntroFrames(1);
-    EXPECT_EQ(manager.state, 1);
+    EXPECT_EQ(manager.state, BackGroundState::starting);
     EXPECT_EQ(manager.layers.size(), 1u);
 
     std::vector<int> alphas;
@@ -71,7 +73,7 @@ TEST_F(BackGroundTest, NewMovieFadesInByTwoPerFrameAndIsOpaqueFromItsHundredTwen
 TEST_F(BackGroundTest, DropsTheOldLayerAtFrame183AndHandsOverPlayAtFrame184)
 {
     runIntroFrames(2);
-    EXPECT_EQ(manager.state, 2);
+    EXPECT_EQ(manager.state, BackGroundState::fading);
     EXPECT_EQ(manager.duration, 180);
     EXPECT_EQ(manager.counter, 0);
     EXPECT_EQ(platform::GetMovieStateToGraph(selectMovie()), 1);
@@ -83,14 +85,14 @@ TEST_F(BackGroundTest, DropsTheOldLayerAtFrame183AndHandsOverPlayAtFrame184)
 
     runIntroFrames(1);
     ASSERT_EQ(manager.layers.size(), 1u);
-    EXPECT_EQ(manager.state, 3);
+    EXPECT_EQ(manager.state, BackGroundState::done);
     EXPECT_EQ(manager.layers[0]->graphHandle, playMovie());
     EXPECT_EQ(platform::GetMovieStateToGraph(selectMovie()), 0);
     EXPECT_EQ(platform::GetMovieStateToGraph(playMovie()), 1);
-    EXPECT_EQ(sceneState, 1);
+    EXPECT_FALSE(fadeOver);
 
     runIntroFrames(1);
-    EXPECT_EQ(sceneState, 2);
+    EXPECT_TRUE(fadeOver);
     // The play movie stays, opaque under alpha blending.
     EXPECT_EQ(manager.layers[0]->blendMode, platform::DX_BLENDMODE_ALPHA);
     EXPECT_EQ(manager.layers[0]->blendParam, 255);
@@ -98,10 +100,10 @@ TEST_F(BackGroundTest, DropsTheOldLayerAtFrame183AndHandsOverPlayAtFrame184)
 
 TEST_F(BackGroundTest, NeverStartsWhileTheSceneIsNotInItsIntro)
 {
-    sceneState = 0;
+    sceneInIntro = false;
     runIntroFrames(300);
-    EXPECT_EQ(manager.state, 0);
-    EXPECT_EQ(sceneState, 0);
+    EXPECT_EQ(manager.state, BackGroundState::waiting);
+    EXPECT_FALSE(fadeOver);
     EXPECT_EQ(manager.layers.size(), 1u);
 }
 

@@ -43,7 +43,7 @@ TEST_F(BossTest, RunsAPhaseIntroThenAttacksWithTwoThousandHitPoints)
 {
     updates(1);
     EXPECT_EQ(boss->phase, 0);
-    EXPECT_EQ(boss->state, Boss::kIntro);
+    EXPECT_EQ(boss->state, BossState::intro);
     EXPECT_EQ(boss->phaseTimer, 0);
     updates(1);
     EXPECT_EQ(boss->danmakuIndex, 1) << "chosen on the first intro update";
@@ -57,10 +57,10 @@ TEST_F(BossTest, RunsAPhaseIntroThenAttacksWithTwoThousandHitPoints)
     EXPECT_EQ(boss->y, settled);
 
     updates(151);
-    EXPECT_EQ(boss->state, Boss::kIntro) << "still announcing after the update that sees phaseTimer 220";
+    EXPECT_EQ(boss->state, BossState::intro) << "still announcing after the update that sees phaseTimer 220";
     EXPECT_LE(boss->hp, 0);
     updates(1);
-    EXPECT_EQ(boss->state, Boss::kAttack) << "the update that sees phaseTimer 221 attacks";
+    EXPECT_EQ(boss->state, BossState::attack) << "the update that sees phaseTimer 221 attacks";
     EXPECT_EQ(boss->hp, 2000);
     EXPECT_EQ(boss->maxHp, 2000);
     EXPECT_EQ(boss->phaseTimer, 1);
@@ -75,7 +75,7 @@ TEST_F(BossTest, RunsAPhaseIntroThenAttacksWithTwoThousandHitPoints)
     boss->hp = 0;
     updates(1);
     EXPECT_EQ(boss->phase, 1) << "no hit points left: the next phase";
-    EXPECT_EQ(boss->state, Boss::kIntro);
+    EXPECT_EQ(boss->state, BossState::intro);
     EXPECT_EQ(boss->phaseTimer, 0);
     EXPECT_EQ(boss->frameCount, -1);
 }
@@ -92,7 +92,7 @@ TEST_F(BossTest, ChoosesAmongAPhasesCandidatesWithEqualChance)
 {
     // Enters the given phase and lets the first intro update choose.
     const auto chooseIn = [this](int phase) {
-        boss->state = Boss::kEnteringPhase;
+        boss->state = BossState::enteringPhase;
         boss->phase = phase - 1;
         updates(2);
         return boss->danmakuIndex;
@@ -112,7 +112,7 @@ TEST_F(BossTest, ChoosesAmongAPhasesCandidatesWithEqualChance)
 TEST_F(BossTest, APhaseBeyondTheDefinitionEndsTheProgram)
 {
     boss->phase = 9;
-    boss->state = Boss::kEnteringPhase;
+    boss->state = BossState::enteringPhase;
     updates(1);
     EXPECT_EQ(boss->phase, 10);
     EXPECT_EXIT(updates(1), ::testing::ExitedWithCode(99), "");

@@ -270,7 +270,7 @@ TEST_F(PlayHits, ABulletTouchingThePlayer)
         {"no lives left", 0, 0, false, false, false},
     };
     for (const Case& c : cases) {
-        player->state = 0;
+        player->state = PlayerState::inControl;
         player->frameCount = 57;
         player->lives = c.lives;
         player->invincibleCount = c.invincibleCount;
@@ -278,7 +278,7 @@ TEST_F(PlayHits, ABulletTouchingThePlayer)
         bullet->indestructible = c.indestructible;
 
         collision->hitPlayer(*bullets, *player, bullet);
-        EXPECT_EQ(player->state, c.playerHit ? 1 : 0) << c.what;
+        EXPECT_EQ(player->state, c.playerHit ? PlayerState::hit : PlayerState::inControl) << c.what;
         EXPECT_EQ(player->frameCount, c.playerHit ? 0 : 57) << c.what;
         EXPECT_EQ(player->lives, c.lives) << c.what;
         EXPECT_EQ(bullet->alive, c.bulletStays) << c.what;
@@ -294,7 +294,7 @@ TEST_F(PlayHits, OnlyALiveBulletOfTheBossPoolHitsThePlayer)
     for (Mover* hit :
          {static_cast<Mover*>(shot), static_cast<Mover*>(dead), static_cast<Mover*>(player.get())}) {
         collision->hitPlayer(*bullets, *player, hit);
-        EXPECT_EQ(player->state, 0);
+        EXPECT_EQ(player->state, PlayerState::inControl);
     }
     EXPECT_TRUE(shot->alive);
 }
@@ -388,7 +388,7 @@ TEST_F(PlayHits, ShotsAbsorbedDuringTheIntroPushHitPointsBelowZeroUntilTheAttack
     // Past the glide, so the shots on the boss are inside the grid's area.
     for (int update = 0; update < 70; ++update)
         boss.update(collision->shotGrid);
-    ASSERT_EQ(boss.state, Boss::kIntro);
+    ASSERT_EQ(boss.state, BossState::intro);
     ASSERT_EQ(boss.hp, 0);
     boss.image = std::make_shared<ImageElementEx>("", Size(300, 300));
     boss.image->segments.push_back(std::make_shared<LineSegment>(LineSegment{0, 150, 299, 150}));
@@ -406,18 +406,18 @@ TEST_F(PlayHits, ShotsAbsorbedDuringTheIntroPushHitPointsBelowZeroUntilTheAttack
     EXPECT_EQ(boss.hp, -6);
 
     // Below zero the intro runs on: the phase is not over, and the attack starts with a full 2000.
-    while (boss.state == Boss::kIntro) {
+    while (boss.state == BossState::intro) {
         boss.update(collision->shotGrid);
         ASSERT_EQ(boss.phase, 0);
-        if (boss.state == Boss::kIntro) {
+        if (boss.state == BossState::intro) {
             ASSERT_EQ(boss.hp, -6) << "phase timer " << boss.phaseTimer;
         }
     }
-    EXPECT_EQ(boss.state, Boss::kAttack);
+    EXPECT_EQ(boss.state, BossState::attack);
     EXPECT_EQ(boss.hp, 2000);
     boss.update(collision->shotGrid);
     EXPECT_EQ(boss.phase, 0) << "the absorbed shots cost the attack nothing";
-    EXPECT_EQ(boss.state, Boss::kAttack);
+    EXPECT_EQ(boss.state, BossState::attack);
 }
 
 bool gridIsEmpty(CellList& grid)

@@ -37,7 +37,7 @@ class CutInTest : public ::testing::Test
     {
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
         enemies.boss = boss;
-        boss->state = 1;
+        boss->state = BossState::intro;
         boss->phaseTimer = 0;
     }
 
@@ -101,7 +101,7 @@ TEST_F(CutInTest, IdleCounterAlternatesBetweenMinusOneAndZero)
     EXPECT_FALSE(cutIn.active);
     EXPECT_EQ(cutIn.duration, -1);
     EXPECT_EQ(cutIn.counter, -1);
-    boss->state = 0;
+    boss->state = BossState::enteringPhase;
     std::vector<int> counters;
     for (int i = 0; i < 5; ++i) {
         cutIn.update(enemies);
@@ -128,7 +128,7 @@ TEST_F(CutInTest, StartsAtIntroFrameOneFortyWithTheChosenPatternsName)
 
 TEST_F(CutInTest, DoesNotStartOutsideTheIntro)
 {
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->phaseTimer = 140;
     cutIn.update(enemies);
     EXPECT_FALSE(cutIn.active);
@@ -145,7 +145,7 @@ TEST_F(CutInTest, ShowsForEightyTwoOrEightyOneFramesDependingOnTheIdleCounter)
     };
     for (const Case c : {Case{0, 0, 82}, Case{1, 1, 81}}) {
         CutIn fresh;
-        boss->state = 1;
+        boss->state = BossState::intro;
         boss->phaseTimer = 139 - c.idleUpdates;
         while (boss->phaseTimer < 140) {
             ++boss->phaseTimer;
@@ -154,7 +154,7 @@ TEST_F(CutInTest, ShowsForEightyTwoOrEightyOneFramesDependingOnTheIdleCounter)
         ASSERT_TRUE(fresh.active);
         EXPECT_EQ(fresh.counter, c.firstCounter);
         int shown = 0;
-        boss->state = 2;
+        boss->state = BossState::attack;
         while (fresh.active) {
             ++shown;
             EXPECT_LE(fresh.counter, 81);
@@ -180,7 +180,7 @@ TEST_F(CutInTest, NameGrowsFromOneToOnePointZeroEightOneCentredOnTheScreen)
     int size = 0;
     platform::GetFontStateToHandle(nullptr, &size, nullptr, font);
 
-    boss->state = 2;
+    boss->state = BossState::attack;
     // Drawn on the first two, a middle and the last frame of the cut-in (masked drawing is slow headless).
     const std::vector<int> sampled{0, 1, 40, 81};
     std::vector<double> scales;
@@ -338,12 +338,12 @@ TEST_F(CutInTest, LineScrollCarriesOverFromOneCutInToTheNext)
 {
     runToStart();
     const int before = cutIn.upperLine->frameCount;
-    boss->state = 2;
+    boss->state = BossState::attack;
     for (int i = 0; i < 200; ++i) {
         cutIn.update(enemies);
     }
     EXPECT_EQ(cutIn.upperLine->frameCount, before + 200);
-    boss->state = 1;
+    boss->state = BossState::intro;
     boss->phaseTimer = 139;
     frame();
     EXPECT_TRUE(cutIn.active);

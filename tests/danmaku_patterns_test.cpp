@@ -500,7 +500,7 @@ TEST_F(DanmakuPatternsTest, ADestroyedRightSphereLeavesBandZeroSilentUntilTheNex
     player->invincibleCount = 40;
     collision.hitPlayer(bullets, *player, live(1)[0]);
     ASSERT_TRUE(live(1).empty());
-    ASSERT_EQ(player->state, 0);
+    ASSERT_EQ(player->state, PlayerState::inControl);
 
     for (int update = 0; update < 100; ++update) {
         triggerBands({0});

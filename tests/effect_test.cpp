@@ -20,6 +20,7 @@
 #include "object/PhyOrders.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "play/StateNumber.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
 #include "support/HeadlessPlatform.h"
@@ -38,7 +39,7 @@ class EffectTest : public ::testing::Test
     {
         boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
         enemies.boss = boss;
-        boss->state = 1;
+        boss->state = BossState::intro;
         boss->phaseTimer = 0;
     }
 
@@ -56,7 +57,7 @@ class EffectTest : public ::testing::Test
         return bullet;
     }
 
-    int countState(int state) const
+    int countState(EffectState state) const
     {
         return static_cast<int>(
             std::count_if(manager.effects.begin(), manager.effects.end(),
@@ -67,7 +68,7 @@ class EffectTest : public ::testing::Test
     {
         const int graph = Image::getInstance().effectImage->handle;
         for (const auto& effect : manager.effects) {
-            if (effect->state == 1 && effect->graphHandle == graph) {
+            if (effect->state == EffectState::active && effect->graphHandle == graph) {
                 return effect.get();
             }
         }
@@ -83,7 +84,7 @@ class EffectTest : public ::testing::Test
 TEST_F(EffectTest, PoolStartsWithSixThousandFreeClearedEffects)
 {
     ASSERT_EQ(manager.effects.size(), 6000u);
-    EXPECT_EQ(countState(0), 6000);
+    EXPECT_EQ(countState(EffectState::free), 6000);
     EXPECT_FALSE(manager.effects[0]->alive);
     EXPECT_EQ(manager.effects[0]->blendParam, 255);
     EXPECT_EQ(manager.effects[5999]->frameCount, -1);
@@ -92,18 +93,22 @@ TEST_F(EffectTest, PoolStartsWithSixThousandFreeClearedEffects)
 TEST_F(EffectTest, MagicCircleOpensOnlyAtIntroFrameEighty)
 {
     struct Case {
-        int state;
+        BossState state;
         int phaseTimer;
         bool spawned;
     };
-    const Case cases[] = {{1, 80, true}, {1, 79, false}, {1, 81, false}, {2, 80, false}, {0, 80, false}};
+    const Case cases[] = {{BossState::intro, 80, true},
+                          {BossState::intro, 79, false},
+                          {BossState::intro, 81, false},
+                          {BossState::attack, 80, false},
+                          {BossState::enteringPhase, 80, false}};
     for (const Case& c : cases) {
         EffectManager fresh;
         boss->state = c.state;
         boss->phaseTimer = c.phaseTimer;
         fresh.update(enemies, bullets);
-        EXPECT_EQ(fresh.effects[0]->state == 1, c.spawned)
-            << "state " << c.state << " timer " << c.phaseTimer;
+        EXPECT_EQ(fresh.effects[0]->state == EffectState::active, c.spawned)
+            << "state " << stateNumber(c.state) << " timer " << c.phaseTimer;
     }
 }
 
@@ -115,7 +120,7 @@ TEST_F(EffectTest, MagicCircleTakesTheBossPositionAndFiveOrdersInOrder)
     manager.update(enemies, bullets);
 
     const Effect& effect = *manager.effects[0];
-    EXPECT_EQ(effect.state, 1);
+    EXPECT_EQ(effect.state, EffectState::active);
     EXPECT_TRUE(effect.alive);
     EXPECT_FLOAT_EQ(effect.x, 612.5f);
     EXPECT_FLOAT_EQ(effect.y, 199.75f);
@@ -153,7 +158,7 @@ TEST_F(EffectTest, MagicCircleGrowsToFullSizeInSixtyFramesAndStaysThroughTheAtta
     EXPECT_LT(effect->exRate, 1.0);
     EXPECT_EQ(effect->orders.size(), 4u);
 
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 2000;
     for (int frame = 0; frame < 300; ++frame) {
         manager.update(enemies, bullets);
@@ -176,7 +181,7 @@ TEST_F(EffectTest, WonPhaseFadesSwellsAndFreesTheCircleEvenBeforeItHasGrown)
     const double grownSoFar = effect->exRate;
     ASSERT_LT(grownSoFar, 0.5);
 
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 0;
     manager.update(enemies, bullets);
     EXPECT_EQ(effect->blendParam, 255);
@@ -186,23 +191,23 @@ TEST_F(EffectTest, WonPhaseFadesSwellsAndFreesTheCircleEvenBeforeItHasGrown)
     EXPECT_GE(effect->exRate, 1.0);
 
     // The boss moving on to its next intro does not stop the fade: the judge stays fired.
-    boss->state = 1;
+    boss->state = BossState::intro;
     boss->phaseTimer = 0;
     for (int frame = 3; frame <= 30; ++frame) {
         manager.update(enemies, bullets);
     }
-    EXPECT_EQ(effect->state, 1);
+    EXPECT_EQ(effect->state, EffectState::active);
     EXPECT_EQ(effect->blendParam, 23);
     // Swelling towards 1.5 over 60 frames, it is cut short by the erase at about 1.37.
     EXPECT_NEAR(effect->exRate, 1.3665, 0.001);
     manager.update(enemies, bullets);
-    EXPECT_EQ(countState(1), 0);
-    EXPECT_EQ(manager.effects[0]->state, 0);
+    EXPECT_EQ(countState(EffectState::active), 0);
+    EXPECT_EQ(manager.effects[0]->state, EffectState::free);
 }
 
 TEST_F(EffectTest, BulletLivingTwentyFramesLeavesTenAfterimages)
 {
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 2000;
     Bullet& bullet = liveBullet(7, 300.0f, 400.0f, 0);
     int spawned = 0;
@@ -212,7 +217,7 @@ TEST_F(EffectTest, BulletLivingTwentyFramesLeavesTenAfterimages)
         // A new afterimage still shows its first alpha; older ones have faded below it.
         spawned +=
             static_cast<int>(std::count_if(manager.effects.begin(), manager.effects.end(), [](const auto& e) {
-                return e->state == 1 && e->blendParam == 100;
+                return e->state == EffectState::active && e->blendParam == 100;
             }));
     }
     EXPECT_EQ(spawned, 10);
@@ -220,7 +225,7 @@ TEST_F(EffectTest, BulletLivingTwentyFramesLeavesTenAfterimages)
 
 TEST_F(EffectTest, AfterimageCopiesTheBulletSpriteAndFadesOutInTenFrames)
 {
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 2000;
     liveBullet(0, 321.5f, 123.25f, 4, 9, 5);
     manager.update(enemies, bullets);
@@ -231,7 +236,7 @@ TEST_F(EffectTest, AfterimageCopiesTheBulletSpriteAndFadesOutInTenFrames)
     float width = 0.0f;
     float height = 0.0f;
     platform::GetGraphSizeF(graph, &width, &height);
-    ASSERT_EQ(effect.state, 1);
+    ASSERT_EQ(effect.state, EffectState::active);
     EXPECT_EQ(effect.graphHandle, graph);
     EXPECT_FLOAT_EQ(effect.x, 321.5f);
     EXPECT_FLOAT_EQ(effect.y, 123.25f);
@@ -247,9 +252,9 @@ TEST_F(EffectTest, AfterimageCopiesTheBulletSpriteAndFadesOutInTenFrames)
         alphas.push_back(effect.blendParam);
     }
     EXPECT_EQ(alphas, (std::vector<int>{100, 90, 80, 70, 60, 50, 40, 30, 20, 10}));
-    EXPECT_EQ(effect.state, 1);
+    EXPECT_EQ(effect.state, EffectState::active);
     manager.update(enemies, bullets);
-    EXPECT_EQ(effect.state, 0);
+    EXPECT_EQ(effect.state, EffectState::free);
     EXPECT_FALSE(effect.alive);
 }
 
@@ -260,13 +265,13 @@ TEST_F(EffectTest, OddFrameAndDeadBulletsLeaveNoAfterimage)
     liveBullet(2, 30.0f, 30.0f, 2).alive = false;
     liveBullet(3, 40.0f, 40.0f, 6);
     manager.update(enemies, bullets);
-    EXPECT_EQ(countState(1), 1);
+    EXPECT_EQ(countState(EffectState::active), 1);
     EXPECT_FLOAT_EQ(manager.effects[0]->x, 40.0f);
 }
 
 TEST_F(EffectTest, ExhaustedPoolDropsCircleAndAfterimagesUntilEffectsAreFreed)
 {
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 2000;
     for (int slot = 0; slot < 2000; ++slot) {
         liveBullet(slot, 100.0f, 100.0f, 0);
@@ -274,14 +279,14 @@ TEST_F(EffectTest, ExhaustedPoolDropsCircleAndAfterimagesUntilEffectsAreFreed)
     for (int frame = 0; frame < 3; ++frame) {
         manager.update(enemies, bullets);
     }
-    ASSERT_EQ(countState(1), 6000);
+    ASSERT_EQ(countState(EffectState::active), 6000);
 
     // Full: a fourth round of afterimages and a new phase's circle find no room; nothing running changes.
-    boss->state = 1;
+    boss->state = BossState::intro;
     boss->phaseTimer = 80;
     const int alphaBefore = manager.effects[5999]->blendParam;
     manager.update(enemies, bullets);
-    EXPECT_EQ(countState(1), 6000);
+    EXPECT_EQ(countState(EffectState::active), 6000);
     EXPECT_EQ(circle(), nullptr);
     EXPECT_EQ(manager.effects[5999]->blendParam, alphaBefore - 10);
 
@@ -290,7 +295,7 @@ TEST_F(EffectTest, ExhaustedPoolDropsCircleAndAfterimagesUntilEffectsAreFreed)
     for (int frame = 4; frame < 11; ++frame) {
         manager.update(enemies, bullets);
     }
-    EXPECT_EQ(countState(1), 4000);
+    EXPECT_EQ(countState(EffectState::active), 4000);
     bullets.bossShot->bullets[0]->frameCount = 1;
     for (int slot = 1; slot < 2000; ++slot) {
         bullets.bossShot->bullets[slot]->alive = false;
@@ -298,12 +303,12 @@ TEST_F(EffectTest, ExhaustedPoolDropsCircleAndAfterimagesUntilEffectsAreFreed)
     boss->phaseTimer = 80;
     manager.update(enemies, bullets);
     EXPECT_EQ(manager.effects[0]->graphHandle, Image::getInstance().effectImage->handle);
-    EXPECT_EQ(manager.effects[0]->state, 1);
+    EXPECT_EQ(manager.effects[0]->state, EffectState::active);
 }
 
 TEST_F(EffectTest, FreeSlotSearchPicksWhatAWalkFromTheFrontWouldAfterArbitraryFrees)
 {
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 2000;
     std::mt19937 random(20240611);
     for (int round = 0; round < 60; ++round) {
@@ -318,7 +323,7 @@ TEST_F(EffectTest, FreeSlotSearchPicksWhatAWalkFromTheFrontWouldAfterArbitraryFr
         }
         std::vector<int> expected;
         for (int i = 0; i < EffectManager::poolSize && static_cast<int>(expected.size()) < bulletCount; ++i) {
-            if (manager.effects[i]->state == 0) {
+            if (manager.effects[i]->state == EffectState::free) {
                 expected.push_back(i);
             }
         }
@@ -327,7 +332,7 @@ TEST_F(EffectTest, FreeSlotSearchPicksWhatAWalkFromTheFrontWouldAfterArbitraryFr
 
         std::vector<int> taken;
         for (int i = 0; i < EffectManager::poolSize; ++i) {
-            if (manager.effects[i]->state == 1 && manager.effects[i]->x == marker) {
+            if (manager.effects[i]->state == EffectState::active && manager.effects[i]->x == marker) {
                 taken.push_back(i);
             }
         }
@@ -335,7 +340,8 @@ TEST_F(EffectTest, FreeSlotSearchPicksWhatAWalkFromTheFrontWouldAfterArbitraryFr
 
         // Kill a random scatter of running effects; they are freed on the next update.
         for (const auto& effect : manager.effects) {
-            if (effect->state == 1 && std::uniform_int_distribution<int>(0, 3)(random) == 0) {
+            if (effect->state == EffectState::active &&
+                std::uniform_int_distribution<int>(0, 3)(random) == 0) {
                 effect->alive = false;
             }
         }

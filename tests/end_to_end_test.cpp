@@ -123,7 +123,7 @@ class EndToEnd : public ::testing::Test
     void winPhasesBefore(int lastPhase)
     {
         for (int guard = 0; guard < 20000; ++guard) {
-            if (game() && game()->state == 2 && boss().isAttacking()) {
+            if (game() && game()->state == GameSceneState::play && boss().isAttacking()) {
                 if (boss().phase == lastPhase)
                     return;
                 boss().hp = 0;
@@ -138,7 +138,7 @@ class EndToEnd : public ::testing::Test
     {
         Player& player = *game()->play->player;
         player.lives = livesBefore;
-        player.state = Player::kHit;
+        player.state = PlayerState::hit;
         player.frameCount = 0;
     }
 
@@ -190,7 +190,8 @@ class EndToEnd : public ::testing::Test
             platform::ClearRecordedDrawCalls();
             frame();
             *drawCalls += platform::RecordedDrawCalls().size();
-            hashes.push_back(game() && game()->state >= 1 ? game()->play->stateHash() : 0);
+            hashes.push_back(game() && game()->state != GameSceneState::loading ? game()->play->stateHash()
+                                                                                : 0);
         }
         platform::StopDrawRecording();
         return hashes;
@@ -224,7 +225,7 @@ TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
         EXPECT_EQ(findText(calls, shown)->args, (std::vector<double>{640.0 - width("%d％", font) / 2, 500}));
     }
     EXPECT_TRUE(sceneTexts(recordedFrame()).empty());
-    EXPECT_EQ(game()->state, 1);
+    EXPECT_EQ(game()->state, GameSceneState::intro);
 
     // The intro: the select movie alone, then the play movie fading in over it by 2 a frame from 0, opaque
     // from its 120th frame, the select movie dropped at intro frame 183.
@@ -251,13 +252,13 @@ TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
             EXPECT_EQ(movies, (std::vector<int>{playMovie}));
             EXPECT_EQ(alphas, (std::vector<int>{255}));
         }
-        EXPECT_EQ(game()->state, 1);
+        EXPECT_EQ(game()->state, GameSceneState::intro);
     }
 
     // Intro frame 184 hands over to play and draws the play picture before any play update.
     std::vector<DrawCall> calls = recordedFrame();
     ASSERT_EQ(frameNumber, kLastIntroFrame);
-    EXPECT_EQ(game()->state, 2);
+    EXPECT_EQ(game()->state, GameSceneState::play);
     EXPECT_EQ(boss().phase, -1);
     EXPECT_NE(findText(calls, "STAGE"), nullptr);
     EXPECT_NE(findText(calls, "0"), nullptr) << "the board shows phase -1 as stage 0";
@@ -265,7 +266,7 @@ TEST_F(EndToEnd, ASongLoadsBehindItsProgressCrossFadesIntoPlayAndIsAnnounced)
     // The first play frame starts the boss's first phase.
     calls = recordedFrame();
     EXPECT_EQ(boss().phase, 0);
-    EXPECT_EQ(boss().state, Boss::kIntro);
+    EXPECT_EQ(boss().state, BossState::intro);
     EXPECT_NE(findText(calls, "1"), nullptr);
     EXPECT_NE(findText(calls, "4"), nullptr);
 
@@ -290,7 +291,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     // Z is held from the music select into play and on into the result, then pressed anew on frame 266.
     start("5 Z\n20-260 Z\n266 Z");
     runFramesTo(kFirstPlayFrame);
-    ASSERT_EQ(game()->state, 2);
+    ASSERT_EQ(game()->state, GameSceneState::play);
     int liveShots = 0;
     for (const auto& shot : game()->play->bulletManager->playerShot->bullets)
         liveShots += shot->alive ? 1 : 0;
@@ -300,11 +301,11 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     hitPlayer(1);
     // The hit sends the player below the screen; play goes on until its frame count passes 30.
     runFramesTo(250);
-    EXPECT_EQ(game()->state, 2);
+    EXPECT_EQ(game()->state, GameSceneState::play);
     EXPECT_EQ(game()->play->player->lives, 0);
     std::vector<DrawCall> calls = recordedFrame();
     ASSERT_NE(game(), nullptr);
-    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(sceneTexts(calls),
               (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！",
                                         std::string(kPrompt), songName(), std::string(kResultHint)}))
@@ -313,13 +314,13 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     // Decide held since play does nothing, nor does releasing it.
     runFramesTo(265);
     ASSERT_NE(game(), nullptr);
-    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(game()->play->result->count, 14);
 
     // The fresh press leaves: that frame shows only the cleared screen (and the loop's frame rate).
     calls = recordedFrame();
     ASSERT_NE(game(), nullptr);
-    EXPECT_EQ(game()->state, 4);
+    EXPECT_EQ(game()->state, GameSceneState::leave);
     for (const DrawCall& call : calls)
         EXPECT_EQ(call.operation, "DrawFormatString") << "frame " << frameNumber;
 
@@ -339,9 +340,9 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song plays from the first attack";
     hitPlayer(1);
     std::vector<DrawCall> calls;
-    for (int guard = 0; guard < 40 && game()->state == 2; ++guard)
+    for (int guard = 0; guard < 40 && game()->state == GameSceneState::play; ++guard)
         calls = recordedFrame();
-    ASSERT_EQ(game()->state, 3);
+    ASSERT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(game()->play->player->frameCount, 31);
     EXPECT_EQ(sceneTexts(calls),
               (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", "新記録！",
@@ -349,7 +350,7 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
     for (int result = 0; result < 10; ++result)
         frame();
     ASSERT_NE(game(), nullptr);
-    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the song keeps playing under the result";
 }
 
@@ -386,7 +387,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(boss().phase, 10);
-    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(sceneTexts(calls),
               (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "PERFECT！", "新記録！",
                                         std::string(kPrompt), songName(), std::string(kResultHint)}));
@@ -401,7 +402,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     EXPECT_EQ(game()->play->player->lives, 3);
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
-    EXPECT_EQ(game()->state, 3);
+    EXPECT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(
         sceneTexts(calls),
         (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "CONGRATULATIONS！", "新記録！",
@@ -431,7 +432,7 @@ TEST_F(EndToEnd, APausedPlayResumesExactlyAsIfItHadNeverPaused)
     long long pausedAt = -1;
     while (frameNumber < kFrames + kShift) {
         frame();
-        paused.push_back(game() && game()->state >= 1 ? game()->play->stateHash() : 0);
+        paused.push_back(game() && game()->state != GameSceneState::loading ? game()->play->stateHash() : 0);
         if (frameNumber == kPause - 1) {
             ASSERT_EQ(platform::CheckSoundMem(song()), 1) << "the song had started";
         } else if (frameNumber == kPause) {
@@ -498,7 +499,7 @@ TEST_F(EndToEnd, ThePauseMenuRestartsTheSongGoesBackToTheWheelOrToTheTitle)
         if (!c.gameOnTop)
             continue;
         if (std::string_view(c.name) == "retry") {
-            EXPECT_EQ(game()->state, 0) << "loading again";
+            EXPECT_EQ(game()->state, GameSceneState::loading) << "loading again";
             EXPECT_EQ(game()->musicNum, 0);
         } else {
             EXPECT_EQ(game()->pauseMenu, nullptr);
@@ -521,12 +522,12 @@ TEST_F(EndToEnd, TheResultPanelPlaysAgainWithXAndReturnsToTheWheelWithEsc)
         hitPlayer(1);
         runFramesTo(259);
         ASSERT_NE(game(), nullptr);
-        ASSERT_EQ(game()->state, 3);
+        ASSERT_EQ(game()->state, GameSceneState::result);
         frame();
         EXPECT_EQ(looper->sceneCount(), key[0] == 'E' ? 2u : 3u) << "the title and the wheel stay beneath";
         if (key[0] == 'X') {
             ASSERT_NE(game(), nullptr);
-            EXPECT_EQ(game()->state, 0) << "a new play of the song, loading";
+            EXPECT_EQ(game()->state, GameSceneState::loading) << "a new play of the song, loading";
         } else {
             EXPECT_TRUE(onTop<MusicSelectScene>());
         }

@@ -73,9 +73,9 @@ class GameSceneTest : public ::testing::Test
     // Updates through loading and the intro up to and including the update that hands over to play.
     void runToPlay()
     {
-        for (int frame = 0; frame < 400 && scene->state != 2; ++frame)
+        for (int frame = 0; frame < 400 && scene->state != GameSceneState::play; ++frame)
             update();
-        ASSERT_EQ(scene->state, 2);
+        ASSERT_EQ(scene->state, GameSceneState::play);
     }
 
     std::vector<platform::DrawCall> recordDraw()
@@ -127,7 +127,7 @@ class GameSceneTest : public ::testing::Test
     void hitOnLastLife()
     {
         scene->play->player->lives = 1;
-        scene->play->player->state = Player::kHit;
+        scene->play->player->state = PlayerState::hit;
         scene->play->player->frameCount = 0;
     }
 
@@ -157,14 +157,14 @@ TEST_F(GameSceneTest, LoadingBuildsOneTaskPerFrameInOrderAndEntersTheIntroOnTheT
         std::fill(expected.begin(), expected.begin() + step, true);
         EXPECT_EQ(built(), expected) << "after update " << step;
         EXPECT_EQ(scene->loadStep, step);
-        EXPECT_EQ(scene->state, 0);
+        EXPECT_EQ(scene->state, GameSceneState::loading);
     }
     const Boss& boss = *scene->play->enemyManager->getBoss();
     EXPECT_EQ(boss.x, 640.0f);
     EXPECT_EQ(boss.y, -100.0f);
     EXPECT_EQ(boss.bossIndex, 0);
     update();
-    EXPECT_EQ(scene->state, 1);
+    EXPECT_EQ(scene->state, GameSceneState::intro);
     EXPECT_EQ(scene->loadStep, 10);
 }
 
@@ -206,10 +206,10 @@ TEST_F(GameSceneTest, APlayerWhoIsHitDoesNotFireEvenWithDecideHeld)
     runToPlay();
     for (int frame = 0; frame < 30; ++frame)
         update();
-    scene->play->player->state = Player::kHit;
+    scene->play->player->state = PlayerState::hit;
     scene->play->player->frameCount = 0;
     int frames = 0;
-    for (; frames < 200 && scene->play->player->state == Player::kHit; ++frames) {
+    for (; frames < 200 && scene->play->player->state == PlayerState::hit; ++frames) {
         update();
         EXPECT_TRUE(newestVolley().empty()) << "frame " << frames;
     }
@@ -234,7 +234,7 @@ TEST_F(GameSceneTest, TheLastLifeLostEndsPlayWhenTheWaitPassesThirtyFramesThenTh
     while (player.frameCount < 30) {
         float bossY = boss.y;
         update();
-        ASSERT_EQ(scene->state, 2) << "player frame " << player.frameCount;
+        ASSERT_EQ(scene->state, GameSceneState::play) << "player frame " << player.frameCount;
         EXPECT_EQ(player.lives, 0);
         if (boss.phaseTimer < 60) {
             EXPECT_NE(boss.y, bossY) << "the boss keeps gliding in";
@@ -242,7 +242,7 @@ TEST_F(GameSceneTest, TheLastLifeLostEndsPlayWhenTheWaitPassesThirtyFramesThenTh
     }
     update();
     EXPECT_EQ(player.frameCount, 31);
-    EXPECT_EQ(scene->state, 3);
+    EXPECT_EQ(scene->state, GameSceneState::result);
     EXPECT_EQ(scene->play->result->count, 0);
 
     // Nothing moves on the result screen; only the panel's count runs.
@@ -258,7 +258,7 @@ TEST_F(GameSceneTest, TheLastLifeLostEndsPlayWhenTheWaitPassesThirtyFramesThenTh
     EXPECT_EQ(player.frameCount, playerFrame);
     EXPECT_EQ(boss.phaseTimer, bossTimer);
     EXPECT_EQ(scene->play->bulletManager->playerShot->count, volleyCount);
-    EXPECT_EQ(scene->state, 3) << "decide held since play does not confirm";
+    EXPECT_EQ(scene->state, GameSceneState::result) << "decide held since play does not confirm";
     EXPECT_EQ(listener.requests, 0);
 }
 
@@ -270,12 +270,13 @@ TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesThe
     runToPlay();
     Boss& boss = *scene->play->enemyManager->getBoss();
     int lastAttackFrames = 0;
-    for (int frame = 0; frame < 5000 && scene->state == 2; ++frame) {
+    for (int frame = 0; frame < 5000 && scene->state == GameSceneState::play; ++frame) {
         update();
-        if (scene->state == 2 && boss.isAttacking() && (boss.phase < 9 || ++lastAttackFrames > 60))
+        if (scene->state == GameSceneState::play && boss.isAttacking() &&
+            (boss.phase < 9 || ++lastAttackFrames > 60))
             boss.hp = 0;
     }
-    ASSERT_EQ(scene->state, 3);
+    ASSERT_EQ(scene->state, GameSceneState::result);
 
     // What the play would draw now and the result screen must not.
     std::vector<int> hidden;
@@ -285,7 +286,7 @@ TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesThe
                 hidden.push_back(bullet->image->handles[static_cast<std::size_t>(bullet->colour)]);
     const std::size_t bulletHandles = hidden.size();
     for (const auto& effect : scene->play->effectManager->effects)
-        if (effect->state != 0)
+        if (effect->state != EffectState::free)
             hidden.push_back(effect->graphHandle);
     ASSERT_GT(bulletHandles, 0u);
     ASSERT_GT(hidden.size(), bulletHandles) << "some effects are still running";
@@ -302,9 +303,9 @@ TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesThe
     ASSERT_EQ(platform::CheckSoundMem(song), 1) << "the song plays on under the result";
     ASSERT_TRUE(platform::RestartInputScript("2 Z"));
     update();
-    ASSERT_EQ(scene->state, 3);
+    ASSERT_EQ(scene->state, GameSceneState::result);
     update();
-    ASSERT_EQ(scene->state, 4);
+    ASSERT_EQ(scene->state, GameSceneState::leave);
     EXPECT_EQ(platform::CheckSoundMem(song), 1) << "the confirming frame only changes state";
     update();
     EXPECT_EQ(listener.requests, 1);
@@ -319,9 +320,9 @@ TEST_F(GameSceneTest, AStageWithoutABossOfItsOwnFightsBossZeroAndShowsNoResultPa
     EXPECT_EQ(scene->play->enemyManager->getBoss()->bossIndex, 0);
     update();
     hitOnLastLife();
-    while (scene->state == 2)
+    while (scene->state == GameSceneState::play)
         update();
-    ASSERT_EQ(scene->state, 3);
+    ASSERT_EQ(scene->state, GameSceneState::result);
     for (const platform::DrawCall& call : recordDraw())
         EXPECT_TRUE(call.text.empty()) << "drew " << call.text;
 }
@@ -377,7 +378,7 @@ TEST_F(GameSceneTest, AWatchedReplayShowsTheMarkTakesOnlyItsInputsAndRunsFourFra
     EXPECT_EQ(scene->play->board->count, 1);
     while (loopFrames < 449)
         update();
-    ASSERT_EQ(scene->state, 2);
+    ASSERT_EQ(scene->state, GameSceneState::play);
     const int before = scene->play->board->count;
     update();
     EXPECT_EQ(scene->play->board->count, before + replay::Playback::kFastFrames);
@@ -386,9 +387,9 @@ TEST_F(GameSceneTest, AWatchedReplayShowsTheMarkTakesOnlyItsInputsAndRunsFourFra
     EXPECT_NE(std::find(texts.begin(), texts.end(), "× 4"), texts.end());
 
     // The inputs end: the result, with the mark and without the fast mark.
-    for (int frame = 0; frame < 100 && scene->state == 2; ++frame)
+    for (int frame = 0; frame < 100 && scene->state == GameSceneState::play; ++frame)
         update();
-    EXPECT_EQ(scene->state, 3);
+    EXPECT_EQ(scene->state, GameSceneState::result);
     EXPECT_EQ(scene->play->board->count, 200);
     EXPECT_TRUE(drawsText(recordDraw(), "R E P L A Y"));
     EXPECT_FALSE(drawsText(recordDraw(), "× 4"));

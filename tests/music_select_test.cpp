@@ -173,7 +173,7 @@ void expectPlatesAtRest(const MusicSelectScene& scene)
     const double resting[] = {0.625, 0.5625, 0.5, 0.4375, 0.375};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_NEAR(scene.selectPoints[i]->angle, resting[i], 1e-12) << "plate " << i;
-        EXPECT_EQ(scene.selectPoints[i]->moving, 0) << "plate " << i;
+        EXPECT_FALSE(scene.selectPoints[i]->moving) << "plate " << i;
     }
 }
 
@@ -212,7 +212,7 @@ TEST(MusicSelect, PlatesShowTheSongsAroundTheCursorBeforeAndAfterTurns)
         run.runTo(40);
         EXPECT_EQ(run.scene->cursor, c.cursor);
         EXPECT_EQ(run.plateSongs(), c.plates);
-        EXPECT_EQ(run.scene->state, 0);
+        EXPECT_EQ(run.scene->state, WheelState::waiting);
         expectPlatesAtRest(*run.scene);
         for (const auto& plate : run.scene->selectPoints)
             EXPECT_TRUE(plate->hasSong);
@@ -231,10 +231,10 @@ TEST(MusicSelect, ATurnMovesPlatesThenGearThenAuditionsThenTakesInputAgain)
 
     run.frame();
     EXPECT_EQ(platform::CheckMusic(), 1) << "the first update auditions song 0";
-    EXPECT_EQ(run.scene->state, 0);
+    EXPECT_EQ(run.scene->state, WheelState::waiting);
     run.runTo(F - 1);
     EXPECT_EQ(platform::CheckMusic(), 0) << "the first audition has ended before the turn";
-    EXPECT_EQ(run.scene->state, 0);
+    EXPECT_EQ(run.scene->state, WheelState::waiting);
     EXPECT_EQ(run.scene->scrollFrames, 0);
 
     double previousGear = gear->drawAngle;
@@ -243,7 +243,7 @@ TEST(MusicSelect, ATurnMovesPlatesThenGearThenAuditionsThenTakesInputAgain)
         run.frame();
         int steps = std::min(frame - F + 1, 10);
         EXPECT_NEAR(middle->angle, 0.5 + 0.00625 * steps, 1e-12);
-        EXPECT_EQ(middle->moving, frame <= F + 9 ? 1 : 0);
+        EXPECT_EQ(middle->moving, frame <= F + 9);
         if (frame <= F + 1 || frame >= F + 11) {
             // The order's first run is its starting angle; after the turn the gear is set back.
             EXPECT_EQ(gear->drawAngle, 0.0);
@@ -260,7 +260,9 @@ TEST(MusicSelect, ATurnMovesPlatesThenGearThenAuditionsThenTakesInputAgain)
             EXPECT_NEAR(gear->drawAngle, 0.0625 * 0.99, 1e-12);
         }
         previousGear = gear->drawAngle;
-        int state = frame <= F + 10 ? 1 : frame == F + 11 ? 2 : 0;
+        const WheelState state = frame <= F + 10   ? WheelState::turning
+                                 : frame == F + 11 ? WheelState::audition
+                                                   : WheelState::waiting;
         EXPECT_EQ(run.scene->state, state);
         EXPECT_EQ(platform::CheckMusic(), frame == F + 12 ? 1 : 0) << "the audition waits for the rest";
     }
@@ -269,7 +271,7 @@ TEST(MusicSelect, ATurnMovesPlatesThenGearThenAuditionsThenTakesInputAgain)
     EXPECT_EQ(run.scene->scrollCounter, 0);
 
     run.frame();
-    EXPECT_EQ(run.scene->state, 1) << "Down on F+13 starts a turn";
+    EXPECT_EQ(run.scene->state, WheelState::turning) << "Down on F+13 starts a turn";
     EXPECT_EQ(run.scene->cursor, 0);
     EXPECT_TRUE(run.listener.requests.empty());
 }
@@ -304,7 +306,7 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
         EXPECT_EQ(plate->songNumber, 0);
     }
     run.frame();
-    EXPECT_EQ(run.scene->state, 1);
+    EXPECT_EQ(run.scene->state, WheelState::turning);
     run.runTo(14);
     EXPECT_EQ(run.scene->cursor, 0);
     run.frame();
@@ -587,7 +589,7 @@ TEST(MusicSelect, SongsAddedRemovedOrRenamedShowAtOnceAndTheCentredSongStaysCent
         EXPECT_EQ(run.scene->cursor, step.cursor);
         EXPECT_EQ(run.plateNames(), step.plates);
         EXPECT_EQ(platform::CheckMusic(), step.auditioned);
-        EXPECT_EQ(run.scene->state, 0);
+        EXPECT_EQ(run.scene->state, WheelState::waiting);
         expectPlatesAtRest(*run.scene);
     }
     // Nothing changes without a change: the next turn and rest are as ever.
@@ -780,10 +782,10 @@ TEST(MusicSelect, PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKn
         });
     };
     run.runTo(10);
-    ASSERT_EQ(run.scene->state, 1);
+    ASSERT_EQ(run.scene->state, WheelState::turning);
     EXPECT_EQ(barCount(drawnCalls(*run.scene)), 0);
     run.runTo(30);
-    ASSERT_NE(run.scene->state, 1);
+    ASSERT_NE(run.scene->state, WheelState::turning);
     ASSERT_EQ(run.scene->cursor, 2);
     const SongFacts* analysed = music.facts(2);
     ASSERT_NE(analysed, nullptr);

@@ -182,15 +182,15 @@ TEST(Judges, BossDeathStaysFiredOnceTheAttackedBossHasNoHitPoints)
     auto object = std::make_shared<Object>();
     JudgeBossDeath judge(boss);
 
-    boss->state = 1;
+    boss->state = BossState::intro;
     boss->hp = 0;
     EXPECT_FALSE(judge.run(object)) << "no hit points during the intro is not a death";
-    boss->state = 2;
+    boss->state = BossState::attack;
     boss->hp = 2;
     EXPECT_FALSE(judge.run(object));
     boss->hp = 0;
     EXPECT_TRUE(judge.run(object));
-    boss->state = 1;
+    boss->state = BossState::intro;
     boss->hp = 2000;
     EXPECT_TRUE(judge.run(object));
 }

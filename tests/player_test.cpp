@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Puts the player into its hit state the way the collision handler does.
 void hit(Player& player)
 {
-    player.state = Player::kHit;
+    player.state = PlayerState::hit;
     player.frameCount = 0;
 }
 
@@ -176,11 +176,12 @@ TEST(Player, LosesALifeWaitsBelowTheScreenRisesAndIsInvincibleFor179Frames)
     for (int seen = 31; seen <= 120; ++seen) {
         run.update();
         ASSERT_EQ(player.y, 1020.0f - 3.0f * static_cast<float>(seen - 30));
-        ASSERT_EQ(player.state, Player::kHit) << "frameCount " << seen;
+        ASSERT_EQ(player.state, PlayerState::hit) << "frameCount " << seen;
     }
     EXPECT_EQ(player.bodyFrame, bodyFrame) << "no animation while hit";
     run.update();
-    EXPECT_EQ(player.state, Player::kInControl) << "control returns on the update that sees frameCount 121";
+    EXPECT_EQ(player.state, PlayerState::inControl)
+        << "control returns on the update that sees frameCount 121";
     EXPECT_EQ(player.y, 747.0f);
 
     // Counted from the loss update, invincibility ends on the 180th.
@@ -200,11 +201,11 @@ TEST(Player, ADirectionHeldAfterTheWaitTakesControlBackEarly)
     hit(*run.player);
     for (int seen = 0; seen <= 30; ++seen) {
         run.update();
-        ASSERT_EQ(run.player->state, Player::kHit);
+        ASSERT_EQ(run.player->state, PlayerState::hit);
         ASSERT_EQ(run.player->x, 640.0f) << "input does not move a hit player";
     }
     run.update();
-    EXPECT_EQ(run.player->state, Player::kInControl);
+    EXPECT_EQ(run.player->state, PlayerState::inControl);
     EXPECT_EQ(run.player->y, 1017.0f);
     run.update();
     EXPECT_EQ(run.player->y, 920.0f) << "the first update in control clamps to the play area";

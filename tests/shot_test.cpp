@@ -260,7 +260,7 @@ class DanmakuStepTest : public ShotTest
     {
         enemy->boss = std::make_shared<Boss>(640.0f, 200.0f, 0);
         Boss& boss = *enemy->boss;
-        boss.state = Boss::kAttack;
+        boss.state = BossState::attack;
         boss.danmakuIndex = 0;
         boss.hp = 2000;
         boss.phaseTimer = 1;
@@ -292,7 +292,7 @@ TEST_F(DanmakuStepTest, RunsThePatternMovesTheBulletsAndCountsOnlyWhileTheBossAt
     EXPECT_EQ(bullet.frameCount, 0) << "moved once in the step that fired it";
     const float y = bullet.y;
 
-    enemy->boss->state = Boss::kIntro;
+    enemy->boss->state = BossState::intro;
     enemy->boss->phaseTimer = 5;
     danmakuStep();
     EXPECT_EQ(bullet.y, y) << "bullets stand still while the boss does not attack";
@@ -317,7 +317,7 @@ TEST_F(DanmakuStepTest, ClearsTheDanmakuWhenANewPhaseBegins)
 TEST_F(DanmakuStepTest, ClearsTheDanmakuOnceInTheFrameAfterThePlayerIsHit)
 {
     danmakuStep();
-    player->state = Player::kHit;
+    player->state = PlayerState::hit;
     player->frameCount = 0;
     player->update(collision.enemyGrid, PadState{});
     danmakuStep();

@@ -39,21 +39,21 @@ Boss::Boss(float x, float y, int bossIndex) : bossIndex(bossIndex)
 bool Boss::update(CellList& shotGrid)
 {
     switch (state) {
-    case kEnteringPhase:
+    case BossState::enteringPhase:
         startNextPhase();
         break;
-    case kIntro:
+    case BossState::intro:
         if (phaseTimer == 0)
             choosePattern();
         if (phaseTimer > kIntroFrames) {
-            state = kAttack;
+            state = BossState::attack;
             maxHp = kPhaseHp;
             hp = kPhaseHp;
             phaseTimer = 0;
         }
         ++phaseTimer;
         break;
-    case kAttack:
+    case BossState::attack:
         if (hp <= 0)
             startNextPhase();
         else
@@ -68,7 +68,7 @@ bool Boss::update(CellList& shotGrid)
 void Boss::startNextPhase()
 {
     ++phase;
-    state = kIntro;
+    state = BossState::intro;
     phaseTimer = 0;
     frameCount = -1;
     ObjectOrder& glide = appendOrder(*this);

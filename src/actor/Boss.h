@@ -8,15 +8,21 @@
 class CellList;
 struct ImageElementEx;
 
+// Where the boss is in its current phase.
+enum class BossState {
+    // Not yet fighting: the next update starts the first phase.
+    enteringPhase = 0,
+    // Announcing the phase while gliding to the attack position; the pattern is chosen here.
+    intro = 1,
+    // Firing the phase's pattern until its hit points run out.
+    attack = 2,
+};
+
 // The opponent of a play: it fights a fixed sequence of phases, each an intro and an attack with its hit
 // points.
 class Boss : public Object, public Mover
 {
   public:
-    static constexpr int kEnteringPhase = 0;
-    static constexpr int kIntro = 1;
-    static constexpr int kAttack = 2;
-
     using Object::x;
     using Object::y;
 
@@ -27,14 +33,13 @@ class Boss : public Object, public Mover
     bool update(CellList& shotGrid);
     // The hit-point ring gauge (while there are hit points) and the sprite.
     void draw();
-    bool isAttacking() const { return state == kAttack; }
+    bool isAttacking() const { return state == BossState::attack; }
 
     float getX() const override { return Object::x; }
     float getY() const override { return Object::y; }
     std::shared_ptr<ImageElementEx> getImage() const override { return image; }
 
-    // 0 entering the next phase, 1 intro, 2 attack.
-    int state = kEnteringPhase;
+    BossState state = BossState::enteringPhase;
     // Selects the sprite and the boss definition.
     int bossIndex = 0;
     // Catalogue index of the current phase's pattern.

@@ -44,9 +44,6 @@ constexpr int kTurnUpFrame = 22;
 // A sideways direction's three turning images lie this far after its loop images.
 constexpr int kSidewaysTurnOffset = 12;
 
-constexpr int kLoop = 0;
-constexpr int kTurning = 1;
-constexpr int kTurningBack = 2;
 // Each body image shows for 5 frames; a sideways turn shows three of them, a vertical turn one.
 constexpr int kFramesPerImage = 5;
 constexpr int kLoopFrames = 15;
@@ -73,9 +70,9 @@ bool Player::update(CellList& enemyGrid, const PadState& pad)
     const int up = pad.get(PadButton::up);
     const int right = pad.get(PadButton::right);
     const int down = pad.get(PadButton::down);
-    if (state != kHit)
+    if (state != PlayerState::hit)
         steer(left, up, right, down, pad.get(PadButton::slow));
-    if (state == kHit)
+    if (state == PlayerState::hit)
         comeBack(left + up + right + down);
     if (invincibleCount > 0 && ++invincibleCount > kInvincibleFrames)
         invincibleCount = 0;
@@ -124,7 +121,7 @@ void Player::comeBack(int heldDirections)
         Object::y -= kRisePerFrame;
         // Any direction input takes control back early.
         if (frameCount > kLatestReturnFrame || heldDirections != 0)
-            state = kInControl;
+            state = PlayerState::inControl;
     }
 }
 
@@ -135,14 +132,14 @@ void Player::animate(int left, int up, int right, int down)
     if (turn != kStill) {
         direction = turn;
         animCount = 0;
-        animState = kTurning;
+        animState = PlayerAnimation::turning;
     }
     // The way back starts only from the loop, so a turn in progress always finishes first.
-    if (left + up + right + down == 0 && direction != kStill && animState == kLoop) {
-        animState = kTurningBack;
+    if (left + up + right + down == 0 && direction != kStill && animState == PlayerAnimation::loop) {
+        animState = PlayerAnimation::turningBack;
         animCount = 0;
     }
-    if (animState == kLoop) {
+    if (animState == PlayerAnimation::loop) {
         bodyFrame = direction + (animCount % kLoopFrames) / kFramesPerImage;
         ++animCount;
         return;
@@ -150,15 +147,15 @@ void Player::animate(int left, int up, int right, int down)
     const bool sideways = direction == kLeft || direction == kRight;
     if (animCount >= (sideways ? kSidewaysTurnFrames : kVerticalTurnFrames)) {
         // The loop of the new direction (or of standing still) follows; this frame keeps its image.
-        if (animState == kTurningBack)
+        if (animState == PlayerAnimation::turningBack)
             direction = kStill;
-        animState = kLoop;
+        animState = PlayerAnimation::loop;
         animCount = 1;
         return;
     }
     if (!sideways)
         bodyFrame = direction == kDown ? kTurnDownFrame : kTurnUpFrame;
-    else if (animState == kTurning)
+    else if (animState == PlayerAnimation::turning)
         bodyFrame = direction + kSidewaysTurnOffset + animCount / kFramesPerImage;
     else
         bodyFrame = direction + kSidewaysTurnOffset + 2 - animCount / kFramesPerImage;

@@ -9,15 +9,29 @@ class CellList;
 struct PadState;
 struct ImageBulletElementEx;
 
+// Whether the player steers or is playing out the loss of a life.
+enum class PlayerState {
+    // Steered by the input; shoots while decide is held.
+    inControl = 0,
+    // Losing a life and coming back; set by the collision handler together with frameCount 0.
+    hit = 1,
+};
+
+// How the body images run: the loop of the current direction, or a turn into it or back to still.
+enum class PlayerAnimation {
+    // The current direction's loop images.
+    loop = 0,
+    // Turning from still towards the direction newly pressed.
+    turning = 1,
+    // Turning from the direction back to still once nothing is held.
+    turningBack = 2,
+};
+
 // The player's character: steered inside the play area, hit only at its very centre (the small-bullet
 // shape), with four lives and a spell of invincibility after each loss.
 class Player : public Object, public Mover
 {
   public:
-    static constexpr int kInControl = 0;
-    // Losing a life and coming back; set by the collision handler together with frameCount 0.
-    static constexpr int kHit = 1;
-
     using Object::x;
     using Object::y;
 
@@ -31,22 +45,20 @@ class Player : public Object, public Mover
     void draw();
     // True in the first play frame after the collision handler put the player into its hit state: the
     // handler sets frameCount 0, and the player's own update of the next frame has just raised it to 1.
-    bool justHit() const { return state == kHit && frameCount == 1; }
+    bool justHit() const { return state == PlayerState::hit && frameCount == 1; }
 
     float getX() const override { return Object::x; }
     float getY() const override { return Object::y; }
     float getSpeed() const override { return speed; }
     std::shared_ptr<ImageBulletElementEx> getBulletImage() const override { return hitImage; }
 
-    // 0 in control, 1 hit (losing a life and coming back).
-    int state = kInControl;
+    PlayerState state = PlayerState::inControl;
     int lives = 4;
     // Index of the body image drawn.
     int bodyFrame = 0;
     // Base index of the current body animation: 0 still, 3 left, 6 right, 9 down, 12 up.
     int direction = 0;
-    // 0 loop, 1 turning towards direction, 2 turning back to still.
-    int animState = 0;
+    PlayerAnimation animState = PlayerAnimation::loop;
     int animCount = 0;
     // 0 when the player can be hit; counts up after a loss.
     int invincibleCount = 0;

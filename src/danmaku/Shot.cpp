@@ -57,12 +57,12 @@ void Shot::draw()
     for (const std::shared_ptr<Bullet>& bullet : bullets) {
         if (!bullet->alive)
             continue;
-        if (bullet->blendMode != 0)
+        if (bullet->blendMode != platform::DX_BLENDMODE_NOBLEND)
             platform::SetDrawBlendMode(bullet->blendMode, bullet->blendParam);
         platform::DrawRotaGraphF(bullet->x, bullet->y, 1.0, bullet->drawAngle * static_cast<double>(kTwoPi),
                                  bullet->image->handles[static_cast<std::size_t>(bullet->colour)], true,
                                  false);
-        if (bullet->blendMode != 0)
+        if (bullet->blendMode != platform::DX_BLENDMODE_NOBLEND)
             platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     }
     platform::SetDrawMode(platform::DX_DRAWMODE_NEAREST);

@@ -24,34 +24,35 @@ BackGroundManager::BackGroundManager()
     layers.push_back(std::make_shared<BackGroundObject>(Image::getInstance().movie[kSelectMovie]->handle));
 }
 
-bool BackGroundManager::update(int& sceneState)
+bool BackGroundManager::update(bool sceneInIntro)
 {
+    bool over = false;
     switch (state) {
-    case 0:
-        if (sceneState == 1) {
-            state = 1;
+    case BackGroundState::waiting:
+        if (sceneInIntro) {
+            state = BackGroundState::starting;
         }
         break;
-    case 1:
+    case BackGroundState::starting:
         startCrossFade();
         break;
-    case 2:
+    case BackGroundState::fading:
         if (counter >= duration) {
             platform::PauseMovieToGraph(layers.front()->graphHandle);
             layers.erase(layers.begin());
-            state = 3;
+            state = BackGroundState::done;
         } else {
             ++counter;
         }
         break;
-    case 3:
-        sceneState = 2;
+    case BackGroundState::done:
+        over = true;
         break;
     }
     for (const std::shared_ptr<BackGroundObject>& layer : layers) {
         layer->runOrders();
     }
-    return true;
+    return over;
 }
 
 void BackGroundManager::startCrossFade()
@@ -67,7 +68,7 @@ void BackGroundManager::startCrossFade()
 
     platform::PlayMovieToGraph(layers.front()->graphHandle, platform::DX_PLAYTYPE_LOOP, false);
     platform::PlayMovieToGraph(layer->graphHandle, platform::DX_PLAYTYPE_LOOP, false);
-    state = 2;
+    state = BackGroundState::fading;
     duration = kDropDelay;
     counter = 0;
 }

@@ -7,6 +7,18 @@
 
 class BackGroundObject;
 
+// Where the cross-fade into the play movie is.
+enum class BackGroundState {
+    // Showing the music select movie until the scene is in its intro.
+    waiting = 0,
+    // The next update starts the cross-fade.
+    starting = 1,
+    // The play movie fading in over the old one, until the old one is dropped.
+    fading = 2,
+    // The play movie alone: the scene may play.
+    done = 3,
+};
+
 // The game scene's background: the layers of movies drawn first in every frame, and the cross-fade from
 // the music select movie to the play movie that leads the scene into play.
 class BackGroundManager : public Task
@@ -16,13 +28,13 @@ class BackGroundManager : public Task
     BackGroundManager();
 
     using Task::update;
-    // One step of the cross-fade; sets sceneState to 2 once it is over. Answers true.
-    bool update(int& sceneState);
+    // One step of the cross-fade, which waits for the scene's intro; answers true once it is over and the
+    // scene may start its play.
+    bool update(bool sceneInIntro);
     // Draws the layers from the bottom (front of the list) up.
     void draw() override;
 
-    // 0 waiting for the scene's intro, 1 about to fade, 2 fading and waiting, 3 done.
-    int state = 0;
+    BackGroundState state = BackGroundState::waiting;
     // Frames to wait after the fade starts before the old layer is dropped.
     int duration = 0;
     // Frames waited so far.

@@ -75,7 +75,7 @@ CutIn::~CutIn()
 void CutIn::update(EnemyManager& enemies)
 {
     const std::shared_ptr<Boss> boss = enemies.getBoss();
-    if (boss && boss->state == 1 && boss->phaseTimer == kStartFrame) {
+    if (boss && boss->state == BossState::intro && boss->phaseTimer == kStartFrame) {
         start();
         text = patternName(boss->danmakuIndex);
     }

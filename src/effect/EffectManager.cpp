@@ -62,7 +62,7 @@ void EffectManager::markFree(int index)
 bool EffectManager::update(EnemyManager& enemies, BulletManager& bullets)
 {
     const std::shared_ptr<Boss> boss = enemies.getBoss();
-    if (boss && boss->state == 1 && boss->phaseTimer == kCircleFrame) {
+    if (boss && boss->state == BossState::intro && boss->phaseTimer == kCircleFrame) {
         spawnMagicCircle(boss);
     }
     for (const std::shared_ptr<Bullet>& bullet : bullets.bossShot->bullets) {
@@ -88,7 +88,7 @@ void EffectManager::spawnMagicCircle(const std::shared_ptr<Boss>& boss)
     effect->exRate = 0.0;
     effect->drawAngle = 0.0;
     effect->alive = true;
-    effect->state = 1;
+    effect->state = EffectState::active;
     markActive(index);
     effect->graphHandle = Image::getInstance().effectImage->handle;
     effect->blendMode = platform::DX_BLENDMODE_ALPHA;
@@ -130,7 +130,7 @@ void EffectManager::spawnAfterimage(const Bullet& bullet)
     effect->centerY = height * 0.5f;
     effect->drawAngle = bullet.getDrawAngle();
     effect->alive = true;
-    effect->state = 1;
+    effect->state = EffectState::active;
     markActive(index);
     effect->graphHandle = graph;
     effect->blendMode = platform::DX_BLENDMODE_ALPHA;
@@ -148,15 +148,15 @@ void EffectManager::advance()
 {
     for (int i = 0; i < poolSize; ++i) {
         Effect& effect = *effects[i];
-        if (effect.state == 1) {
+        if (effect.state == EffectState::active) {
             effect.runOrders();
             if (!effect.alive) {
-                effect.state = 2;
+                effect.state = EffectState::finished;
             }
         }
-        if (effect.state == 2) {
+        if (effect.state == EffectState::finished) {
             effect.clear();
-            effect.state = 0;
+            effect.state = EffectState::free;
             markFree(i);
         }
     }
@@ -168,7 +168,7 @@ void EffectManager::draw()
     // themselves (and so the play) stay as they are.
     const bool dimmed = Settings::current().reducedFlashing;
     for (const std::shared_ptr<Effect>& effect : effects) {
-        if (effect->state != 1) {
+        if (effect->state != EffectState::active) {
             continue;
         }
         platform::SetDrawBlendMode(effect->blendMode, dimmed ? effect->blendParam / 2 : effect->blendParam);

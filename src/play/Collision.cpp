@@ -16,7 +16,6 @@
 namespace
 {
 
-constexpr int kPlayerHit = 1;
 constexpr int kShotDamage = 2;
 constexpr int kHitSoundIndex = 5;
 constexpr int kHitSoundVolume = 153;
@@ -42,7 +41,7 @@ void Collision::hitPlayer(BulletManager& bullets, Player& player, Mover* hit)
     if (bullet == nullptr)
         return;
     if (player.lives > 0 && player.invincibleCount == 0) {
-        player.state = kPlayerHit;
+        player.state = PlayerState::hit;
         player.frameCount = 0;
     }
     if (!bullet->indestructible)

@@ -141,7 +141,7 @@ bool Play::frame(const PlayInput& input)
 
 void Play::fire(const PadState& pad)
 {
-    if (pad.get(PadButton::decide) <= 0 || player->state != 0)
+    if (pad.get(PadButton::decide) <= 0 || player->state != PlayerState::inControl)
         return;
     if (pad.get(PadButton::slow) != 0)
         bulletManager->shootFocused(*player);

@@ -18,6 +18,7 @@
 #include "play/Play.h"
 #include "play/PlayState.h"
 #include "play/Result.h"
+#include "play/StateNumber.h"
 
 namespace
 {
@@ -105,11 +106,11 @@ void Play::record(PlayState& state) const
     if (player) {
         recordObject(state, *player);
         recordMover(state, *player);
-        state.add("state", player->state);
+        state.add("state", stateNumber(player->state));
         state.add("lives", player->lives);
         state.add("bodyFrame", player->bodyFrame);
         state.add("direction", player->direction);
-        state.add("animState", player->animState);
+        state.add("animState", stateNumber(player->animState));
         state.add("animCount", player->animCount);
         state.add("invincibleCount", player->invincibleCount);
     }
@@ -120,7 +121,7 @@ void Play::record(PlayState& state) const
     if (boss) {
         recordObject(state, *boss);
         recordMover(state, *boss);
-        state.add("state", boss->state);
+        state.add("state", stateNumber(boss->state));
         state.add("bossIndex", boss->bossIndex);
         state.add("danmakuIndex", boss->danmakuIndex);
         state.add("phase", boss->phase);
@@ -155,10 +156,10 @@ void Play::record(PlayState& state) const
     if (effectManager) {
         for (std::size_t i = 0; i < effectManager->effects.size(); ++i) {
             const Effect& effect = *effectManager->effects[i];
-            if (effect.state == 0)
+            if (effect.state == EffectState::free)
                 continue;
             state.scope("effects", static_cast<int>(i));
-            state.add("state", effect.state);
+            state.add("state", stateNumber(effect.state));
             state.add("graphHandle", effect.graphHandle);
             recordObject(state, effect);
         }

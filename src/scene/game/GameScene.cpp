@@ -57,7 +57,7 @@ GameScene::GameScene(IOnSceneChangedListener* listener, const Parameter& paramet
 GameScene::~GameScene()
 {
     // A --record run that stops inside its first play still writes the play so far.
-    if (recorder && !recorder->empty() && state == 2 && replay::recordPathPending())
+    if (recorder && !recorder->empty() && state == GameSceneState::play && replay::recordPathPending())
         saveReplay(false);
     play->result.reset();
     play->board.reset();
@@ -68,13 +68,15 @@ GameScene::~GameScene()
 void GameScene::update()
 {
     switch (state) {
-    case 0:
+    case GameSceneState::loading:
         loadNextTask();
         break;
-    case 1:
-        backGroundManager->update(state);
+    case GameSceneState::intro:
+        // The background has waited for this state; its fade over, the play begins.
+        if (backGroundManager->update(true))
+            state = GameSceneState::play;
         break;
-    case 2:
+    case GameSceneState::play:
         if (playback) {
             runWatchedFrames();
             break;
@@ -92,21 +94,19 @@ void GameScene::update()
             songPaused = false;
         }
         if (recorder->run(*play, PlayInput::sample())) {
-            state = 3;
+            state = GameSceneState::result;
             saveReplay(true);
         }
         break;
-    case 3:
+    case GameSceneState::result:
         if (Pad::getInstance().get(PadButton::decide) == 1)
-            state = 4;
+            state = GameSceneState::leave;
         else if (resultShortcut())
             return;
         ++play->result->count;
         break;
-    case 4:
+    case GameSceneState::leave:
         leave();
-        break;
-    default:
         break;
     }
 }
@@ -114,7 +114,7 @@ void GameScene::update()
 void GameScene::loadNextTask()
 {
     if (loadStep == Play::kLoadSteps)
-        state = 1;
+        state = GameSceneState::intro;
     // The song decodes on a worker thread; its step (and the loading screen at 30 %) holds until it is done.
     else if (loadStep < Play::kLoadSteps && !play->load(loadStep))
         return;
@@ -148,7 +148,7 @@ void GameScene::runWatchedFrames()
         ended = playback->frame(*play);
     playback->endShownFrame(LoadedSong::getInstance().soundHandle);
     if (ended) {
-        state = 3;
+        state = GameSceneState::result;
         playback->report(*play);
     }
 }
@@ -237,21 +237,21 @@ void GameScene::leave()
 void GameScene::draw()
 {
     switch (state) {
-    case 0:
+    case GameSceneState::loading:
         backGroundManager->draw();
         drawLoading();
         drawSongName(560);
         break;
-    case 1:
+    case GameSceneState::intro:
         backGroundManager->draw();
         break;
-    case 2:
+    case GameSceneState::play:
         backGroundManager->draw();
         play->draw();
         if (pauseMenu)
             pauseMenu->draw();
         break;
-    case 3:
+    case GameSceneState::result:
         backGroundManager->draw();
         play->drawResult();
         // The result panel is drawn only for a stage fought against its own boss (stage 0).
@@ -261,16 +261,16 @@ void GameScene::draw()
                 drawResultHint();
         }
         break;
-    default:
+    case GameSceneState::leave:
         break;
     }
     if (playback)
-        drawReplayMark(state == 2 && Pad::getInstance().get(PadButton::c) > 0);
+        drawReplayMark(state == GameSceneState::play && Pad::getInstance().get(PadButton::c) > 0);
 }
 
 void GameScene::keepDrawSettings()
 {
-    if (state <= 3 && !backGroundManager->layers.empty())
+    if (state != GameSceneState::leave && !backGroundManager->layers.empty())
         platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }
 

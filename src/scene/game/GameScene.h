@@ -14,6 +14,20 @@ class Playback;
 class Recorder;
 } // namespace replay
 
+// Where the game scene is, from loading to leaving.
+enum class GameSceneState {
+    // Building the play's subsystems, one per frame, behind the loading display.
+    loading = 0,
+    // The background's cross-fade into the play movie.
+    intro = 1,
+    // Play frames run, or the pause menu stands over them.
+    play = 2,
+    // The result panel, until decide.
+    result = 3,
+    // The next update leaves the scene.
+    leave = 4,
+};
+
 // One play: builds its subsystems one per frame behind a loading display, cross-fades the background into
 // the play movie, runs play frames until the player is out of lives or the boss's last phase is won, shows
 // the result and, on confirmation, returns to a new title. The play itself, with its frame order, is the
@@ -35,8 +49,7 @@ class GameScene : public AbstractScene
     // The plain blend mode that every drawn background layer leaves in force.
     void keepDrawSettings() override;
 
-    // 0 loading, 1 intro, 2 play, 3 result, 4 leave.
-    int state = 0;
+    GameSceneState state = GameSceneState::loading;
     int stage;
     int musicNum;
     int loadStep = 0;

@@ -97,14 +97,14 @@ void MusicSelectScene::update()
         decided = false;
         platform::PlayMovieToGraph(selectMovie(), platform::DX_PLAYTYPE_LOOP, false);
         // Back from a play left for the wheel: its song is auditioned again.
-        if (state == 0 && !music.unreadable(cursor))
-            state = 2;
+        if (state == WheelState::waiting && !music.unreadable(cursor))
+            state = WheelState::audition;
     }
     int followed = cursor;
     if (music.refresh(&followed))
         followLibrary(followed);
     switch (state) {
-    case 0:
+    case WheelState::waiting:
         if (Pad::getInstance().get(PadButton::escape) == 1) {
             platform::StopMusic();
             platform::PauseMovieToGraph(selectMovie(), false);
@@ -114,23 +114,21 @@ void MusicSelectScene::update()
         }
         inputStep();
         break;
-    case 1:
+    case WheelState::turning:
         if (scrollCounter < scrollFrames) {
             gear->runOrders();
             ++scrollCounter;
         } else {
             gear->drawAngle = 0.0;
             gear->orders.clear();
-            state = 2;
+            state = WheelState::audition;
             scrollCounter = 0;
         }
         break;
-    case 2:
+    case WheelState::audition:
         if (music.songCount > 0 && !music.musicList[cursor]->playPreview(music.loudnessGain(cursor)))
             music.markUnreadable(cursor, SongAnalysis::kUndecodable);
-        state = 0;
-        break;
-    default:
+        state = WheelState::waiting;
         break;
     }
     for (auto& plate : selectPoints)
@@ -155,13 +153,13 @@ void MusicSelectScene::inputStep()
     }
     if (pad.get(PadButton::down) == 1) {
         cursor = wrapCursor(cursor - 1, songCount);
-        startTurn(0);
-        addPlate(0);
+        startTurn(Turn::towardsBottom);
+        addPlate(Turn::towardsBottom);
         selectPoints.pop_back();
     } else if (pad.get(PadButton::up) == 1) {
         cursor = wrapCursor(cursor + 1, songCount);
-        startTurn(1);
-        addPlate(1);
+        startTurn(Turn::towardsTop);
+        addPlate(Turn::towardsTop);
         selectPoints.pop_front();
     }
 }
@@ -174,8 +172,8 @@ void MusicSelectScene::followLibrary(int followed)
     } else {
         cursor = n > 0 ? std::min(std::max(cursor, 0), n - 1) : 0;
         // The centred song is gone: the one now in its place is auditioned as after a turn.
-        if (state == 0 && n > 0)
-            state = 2;
+        if (state == WheelState::waiting && n > 0)
+            state = WheelState::audition;
     }
     // The plates run from two before the cursor to two after it, mid-turn as well.
     for (int i = 0; i < static_cast<int>(selectPoints.size()); ++i) {
@@ -184,24 +182,24 @@ void MusicSelectScene::followLibrary(int followed)
     }
 }
 
-void MusicSelectScene::startTurn(int direction)
+void MusicSelectScene::startTurn(Turn turn)
 {
     scrollFrames = kTurnFrames;
-    state = 1;
-    double step = direction == 1 ? 0.00625 : -0.00625;
+    state = WheelState::turning;
+    double step = turn == Turn::towardsTop ? 0.00625 : -0.00625;
     for (auto& plate : selectPoints)
         plate->startMove(kTurnFrames, step);
     ObjectOrder& entry = appendOrder(*gear);
     entry.setJudgeNone();
-    entry.setOrderPhyRota(gear->drawAngle + (direction == 1 ? kSlot : -kSlot), gear);
+    entry.setOrderPhyRota(gear->drawAngle + (turn == Turn::towardsTop ? kSlot : -kSlot), gear);
 }
 
-void MusicSelectScene::addPlate(int direction)
+void MusicSelectScene::addPlate(Turn turn)
 {
     int n = NewMusic::getInstance().songCount;
     float centerX = gear->x - 250.0f;
     float centerY = gear->y;
-    if (direction == 1) {
+    if (turn == Turn::towardsTop) {
         int song = n > 0 ? (cursor + 2) % n : 0;
         selectPoints.push_back(
             std::make_shared<SelectPoint>(centerX, centerY, kBottomAngle, kWheelRadius, song, n > 0));
@@ -261,7 +259,7 @@ void MusicSelectScene::drawWhereSongsGo() const
 
 void MusicSelectScene::drawBandTimeline() const
 {
-    if (state == 1)
+    if (state == WheelState::turning)
         return;
     const SongFacts* facts = NewMusic::getInstance().facts(cursor);
     if (facts == nullptr || !facts->readable || facts->bandFirings[0].empty())

@@ -8,6 +8,16 @@
 #include <memory>
 #include <string>
 
+// Where the song wheel is between turns.
+enum class WheelState {
+    // At rest, taking Up, Down, decide and Esc.
+    waiting = 0,
+    // Turning by one plate.
+    turning = 1,
+    // The next update auditions the highlighted song.
+    audition = 2,
+};
+
 // The song wheel: five plates on an arc, turned by Up and Down, each rest auditioning the highlighted song;
 // decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
 // song folders show on the plates at once, the centred song staying centred while it exists. Esc (pad
@@ -20,8 +30,7 @@ class MusicSelectScene : public AbstractScene
     void update() override;
     void draw() override;
 
-    // 0 waiting for input, 1 turning, 2 audition the highlighted song on the next update.
-    int state = 2;
+    WheelState state = WheelState::audition;
     int cursor = 0;
     int scrollFrames = 0;
     int scrollCounter = 0;
@@ -35,10 +44,12 @@ class MusicSelectScene : public AbstractScene
     std::string recordsNotice;
 
   private:
+    // Which way a turn moves the plates: Up turns the wheel towards the top, Down towards the bottom.
+    enum class Turn { towardsBottom, towardsTop };
+
     void inputStep();
-    // direction 1 turns towards the top (Up), 0 towards the bottom (Down).
-    void startTurn(int direction);
-    void addPlate(int direction);
+    void startTurn(Turn turn);
+    void addPlate(Turn turn);
     // Puts the plates back on the songs around the cursor after the song list changed; followed is the
     // centred song's number in the new list, or -1 when it is gone.
     void followLibrary(int followed);

@@ -67,17 +67,17 @@ void SelectPoint::startMove(int frames, double step)
     moveFrames = frames;
     angleStep = step;
     moveCounter = 0;
-    moving = 1;
+    moving = true;
 }
 
 void SelectPoint::update()
 {
-    if (moving != 1)
+    if (!moving)
         return;
     if (moveCounter < moveFrames)
         angle += angleStep;
     else
-        moving = 0;
+        moving = false;
     ++moveCounter;
 }
 

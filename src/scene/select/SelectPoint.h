@@ -23,7 +23,8 @@ class SelectPoint
     float radius;
     double angle;
     double angleStep = 0.0;
-    int moving = 0;
+    // A move is under way (it ends on the update after its last step).
+    bool moving = false;
     int songNumber;
     int moveFrames = 0;
     int moveCounter = 0;
