@@ -3,7 +3,8 @@
 // saturated (6000 afterimages), the song analysed on every frame, the hit searches and the cut-in showing.
 // Reports the scene's update, the drawing it submits and the software renderer's execution of it (at the
 // flip) as median, p99 and max over the measured frames, wall clock and the thread's CPU time, then the
-// spectrum step beside FFTW's real transform of the same window, and the process's peak memory.
+// play's state hash as a replay's checkpoint takes it, the spectrum step beside FFTW's real transform of the
+// same window, and the process's peak memory.
 //   cd build/game && ../bench/stress_bench [--frames=N] [--five-minute-song] [--update-only]
 // --five-minute-song plays a five-minute MP3 made for the run instead of the demo song in PlayList;
 // --update-only leaves the drawing out as a headless run does with frames nobody looks at (no draw, no
@@ -50,6 +51,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "play/Play.h"
+#include "replay/Recorder.h"
 #include "resource/ImageBullet.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
@@ -313,6 +315,25 @@ void measureSpectrum(SoundWave& wave)
                 kSpectrumCalls, oursMedian, fftwMedian, oursMedian / fftwMedian);
 }
 
+// The play's state at full load taken as the replay's checkpoint takes it once a second while recording
+// (with each field's hash kept by name) and as a verification takes it (the hash alone).
+void measureCheckpoint(const Play& play)
+{
+    constexpr int kCalls = 200;
+    replay::FieldTable fields;
+    std::vector<double> checkpoint;
+    std::vector<double> hash;
+    for (int i = 0; i < kCalls; ++i) {
+        checkpoint.push_back(
+            timed([&] { benchmark::DoNotOptimize(replay::takeCheckpoint(play, 0, fields)); }).cpuMs);
+        hash.push_back(timed([&] { benchmark::DoNotOptimize(play.stateHash()); }).cpuMs);
+    }
+    std::printf("stress_bench figure=checkpoint calls=%d cpu_median_ms=%.3f cpu_max_ms=%.3f "
+                "state_hash_cpu_median_ms=%.3f state_hash_cpu_max_ms=%.3f\n",
+                kCalls, percentile(checkpoint, 0.5), percentile(checkpoint, 1.0), percentile(hash, 0.5),
+                percentile(hash, 1.0));
+}
+
 void fullLoadPlay(benchmark::State& state)
 {
     const std::filesystem::path gameFolder = std::filesystem::current_path();
@@ -400,6 +421,7 @@ void fullLoadPlay(benchmark::State& state)
         state.counters["update_cpu_median_ms"] = percentile(update.cpu, 0.5);
         state.counters["update_cpu_p99_ms"] = percentile(update.cpu, 0.99);
 
+        measureCheckpoint(*game->play);
         measureSpectrum(*game->play->musicManager->soundWave);
     }
     platform::End();

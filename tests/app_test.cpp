@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,31 @@ TEST(CommandLine, RejectsBadOptionsWithAReason)
         std::string error;
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
+
+// Each option of the table is parsed, checked for its value and listed in --help by the same row: one that
+// takes a value refuses to end the line without it, a long one that takes none refuses "=value", and --help
+// shows the value's name beside the option.
+TEST(CommandLine, EveryOptionOfTheTableKeepsItsValueRule)
+{
+    const std::string usage = usageText();
+    std::set<std::string_view> names;
+    for (const CommandLineOption& option : commandLineOptions()) {
+        const std::string name(option.name);
+        EXPECT_TRUE(names.insert(option.name).second) << name << " twice in the table";
+        std::string error;
+        if (option.takesValue()) {
+            EXPECT_FALSE(parse({"--headless", name.c_str()}, &error));
+            EXPECT_EQ(error, "option " + name + " needs a value");
+        } else if (name.starts_with("--")) {
+            const std::string given = name + "=1";
+            EXPECT_FALSE(parse({given.c_str()}, &error));
+            EXPECT_EQ(error, "option " + name + " takes no value");
+        }
+        const std::string head =
+            "\n  " + name + (option.takesValue() ? " " + std::string(option.argument) : "");
+        EXPECT_EQ(usage.find(head) != std::string::npos, !option.help.empty()) << name;
     }
 }
 

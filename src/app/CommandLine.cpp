@@ -3,6 +3,7 @@
 #include "platform/input/InputScript.h"
 
 #include <charconv>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -103,7 +104,173 @@ std::optional<std::string> recordPathFault(const std::string& path)
     return said + (fault ? "cannot be reached (" + fault.message() + ")" : "is not a folder");
 }
 
+// Takes a file named by option into *path; a file it must be.
+std::string takeFile(std::string_view option, const std::string& value, std::string* path)
+{
+    if (value.empty())
+        return std::string(option) + " needs a file";
+    *path = value;
+    return {};
+}
+
+using Value = const std::string&;
+
+// The action of a flag of the command line or of the run: it sets the flag.
+template <bool CommandLine::*flag> std::string raise(CommandLine& line, Value)
+{
+    line.*flag = true;
+    return {};
+}
+template <bool platform::RunOptions::*flag> std::string raiseRun(CommandLine& line, Value)
+{
+    line.run.*flag = true;
+    return {};
+}
+
+constexpr CommandLineOption kOptions[] = {
+    {"--scale", "1|0.8|0.5", "window size as a factor of 1280x960",
+     [](CommandLine& line, Value value) -> std::string {
+         const auto scale = scaleNamed(value);
+         if (!scale)
+             return "--scale must be 1, 0.8 or 0.5, not \"" + value + "\"";
+         line.run.windowScale = *scale;
+         return {};
+     }},
+    {"--size", "1280x960|1024x768|640x480", "window size in pixels",
+     [](CommandLine& line, Value value) -> std::string {
+         const auto scale = scaleOfSize(value);
+         if (!scale)
+             return "--size must be 1280x960, 1024x768 or 640x480, not \"" + value + "\"";
+         line.run.windowScale = *scale;
+         return {};
+     }},
+    {"--headless",
+     {},
+     "run without a window, audio device or real clock",
+     raiseRun<&platform::RunOptions::headless>},
+    {"--seed", "N", "seed of the random numbers (default 1)",
+     [](CommandLine& line, Value value) -> std::string {
+         const auto seed = wholeNumber<std::uint32_t>(value, 0);
+         if (!seed)
+             return "--seed must be a whole number from 0 to 4294967295, not \"" + value + "\"";
+         line.run.seed = *seed;
+         return {};
+     }},
+    {"--frames", "N", "headless: stop after N frames (default 0: no limit)",
+     [](CommandLine& line, Value value) -> std::string {
+         const auto frames = wholeNumber<int>(value, 0);
+         if (!frames)
+             return "--frames must be a whole number of frames (0 = no limit), not \"" + value + "\"";
+         line.run.frameLimit = *frames;
+         return {};
+     }},
+    {"--input", "FILE",
+     "headless: input script, one line per frame range:\n"
+     "FIRST[-LAST] KEY..., keys Z X C ENTER ESC LSHIFT LCTRL UP DOWN\n"
+     "LEFT RIGHT PAD_A PAD_B PAD_X PAD_Y PAD_L PAD_R PAD_START\n"
+     "PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT; '#' comments",
+     [](CommandLine& line, Value value) -> std::string {
+         std::string why;
+         auto script = readFile(value, &why);
+         if (!script)
+             return "cannot read the input script \"" + value + "\"" + why;
+         std::string scriptError;
+         if (!platform::InputScript::parse(*script, &scriptError))
+             return value + ": " + scriptError;
+         line.run.inputScript = std::move(*script);
+         return {};
+     }},
+    {"--screenshot", "N[,N...]", "write the pictures of these frames as PNG files",
+     [](CommandLine& line, Value value) -> std::string {
+         auto frames = frameList(value);
+         if (!frames)
+             return "--screenshot must be frame numbers from 1, separated by commas, not \"" + value + "\"";
+         line.run.screenshotFrames = std::move(*frames);
+         return {};
+     }},
+    {"--screenshot-dir", "DIR", "folder of the PNG files (default: the current folder)",
+     [](CommandLine& line, Value value) -> std::string {
+         if (value.empty())
+             return "--screenshot-dir needs a folder";
+         line.run.screenshotDir = value;
+         return {};
+     }},
+    {"--record", "FILE",
+     "write the replay of the run's first play to FILE (not to the\n"
+     "replay folder)",
+     [](CommandLine& line, Value value) -> std::string {
+         if (!value.empty()) {
+             if (auto fault = recordPathFault(value))
+                 return *fault;
+         }
+         return takeFile("--record", value, &line.recordPath);
+     }},
+    {"--verify-replay", "FILE",
+     "play the replay FILE headless and check its state hashes; exit\n"
+     "0 all match, 1 desync, 2 song missing or different, 3 invalid file",
+     [](CommandLine& line, Value value) { return takeFile("--verify-replay", value, &line.verifyReplay); }},
+    {"--list-songs",
+     {},
+     "print the songs as the song wheel numbers them and exit, one\n"
+     "line each, tab-separated: number, name, format, length in\n"
+     "seconds, path; a song that does not decode has \"unreadable\"\n"
+     "as its length and the reason as a sixth field",
+     raise<&CommandLine::listSongs>},
+    {"--records",
+     {},
+     "print the records and exit, one song a line, tab-separated:\n"
+     "name, best level, PERFECT, CONGRATULATIONS or -, plays, last\n"
+     "played (UTC, ISO 8601)",
+     raise<&CommandLine::records>},
+    {"--replay", "FILE",
+     "watch the replay FILE from its song's loading on (keys and pad do\n"
+     "not steer it; hold Left Ctrl or C for 4x speed); Z or Enter on the\n"
+     "result ends the run. Exit 0, or 1 when the play came out other\n"
+     "than recorded, 2 song missing or different, 3 invalid file",
+     [](CommandLine& line, Value value) { return takeFile("--replay", value, &line.watchReplay); }},
+    {"--draw-all",
+     {},
+     "headless: draw every frame, not only the screenshots",
+     raiseRun<&platform::RunOptions::drawAll>},
+    {"--write-audio", "FILE",
+     "headless: write the sound of the whole run to FILE as a 16-bit\n"
+     "stereo 48 kHz WAV file",
+     [](CommandLine& line, Value value) {
+         return takeFile("--write-audio", value, &line.run.audioOutputPath);
+     }},
+    {"--help", {}, "show this help", raise<&CommandLine::help>},
+    // Not listed: the short form of --help, and a test's way into the fatal error path.
+    {"-h", {}, {}, raise<&CommandLine::help>},
+    {"--request-scene",
+     "N",
+     {},
+     [](CommandLine& line, Value value) -> std::string {
+         const auto scene = wholeNumber<int>(value, std::numeric_limits<int>::min());
+         if (!scene)
+             return "--request-scene must be a whole number, not \"" + value + "\"";
+         line.requestScene = *scene;
+         return {};
+     }},
+};
+
+const CommandLineOption* optionNamed(std::string_view name)
+{
+    for (const CommandLineOption& option : kOptions) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+// The column the help of every option starts in.
+constexpr std::size_t kHelpColumn = 27;
+
 } // namespace
+
+std::span<const CommandLineOption> commandLineOptions()
+{
+    return kOptions;
+}
 
 std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, std::string* error)
 {
@@ -113,96 +280,27 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         return std::nullopt;
     };
     for (int i = 0; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        std::string_view option = argument;
+        const std::string_view argument = argv[i];
+        std::string_view name = argument;
         std::optional<std::string_view> value;
         if (auto equals = argument.find('=');
             argument.starts_with("--") && equals != std::string_view::npos) {
-            option = argument.substr(0, equals);
+            name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        auto takesValue = option == "--scale" || option == "--size" || option == "--seed" ||
-                          option == "--frames" || option == "--input" || option == "--screenshot" ||
-                          option == "--screenshot-dir" || option == "--request-scene" ||
-                          option == "--record" || option == "--verify-replay" || option == "--replay" ||
-                          option == "--write-audio";
-        if (takesValue && !value) {
-            if (i + 1 >= argc)
-                return fail("option " + std::string(option) + " needs a value");
-            value = argv[++i];
-        } else if (!takesValue && value) {
-            return fail("option " + std::string(option) + " takes no value");
-        }
-        std::string shown = value ? std::string(*value) : std::string{};
-
-        if (option == "--help" || option == "-h") {
-            commandLine.help = true;
-        } else if (option == "--list-songs") {
-            commandLine.listSongs = true;
-        } else if (option == "--records") {
-            commandLine.records = true;
-        } else if (option == "--headless") {
-            commandLine.run.headless = true;
-        } else if (option == "--draw-all") {
-            commandLine.run.drawAll = true;
-        } else if (option == "--scale" || option == "--size") {
-            auto scale = option == "--scale" ? scaleNamed(*value) : scaleOfSize(*value);
-            if (!scale)
-                return fail(option == "--scale"
-                                ? "--scale must be 1, 0.8 or 0.5, not \"" + shown + "\""
-                                : "--size must be 1280x960, 1024x768 or 640x480, not \"" + shown + "\"");
-            commandLine.run.windowScale = *scale;
-        } else if (option == "--seed") {
-            auto seed = wholeNumber<std::uint32_t>(*value, 0);
-            if (!seed)
-                return fail("--seed must be a whole number from 0 to 4294967295, not \"" + shown + "\"");
-            commandLine.run.seed = *seed;
-        } else if (option == "--frames") {
-            auto frames = wholeNumber<int>(*value, 0);
-            if (!frames)
-                return fail("--frames must be a whole number of frames (0 = no limit), not \"" + shown +
-                            "\"");
-            commandLine.run.frameLimit = *frames;
-        } else if (option == "--input") {
-            std::string why;
-            auto script = readFile(shown, &why);
-            if (!script)
-                return fail("cannot read the input script \"" + shown + "\"" + why);
-            std::string scriptError;
-            if (!platform::InputScript::parse(*script, &scriptError))
-                return fail(shown + ": " + scriptError);
-            commandLine.run.inputScript = std::move(*script);
-        } else if (option == "--screenshot") {
-            auto frames = frameList(*value);
-            if (!frames)
-                return fail("--screenshot must be frame numbers from 1, separated by commas, not \"" + shown +
-                            "\"");
-            commandLine.run.screenshotFrames = std::move(*frames);
-        } else if (option == "--screenshot-dir") {
-            if (shown.empty())
-                return fail("--screenshot-dir needs a folder");
-            commandLine.run.screenshotDir = shown;
-        } else if (option == "--request-scene") {
-            auto scene = wholeNumber<int>(*value, std::numeric_limits<int>::min());
-            if (!scene)
-                return fail("--request-scene must be a whole number, not \"" + shown + "\"");
-            commandLine.requestScene = *scene;
-        } else if (option == "--record" || option == "--verify-replay" || option == "--replay") {
-            if (shown.empty())
-                return fail(std::string(option) + " needs a file");
-            if (option == "--record")
-                if (auto fault = recordPathFault(shown))
-                    return fail(*fault);
-            (option == "--record"          ? commandLine.recordPath
-             : option == "--verify-replay" ? commandLine.verifyReplay
-                                           : commandLine.watchReplay) = shown;
-        } else if (option == "--write-audio") {
-            if (shown.empty())
-                return fail("--write-audio needs a file");
-            commandLine.run.audioOutputPath = shown;
-        } else {
+        const CommandLineOption* option = optionNamed(name);
+        if (!option)
             return fail("unknown option \"" + std::string(argument) + "\"");
+        if (option->takesValue() && !value) {
+            if (i + 1 >= argc)
+                return fail("option " + std::string(name) + " needs a value");
+            value = argv[++i];
+        } else if (!option->takesValue() && value) {
+            return fail("option " + std::string(name) + " takes no value");
         }
+        const std::string refused = option->action(commandLine, std::string(value.value_or("")));
+        if (!refused.empty())
+            return fail(refused);
     }
     // A window's sound goes to the device as it is played; only a headless run mixes every sample itself.
     if (!commandLine.run.audioOutputPath.empty() && !commandLine.run.headless)
@@ -216,38 +314,24 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
 
 std::string usageText()
 {
-    return "Usage: ferionda [OPTION]...\n"
-           "Without a window size option the launcher dialog asks for one.\n"
-           "\n"
-           "  --scale 1|0.8|0.5        window size as a factor of 1280x960\n"
-           "  --size 1280x960|1024x768|640x480\n"
-           "                           window size in pixels\n"
-           "  --headless               run without a window, audio device or real clock\n"
-           "  --seed N                 seed of the random numbers (default 1)\n"
-           "  --frames N               headless: stop after N frames (default 0: no limit)\n"
-           "  --input FILE             headless: input script, one line per frame range:\n"
-           "                           FIRST[-LAST] KEY..., keys Z X C ENTER ESC LSHIFT LCTRL UP DOWN\n"
-           "                           LEFT RIGHT PAD_A PAD_B PAD_X PAD_Y PAD_L PAD_R PAD_START\n"
-           "                           PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT; '#' comments\n"
-           "  --screenshot N[,N...]    write the pictures of these frames as PNG files\n"
-           "  --screenshot-dir DIR     folder of the PNG files (default: the current folder)\n"
-           "  --record FILE            write the replay of the run's first play to FILE (not to the\n"
-           "                           replay folder)\n"
-           "  --verify-replay FILE     play the replay FILE headless and check its state hashes; exit\n"
-           "                           0 all match, 1 desync, 2 song missing or different, 3 invalid file\n"
-           "  --list-songs             print the songs as the song wheel numbers them and exit, one\n"
-           "                           line each, tab-separated: number, name, format, length in\n"
-           "                           seconds, path; a song that does not decode has \"unreadable\"\n"
-           "                           as its length and the reason as a sixth field\n"
-           "  --records                print the records and exit, one song a line, tab-separated:\n"
-           "                           name, best level, PERFECT, CONGRATULATIONS or -, plays, last\n"
-           "                           played (UTC, ISO 8601)\n"
-           "  --replay FILE            watch the replay FILE from its song's loading on (keys and pad do\n"
-           "                           not steer it; hold Left Ctrl or C for 4x speed); Z or Enter on the\n"
-           "                           result ends the run. Exit 0, or 1 when the play came out other\n"
-           "                           than recorded, 2 song missing or different, 3 invalid file\n"
-           "  --draw-all               headless: draw every frame, not only the screenshots\n"
-           "  --write-audio FILE       headless: write the sound of the whole run to FILE as a 16-bit\n"
-           "                           stereo 48 kHz WAV file\n"
-           "  --help                   show this help\n";
+    std::string text = "Usage: ferionda [OPTION]...\n"
+                       "Without a window size option the launcher dialog asks for one.\n"
+                       "\n";
+    for (const CommandLineOption& option : kOptions) {
+        if (option.help.empty())
+            continue;
+        std::string head = "  " + std::string(option.name);
+        if (option.takesValue())
+            head += " " + std::string(option.argument);
+        // A head too long for its column has its help start on the next line.
+        text += head.size() < kHelpColumn ? head + std::string(kHelpColumn - head.size(), ' ')
+                                          : head + "\n" + std::string(kHelpColumn, ' ');
+        std::string_view help = option.help;
+        for (auto end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+            text += std::string(help.substr(0, end + 1)) + std::string(kHelpColumn, ' ');
+            help.remove_prefix(end + 1);
+        }
+        text += std::string(help) + "\n";
+    }
+    return text;
 }

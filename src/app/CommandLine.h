@@ -3,7 +3,9 @@
 #include "platform/system/Runtime.h"
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 // What the game was asked for on its command line.
 struct CommandLine {
@@ -21,6 +23,26 @@ struct CommandLine {
     bool records = false;
     std::string watchReplay;
 };
+
+// An option of the command line: what it is called, what its value is called, what it is for and what it
+// does. Parsing, the rule of which options take a value and the --help text all come from the one table of
+// them, so that they cannot disagree.
+struct CommandLineOption {
+    // "--seed"; "-h" for the short form.
+    std::string_view name;
+    // How --help names the value ("N", "FILE"); empty for an option that takes none.
+    std::string_view argument;
+    // The --help lines, separated by '\n'; empty for an option --help does not list.
+    std::string_view help;
+    // Takes the value (empty for an option that takes none) into the command line; the reason it is
+    // refused, or empty when it is taken.
+    std::string (*action)(CommandLine& commandLine, const std::string& value);
+
+    bool takesValue() const { return !argument.empty(); }
+};
+
+// Every option, in the order --help lists them.
+std::span<const CommandLineOption> commandLineOptions();
 
 // Parses the arguments after the program name; nullopt for a bad option, with the reason in *error.
 // Reads the input script file named by --input and checks its lines.

@@ -17,47 +17,26 @@
 #include "play/Board.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
+#include "play/RecordedFields.h"
 #include "play/Result.h"
-#include "play/StateNumber.h"
 
 namespace
 {
 
-void recordObject(PlayState& state, const Object& object)
+// A part of the play under its own name: whether the play has it, then its fields.
+template <typename Part, typename Fields>
+void recordPart(PlayState& state, std::string_view name, const Part* part, const Fields& fields)
 {
-    state.add("x", object.x);
-    state.add("y", object.y);
-    state.add("centerX", object.centerX);
-    state.add("centerY", object.centerY);
-    state.add("speed", object.speed);
-    state.add("angle", object.angle);
-    state.add("drawAngle", object.drawAngle);
-    state.add("exRate", object.exRate);
-    state.add("width", object.width);
-    state.add("height", object.height);
-    state.add("blendMode", object.blendMode);
-    state.add("blendParam", object.blendParam);
-    state.add("frameCount", object.frameCount);
-    state.add("alive", object.alive);
-    state.add("indestructible", object.indestructible);
-    state.add("orders", object.orders.size());
-}
-
-// The collision body: its integer position, radius and whether it has a node in a grid.
-void recordMover(PlayState& state, const Mover& mover)
-{
-    state.add("cellX", mover.x);
-    state.add("cellY", mover.y);
-    state.add("radius", mover.radius);
-    state.add("inGrid", mover.cell != nullptr);
+    state.scope(name);
+    state.add("present", part != nullptr);
+    if (part)
+        addFields(state, *part, fields);
 }
 
 void recordShot(PlayState& state, std::string_view name, const Shot& shot)
 {
     state.scope(name);
-    state.add("count", shot.count);
-    state.add("threshold", shot.threshold);
-    state.add("hitCount", shot.hitCount);
+    addFields(state, shot, recorded::kShot);
     int alive = 0;
     for (const auto& bullet : shot.bullets)
         alive += bullet->alive ? 1 : 0;
@@ -68,12 +47,7 @@ void recordShot(PlayState& state, std::string_view name, const Shot& shot)
         if (!bullet.alive)
             continue;
         state.scope(name, static_cast<int>(i));
-        recordObject(state, bullet);
-        recordMover(state, bullet);
-        state.add("sheet", bullet.sheet);
-        state.add("colour", bullet.colour);
-        state.add("tag", bullet.tag);
-        state.add("band", bullet.band);
+        addFields(state, bullet, recorded::kBullet);
     }
 }
 
@@ -81,11 +55,9 @@ void recordShot(PlayState& state, std::string_view name, const Shot& shot)
 // element records only whether it holds the cut-in's mask.
 void recordCutInElement(PlayState& state, std::string_view name, const CutInObject* element, int maskHandle)
 {
-    state.scope(name);
-    state.add("present", element != nullptr);
+    recordPart(state, name, element, recorded::kCutInObject);
     if (!element)
         return;
-    recordObject(state, *element);
     if (maskHandle >= 0 && element->graphHandle == maskHandle)
         state.add("graphHandle", std::string_view("mask"));
     else
@@ -98,37 +70,10 @@ void Play::record(PlayState& state) const
 {
     const platform::RandState random = platform::GetRandState();
     state.scope("random");
-    state.add("seed", random.seed);
-    state.add("draws", random.draws);
+    addFields(state, random, recorded::kRandState);
 
-    state.scope("player");
-    state.add("present", player != nullptr);
-    if (player) {
-        recordObject(state, *player);
-        recordMover(state, *player);
-        state.add("state", stateNumber(player->state));
-        state.add("lives", player->lives);
-        state.add("bodyFrame", player->bodyFrame);
-        state.add("direction", player->direction);
-        state.add("animState", stateNumber(player->animState));
-        state.add("animCount", player->animCount);
-        state.add("invincibleCount", player->invincibleCount);
-    }
-
-    const Boss* boss = enemyManager ? enemyManager->boss.get() : nullptr;
-    state.scope("boss");
-    state.add("present", boss != nullptr);
-    if (boss) {
-        recordObject(state, *boss);
-        recordMover(state, *boss);
-        state.add("state", stateNumber(boss->state));
-        state.add("bossIndex", boss->bossIndex);
-        state.add("danmakuIndex", boss->danmakuIndex);
-        state.add("phase", boss->phase);
-        state.add("maxHp", boss->maxHp);
-        state.add("hp", boss->hp);
-        state.add("phaseTimer", boss->phaseTimer);
-    }
+    recordPart(state, "player", player.get(), recorded::kPlayer);
+    recordPart(state, "boss", enemyManager ? enemyManager->boss.get() : nullptr, recorded::kBoss);
 
     state.scope("bullets");
     state.add("present", bulletManager != nullptr);
@@ -137,18 +82,10 @@ void Play::record(PlayState& state) const
         recordShot(state, "bossShot", *bulletManager->bossShot);
     }
 
-    state.scope("music");
-    state.add("present", musicManager != nullptr);
+    recordPart(state, "music", musicManager.get(), recorded::kMusicManager);
     if (musicManager) {
-        state.add("playCount", musicManager->playCount);
-        const SoundWave& wave = *musicManager->soundWave;
         state.scope("analysis");
-        state.add("riseCount", wave.riseCount);
-        state.add("spectrum", wave.spectrum);
-        state.add("previous", wave.previous);
-        state.add("peakRise", wave.peakRise);
-        state.add("tracking", wave.tracking);
-        state.add("restartRequest", wave.restartRequest);
+        addFields(state, *musicManager->soundWave, recorded::kSoundWave);
     }
 
     state.scope("effects");
@@ -159,19 +96,12 @@ void Play::record(PlayState& state) const
             if (effect.state == EffectState::free)
                 continue;
             state.scope("effects", static_cast<int>(i));
-            state.add("state", stateNumber(effect.state));
-            state.add("graphHandle", effect.graphHandle);
-            recordObject(state, effect);
+            addFields(state, effect, recorded::kEffect);
         }
     }
 
-    state.scope("cutIn");
-    state.add("present", cutIn != nullptr);
+    recordPart(state, "cutIn", cutIn.get(), recorded::kCutIn);
     if (cutIn) {
-        state.add("active", cutIn->active);
-        state.add("duration", cutIn->duration);
-        state.add("counter", cutIn->counter);
-        state.add("text", cutIn->text);
         recordCutInElement(state, "cutIn.magicCircle", cutIn->magicCircle.get(), cutIn->maskHandle);
         recordCutInElement(state, "cutIn.upperLine", cutIn->upperLine.get(), cutIn->maskHandle);
         recordCutInElement(state, "cutIn.lowerLine", cutIn->lowerLine.get(), cutIn->maskHandle);
