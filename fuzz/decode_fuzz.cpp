@@ -15,7 +15,7 @@
 
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
-#include "platform/system/Runtime.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
@@ -45,10 +45,8 @@ void checkSpectrum(int softSound, long long position)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    platform::RunOptions options;
-    options.headless = true;
-    platform::Configure(options);
-    if (platform::Init() != 0)
+    static const testsupport::HeadlessSession session;
+    if (!session.started())
         std::abort();
     std::atexit([] { std::remove(songPath().c_str()); });
     return 0;
