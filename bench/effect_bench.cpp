@@ -14,8 +14,8 @@
 #include "effect/CutInObject.h"
 #include "effect/EffectManager.h"
 #include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 #include "platform/video/Graphics.h"
-#include "support/HeadlessSession.h"
 
 namespace
 {
@@ -24,8 +24,13 @@ namespace
 // program, so the platform must not be closed between benchmarks.
 template <typename Body> void onHeadlessPlatform(Body body)
 {
-    static const testsupport::HeadlessSession session;
-    if (session.started()) {
+    static const bool opened = [] {
+        platform::RunOptions options;
+        options.headless = true;
+        platform::Configure(options);
+        return platform::Init() == 0;
+    }();
+    if (opened) {
         body();
     }
 }

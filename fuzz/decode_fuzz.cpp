@@ -15,7 +15,7 @@
 
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
-#include "support/HeadlessSession.h"
+#include "platform/system/Runtime.h"
 
 namespace
 {
@@ -45,8 +45,10 @@ void checkSpectrum(int softSound, long long position)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static const testsupport::HeadlessSession session;
-    if (!session.started())
+    platform::RunOptions options;
+    options.headless = true;
+    platform::Configure(options);
+    if (platform::Init() != 0)
         std::abort();
     std::atexit([] { std::remove(songPath().c_str()); });
     return 0;

@@ -12,8 +12,8 @@
 
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
+#include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessSession.h"
 
 namespace
 {
@@ -35,8 +35,10 @@ template <typename T> T take(const std::uint8_t*& data, std::size_t& size)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static const testsupport::HeadlessSession session;
-    if (!session.started())
+    platform::RunOptions options;
+    options.headless = true;
+    platform::Configure(options);
+    if (platform::Init() != 0)
         std::abort();
     fixtures::TempFolder folder;
     for (long long frames : {100LL, 1000LL, 40000LL}) {
