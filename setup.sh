@@ -38,13 +38,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake_flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+# The release flavour of CMakePresets.json, into build/.
+cmake_flags=()
 [ "${CI:-}" = "true" ] && cmake_flags+=(-DFERIONDA_WERROR=ON)
-cmake -S . -B build "${cmake_flags[@]}" >/dev/null
-cmake --build build -j2
+cmake --preset release "${cmake_flags[@]}" >/dev/null
+cmake --build --preset release
 
 case "$mode" in
-  test) exec ctest --test-dir build --output-on-failure -j2 ;;
+  test) exec ctest --preset release ;;
   build) ;;
   run) cd build/game && exec ./ferionda "$@" ;;
 esac

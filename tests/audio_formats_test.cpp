@@ -16,18 +16,21 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessTest.h"
+#include "support/HeadlessSession.h"
 
 using namespace platform;
+using testsupport::HeadlessSession;
 
 namespace
 {
 
 constexpr int kWindow = 4096;
 
-class AudioFormats : public HeadlessTest
+class AudioFormats : public ::testing::Test
 {
   protected:
+    void SetUp() override { ASSERT_TRUE(session.started()); }
+
     static float peak()
     {
         float largest = 0.0f;
@@ -37,6 +40,7 @@ class AudioFormats : public HeadlessTest
     }
 
     fixtures::TempFolder folder;
+    HeadlessSession session;
 };
 
 struct FormatCase {
@@ -134,19 +138,19 @@ TEST_F(AudioFormats, EveryFormatDecodesPlaysAuditionsAndDrivesTheSpectrum)
         const int sound = LoadSoundMem(path, 1);
         ASSERT_NE(sound, -1);
         PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-        advance(60);
+        HeadlessSession::advance(60);
         EXPECT_EQ(GetCurrentPositionSoundMem(sound), c.rate);
         StopSoundMem(sound);
         DeleteSoundMem(sound);
-        advance(1);
+        HeadlessSession::advance(1);
 
         // The audition streams the song at its own rate: over after 62 frames, not before or long after.
         ASSERT_EQ(PlayMusic(path, DX_PLAYTYPE_BACK), 0);
-        advance(30);
+        HeadlessSession::advance(30);
         EXPECT_NEAR(peak(), 0.5f, 0.05f);
-        advance(31);
+        HeadlessSession::advance(31);
         EXPECT_EQ(CheckMusic(), 1);
-        advance(2);
+        HeadlessSession::advance(2);
         EXPECT_EQ(CheckMusic(), 0);
     }
 }

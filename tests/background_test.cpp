@@ -8,12 +8,12 @@
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 using platform::DrawCall;
 

@@ -16,12 +16,12 @@
 #include "play/Result.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 using platform::DrawCall;
 

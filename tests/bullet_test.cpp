@@ -21,13 +21,13 @@
 #include "resource/ImageBullet.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 void advanceFrames(int frames)
 {

@@ -18,30 +18,20 @@
 #include "play/Collision.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 #include "support/ProbeBody.h"
 
 namespace
 {
 
-// The headless platform, with the sound registry loaded from a folder holding the hit sound.
-class PlatformWithHitSound : public HeadlessPlatform
-{
-  public:
-    void SetUp() override
-    {
-        HeadlessPlatform::SetUp();
-        std::filesystem::create_directories(folder / "dat/sound");
-        fixtures::writeWav(folder / "dat/sound/hit.wav", fixtures::tone(44100, 2, 44100, 440.0, 0.5));
-        const fixtures::WorkingDirectory inGame(folder.path());
-        Sound::getInstance();
-    }
-
-  private:
-    fixtures::TempFolder folder;
-};
-
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new PlatformWithHitSound);
+// One session for the program, with the sound registry loaded from a folder holding the hit sound.
+const auto* const program = testsupport::ProgramSession::install([] {
+    static const fixtures::TempFolder folder;
+    std::filesystem::create_directories(folder / "dat/sound");
+    fixtures::writeWav(folder / "dat/sound/hit.wav", fixtures::tone(44100, 2, 44100, 440.0, 0.5));
+    const fixtures::WorkingDirectory inGame(folder.path());
+    Sound::getInstance();
+});
 
 TEST(GridPlacement, LevelAndMortonNumberFollowTheBox)
 {

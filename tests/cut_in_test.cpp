@@ -21,12 +21,12 @@
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "settings/Settings.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 using platform::DrawCall;
 

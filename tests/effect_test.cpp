@@ -23,12 +23,12 @@
 #include "play/StateNumber.h"
 #include "resource/Image.h"
 #include "resource/ImageBullet.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 constexpr double kTurn = 6.2831854820251465;
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -248,6 +251,28 @@ TEST_F(DataPaths, ResolveInTheWorkingFolderThenBesideTheBinaryThenTheInstalledDa
         SCOPED_TRACE(std::string(c.path) + " from " + c.exe.string());
         EXPECT_EQ(platform::ResolvePathFrom(c.path, c.working, c.exe), c.expected);
     }
+}
+
+// A thread still running at exit (the song analysis worker, decoding a song when the game quits) may
+// resolve paths while exit destroys the statics: the binary's folder must not be one of them. Without
+// sanitizers the freed read mostly goes unseen; ASan and ThreadSanitizer fail the exit.
+TEST(DataPathsDeathTest, ResolvingStaysSafeOnAThreadStillRunningAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> resolved = false;
+            std::thread([&resolved] {
+                for (;;) {
+                    platform::ResolvePath("dat/none.png");
+                    resolved = true;
+                }
+            }).detach();
+            while (!resolved)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

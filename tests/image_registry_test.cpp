@@ -14,13 +14,13 @@
 #include "resource/ImageOutline.h"
 #include "resource/Size.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 using Span = std::tuple<int, int, int, int>;
 

@@ -11,9 +11,10 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessTest.h"
+#include "support/HeadlessSession.h"
 
 using namespace platform;
+using testsupport::HeadlessSession;
 
 namespace
 {
@@ -24,9 +25,11 @@ constexpr const char* kNoMusic = "音楽が読み込まれていません";
 struct ScannedLibrary : NewMusic {
 };
 
-class SongLibrary : public HeadlessTest
+class SongLibrary : public ::testing::Test
 {
   protected:
+    void SetUp() override { ASSERT_TRUE(session.started()); }
+
     // An MP3 of `frames` frames at 44.1 kHz in PlayList (folder or file name may be any bytes).
     void addSong(const std::string& name, int frames = 4410)
     {
@@ -46,6 +49,7 @@ class SongLibrary : public HeadlessTest
     }
 
     fixtures::TempFolder folder;
+    HeadlessSession session;
 };
 
 TEST_F(SongLibrary, ListsEveryMp3FileInAnyCaseAndSkipsFolders)

@@ -21,7 +21,6 @@
 #include "scene/select/BandTimelineView.h"
 #include "scene/select/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessPlatform.h"
 #include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
 
@@ -81,12 +80,11 @@ class SongLibrary
 
 // One platform session for the whole program, so that the pictures, movies and fonts the first test loads
 // stay valid for the others; each test restarts the input on it with its own script.
-auto* const platformEnvironment =
-    static_cast<HeadlessPlatform*>(::testing::AddGlobalTestEnvironment(new HeadlessPlatform));
+auto* const program = testsupport::ProgramSession::install();
 
 testsupport::HeadlessSession& sessionWith(const std::string& script)
 {
-    testsupport::HeadlessSession& session = platformEnvironment->running();
+    testsupport::HeadlessSession& session = program->running();
     EXPECT_TRUE(platform::RestartInputScript(script));
     // An audition left playing by an earlier test would hide the ones this test looks for.
     platform::StopMusic();

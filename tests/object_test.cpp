@@ -15,13 +15,13 @@
 #include "object/ObjectOrder.h"
 #include "object/ObjectOrderTask.h"
 #include "resource/ImageBullet.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 #include "support/ProbeBody.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 // A judge or order that writes its name to a log on each run and answers from a script (the last answer
 // repeats).

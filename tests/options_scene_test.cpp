@@ -13,7 +13,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,7 @@
 namespace
 {
 
-auto* const platformEnvironment =
-    static_cast<HeadlessPlatform*>(::testing::AddGlobalTestEnvironment(new HeadlessPlatform));
+auto* const program = testsupport::ProgramSession::install();
 
 class RecordingListener : public IOnSceneChangedListener
 {
@@ -84,7 +83,7 @@ class OptionsSceneTest : public ::testing::Test
         platform::StartDrawRecording();
         while (frame < last && listener.requests.empty()) {
             ++frame;
-            platformEnvironment->running().beginFrame();
+            program->running().beginFrame();
             testsupport::sampleInput();
             scene->update();
             platform::ClearRecordedDrawCalls();
@@ -334,7 +333,7 @@ TEST_F(OptionsSceneTest, BindingAnInputAnotherButtonHasGivesThatButtonItsDefault
     }
     // The bindings are the game's at once: Left now drives slow movement, not left.
     ASSERT_TRUE(platform::RestartInputScript("1 LEFT"));
-    platformEnvironment->running().beginFrame();
+    program->running().beginFrame();
     testsupport::sampleInput();
     EXPECT_EQ(Pad::getInstance().get(PadButton::left), 0);
     EXPECT_EQ(Pad::getInstance().get(PadButton::slow), 1);

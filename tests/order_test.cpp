@@ -11,12 +11,12 @@
 #include "object/Judges.h"
 #include "object/Object.h"
 #include "object/ObjectOrder.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+const auto* const program = testsupport::ProgramSession::install();
 
 class Orders : public ::testing::Test
 {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "platform/video/Mask.h"
+#include "support/HeadlessSession.h"
 #include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
 
@@ -71,14 +73,13 @@ class HeadlessScreen : public ::testing::Test
         everyFrame.drawAll = true;
         open(everyFrame);
     }
-    void TearDown() override { End(); }
+    void TearDown() override { session.reset(); }
 
-    void open(RunOptions options)
+    void open(const RunOptions& options)
     {
-        End();
-        options.headless = true;
-        Configure(options);
-        ASSERT_EQ(Init(), 0);
+        session.reset();
+        session.emplace(options);
+        ASSERT_TRUE(session->started());
     }
 
     // A picture of one colour (0xAARRGGBB).
@@ -102,6 +103,7 @@ class HeadlessScreen : public ::testing::Test
     }
 
     testsupport::TempFolder folder;
+    std::optional<testsupport::HeadlessSession> session;
     std::vector<unsigned int> pixels;
 };
 
@@ -585,7 +587,7 @@ TEST_F(HeadlessScreen, AFrameIsShownInAWindowAndHeadlessOnlyWhenDrawnAllScreensh
         StopDrawRecording();
         EXPECT_EQ(FrameWillBeShown(), c.drawAll) << c.name << ": frame 4 is in no list, the recorder is off";
     }
-    End();
+    session.reset();
     RunOptions windowed;
     Configure(windowed);
     EXPECT_TRUE(FrameWillBeShown()) << "a window shows every frame";

@@ -4,6 +4,7 @@
 #include "platform/system/System.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "support/HeadlessSession.h"
 #include "support/OgvWriter.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -43,16 +45,15 @@ class PlatformMovieTest : public ::testing::Test
         std::filesystem::create_directories(folder_);
         ASSERT_TRUE(testsupport::writeGreyMovie(moviePath(), kWidth, kHeight, kFramesPerSecond, kLevels));
         platform::RunOptions options;
-        options.headless = true;
         // The tests clear, draw and read back frames that no screenshot looks at.
         options.drawAll = true;
-        platform::Configure(options);
-        ASSERT_EQ(platform::Init(), 0);
+        session.emplace(options);
+        ASSERT_TRUE(session->started());
     }
 
     static void TearDownTestSuite()
     {
-        platform::End();
+        session.reset();
         std::filesystem::remove_all(folder_);
     }
 
@@ -78,6 +79,7 @@ class PlatformMovieTest : public ::testing::Test
     }
 
     static inline std::filesystem::path folder_;
+    static inline std::optional<testsupport::HeadlessSession> session;
 };
 
 TEST_F(PlatformMovieTest, MovieGraphHasThePictureSizeAndShowsTheFirstFrameBeforePlaying)

@@ -6,6 +6,7 @@
 #include "platform/text/internal/FontCacheCounter.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
+#include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,14 +129,13 @@ class PlatformTextTest : public ::testing::Test
     static void SetUpTestSuite()
     {
         platform::RunOptions options;
-        options.headless = true;
         // The tests clear, draw and read back frames that no screenshot looks at.
         options.drawAll = true;
-        platform::Configure(options);
-        ASSERT_EQ(platform::Init(), 0);
+        session.emplace(options);
+        ASSERT_TRUE(session->started());
     }
 
-    static void TearDownTestSuite() { platform::End(); }
+    static void TearDownTestSuite() { session.reset(); }
 
     void SetUp() override
     {
@@ -143,6 +144,7 @@ class PlatformTextTest : public ::testing::Test
     }
 
     const unsigned int white = platform::GetColor(255, 255, 255);
+    static inline std::optional<testsupport::HeadlessSession> session;
 };
 
 TEST_F(PlatformTextTest, WidthsGrowWithTheSize)

@@ -239,7 +239,8 @@ constexpr AnalysisWorker::Priority kTestPriority = AnalysisWorker::Priority::nor
 std::vector<AnalysisResult> pollFor(AnalysisWorker& worker, std::size_t count)
 {
     std::vector<AnalysisResult> results;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A guard against a worker that never finishes: sanitizers on a busy machine make it slow.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (results.size() < count && std::chrono::steady_clock::now() < giveUp) {
         for (AnalysisResult& result : worker.poll())
             results.push_back(std::move(result));
@@ -350,7 +351,8 @@ TEST(AnalysisWorker, DestroyedMidSongItLetsTheSongGoAtOnce)
 // Polls the feed once a frame until nothing is pending or ten seconds passed.
 void pollUntilDone(SongFactsFeed& feed, SongLibrary& library)
 {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A guard against a worker that never finishes: sanitizers on a busy machine make it slow.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (feed.poll(library); feed.pending() > 0 && std::chrono::steady_clock::now() < giveUp;
          feed.poll(library))
         std::this_thread::sleep_for(std::chrono::milliseconds(16));

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <span>
 
@@ -21,9 +22,10 @@
 #include "platform/system/Runtime.h"
 #include "resource/Sound.h"
 #include "support/AudioFixtures.h"
-#include "support/HeadlessTest.h"
+#include "support/HeadlessSession.h"
 
 using namespace platform;
+using testsupport::HeadlessSession;
 
 namespace
 {
@@ -31,9 +33,15 @@ namespace
 constexpr int kDeviceRate = 48000;
 constexpr int kFrameSamples = kDeviceRate / 60;
 
-class HeadlessAudio : public HeadlessTest
+class HeadlessAudio : public ::testing::Test
 {
   protected:
+    void SetUp() override
+    {
+        session.emplace();
+        ASSERT_TRUE(session->started());
+    }
+
     // Left channel of the last sample mixed.
     static float level()
     {
@@ -76,6 +84,7 @@ class HeadlessAudio : public HeadlessTest
     }
 
     fixtures::TempFolder folder;
+    std::optional<HeadlessSession> session;
 };
 
 TEST_F(HeadlessAudio, PositionAdvancesInSourceSamplesAndStopsAtTheEnd)
@@ -88,11 +97,11 @@ TEST_F(HeadlessAudio, PositionAdvancesInSourceSamplesAndStopsAtTheEnd)
         ASSERT_NE(sound, -1);
         EXPECT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_BACK, true), 0);
         EXPECT_EQ(GetCurrentPositionSoundMem(sound), 0);
-        advance(60);
+        HeadlessSession::advance(60);
         EXPECT_EQ(GetCurrentPositionSoundMem(sound), rate);
-        advance(59);
+        HeadlessSession::advance(59);
         EXPECT_EQ(CheckSoundMem(sound), 1);
-        advance(1);
+        HeadlessSession::advance(1);
         EXPECT_EQ(CheckSoundMem(sound), 0);
         EXPECT_EQ(GetCurrentPositionSoundMem(sound), GetSoftSoundSampleNum(soft));
         DeleteSoundMem(sound);
@@ -108,7 +117,7 @@ TEST_F(HeadlessAudio, TheHeardPositionIsTheMixersOneWithoutADevice)
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
     for (const int offset : {kSoundOffsetMaxMs, kSoundOffsetMinMs, kDefaultSoundOffsetMs}) {
         SetSoundOffsetMs(offset);
-        advance(7);
+        HeadlessSession::advance(7);
         EXPECT_EQ(GetHeardPositionSoundMem(sound), GetCurrentPositionSoundMem(sound)) << offset;
     }
     EXPECT_EQ(GetCurrentPositionSoundMem(sound), 21 * 735);
@@ -152,7 +161,7 @@ TEST_F(HeadlessAudio, LoopingSoundWrapsAndKeepsPlaying)
 {
     const int sound = LoadSoundMem(write(fixtures::tone(30000, 2, 44100, 440.0, 0.3), "short.wav"), 3);
     PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true);
-    advance(60);
+    HeadlessSession::advance(60);
     EXPECT_EQ(GetCurrentPositionSoundMem(sound), 44100 - 30000);
     EXPECT_EQ(CheckSoundMem(sound), 1);
     StopSoundMem(sound);
@@ -166,14 +175,14 @@ TEST_F(HeadlessAudio, ThreePlaysOverlapAndAFourthStealsTheOldest)
     const float expected[] = {0.1f, 0.2f, 0.3f, 0.3f};
     for (float level : expected) {
         PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-        advance(10);
+        HeadlessSession::advance(10);
         EXPECT_NEAR(HeadlessAudio::level(), level, 1e-4);
     }
     // Plays started at frames 0, 10, 20 and 30, one second each; the one from frame 0 was stolen, so at
     // frame 65 the plays from 10, 20 and 30 are still sounding, and at 75 only those from 20 and 30.
-    advance(25);
+    HeadlessSession::advance(25);
     EXPECT_NEAR(level(), 0.3f, 1e-4);
-    advance(10);
+    HeadlessSession::advance(10);
     EXPECT_NEAR(level(), 0.2f, 1e-4);
 }
 
@@ -182,19 +191,19 @@ TEST_F(HeadlessAudio, StartsStopsAndStealsRampInsteadOfStepping)
     const int sound = LoadSoundMem(write(constant(kDeviceRate, 0.5), "loud.wav"), 1);
     const float smoothStep = 0.5f / 90.0f;
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_LT(std::abs(LastMixedSamples()[0]), 0.02f);
     EXPECT_LE(largestStep(), smoothStep);
     EXPECT_NEAR(level(), 0.5f, 1e-4);
 
     // Restarting a sound whose only voice is busy fades the old play out under the new one.
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_LE(largestStep(), smoothStep);
 
     StopSoundMem(sound);
     EXPECT_EQ(CheckSoundMem(sound), 0);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_GT(LastMixedSamples()[0], 0.45f);
     EXPECT_LE(largestStep(), smoothStep);
     EXPECT_EQ(level(), 0.0f);
@@ -206,10 +215,10 @@ TEST_F(HeadlessAudio, APlayingSoundMovesToAPositionWithoutAClickAndAStoppedOneSt
     const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "seek.wav"), 1);
     const float smoothStep = 0.5f / 90.0f;
     PlaySoundMem(sound, DX_PLAYTYPE_LOOP, true);
-    advance(10);
+    HeadlessSession::advance(10);
     EXPECT_EQ(SetCurrentPositionSoundMem(kDeviceRate, sound), 0);
     EXPECT_EQ(GetCurrentPositionSoundMem(sound), kDeviceRate);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_EQ(GetCurrentPositionSoundMem(sound), kDeviceRate + kDeviceRate / 60);
     EXPECT_LE(largestStep(), smoothStep);
     EXPECT_NEAR(level(), 0.5f, 1e-4);
@@ -229,7 +238,7 @@ TEST_F(HeadlessAudio, VolumeFallsInEqualDecibelStepsToSilence)
     const auto levelAt = [&](int volume) {
         ChangeVolumeSoundMem(volume, sound);
         PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-        advance(2);
+        HeadlessSession::advance(2);
         return static_cast<double>(level());
     };
     const double full = levelAt(255);
@@ -248,7 +257,7 @@ TEST_F(HeadlessAudio, ResamplingKeepsAToneClean)
     const double frequency = 1000.0;
     const int sound = LoadSoundMem(write(fixtures::tone(44100, 2, 44100, frequency, 0.5), "tone.wav"), 3);
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-    advance(2);
+    HeadlessSession::advance(2);
     // Output sample n plays source time n / 48000 exactly, once the limiter's look-ahead has passed.
     const auto mixed = LastMixedSamples();
     for (int j = 0; j < kFrameSamples; ++j) {
@@ -404,7 +413,7 @@ TEST_F(HeadlessAudio, HandlesOfAnotherKindOrDeletedAnswerMinusOne)
     EXPECT_EQ(GetSoftSoundSampleNum(soft), -1);
     EXPECT_EQ(DeleteSoftSound(soft), -1);
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-    advance(3);
+    HeadlessSession::advance(3);
     EXPECT_EQ(GetCurrentPositionSoundMem(sound), 2400);
 
     EXPECT_EQ(DeleteSoundMem(sound), 0);
@@ -424,14 +433,14 @@ TEST_F(HeadlessAudio, MusicPlaysOnceOrLoops)
     const std::string song = write(fixtures::tone(44100, 2, 44100, 440.0, 0.3), "one-second.mp3");
     EXPECT_EQ(PlayMusic(song, DX_PLAYTYPE_BACK), 0);
     EXPECT_EQ(CheckMusic(), 1);
-    advance(58);
+    HeadlessSession::advance(58);
     EXPECT_EQ(CheckMusic(), 1);
     EXPECT_NEAR(peak(), 0.3f, 0.03f);
-    advance(4);
+    HeadlessSession::advance(4);
     EXPECT_EQ(CheckMusic(), 0);
 
     EXPECT_EQ(PlayMusic(song, DX_PLAYTYPE_LOOP), 0);
-    advance(150);
+    HeadlessSession::advance(150);
     EXPECT_EQ(CheckMusic(), 1);
     EXPECT_NEAR(peak(), 0.3f, 0.03f);
 }
@@ -441,17 +450,17 @@ TEST_F(HeadlessAudio, NewMusicReplacesTheOldAndStopFadesOut)
     const std::string loud = write(fixtures::tone(44100 * 3, 2, 44100, 440.0, 0.6), "loud.mp3");
     const std::string quiet = write(fixtures::tone(44100 * 3, 2, 44100, 440.0, 0.1), "quiet.mp3");
     PlayMusic(loud, DX_PLAYTYPE_LOOP);
-    advance(10);
+    HeadlessSession::advance(10);
     EXPECT_NEAR(peak(), 0.6f, 0.05f);
     PlayMusic(quiet, DX_PLAYTYPE_LOOP);
-    advance(10);
+    HeadlessSession::advance(10);
     EXPECT_NEAR(peak(), 0.1f, 0.02f);
 
     StopMusic();
     EXPECT_EQ(CheckMusic(), 0);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_LE(largestStep(), 0.1f / 90.0f + 0.05f);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_EQ(peak(), 0.0f);
 }
 
@@ -480,11 +489,11 @@ TEST_F(HeadlessAudio, LoudnessGainChangesWhatIsHeardButNotWhatTheAnalysisReads)
     const auto play = [&](float gain) {
         EXPECT_EQ(SetLoudnessGainSoundMem(gain, sound), 0);
         PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-        advance(30);
+        HeadlessSession::advance(30);
         Heard heard{GetCurrentPositionSoundMem(sound), std::vector<float>(2048), peak()};
         GetFFTVibrationSoftSound(soft, -1, heard.position, 4096, heard.spectrum.data(), 2048);
         StopSoundMem(sound);
-        advance(2);
+        HeadlessSession::advance(2);
         return heard;
     };
     const Heard full = play(1.0f);
@@ -499,9 +508,9 @@ TEST_F(HeadlessAudio, LoudnessGainChangesWhatIsHeardButNotWhatTheAnalysisReads)
     SetLoudnessGainSoundMem(1.0f, sound);
     const int steady = LoadSoundMem(write(constant(kDeviceRate * 2, 0.4), "steady.wav"), 1);
     PlaySoundMem(steady, DX_PLAYTYPE_BACK, true);
-    advance(2);
+    HeadlessSession::advance(2);
     SetLoudnessGainSoundMem(2.0f, steady);
-    advance(1);
+    HeadlessSession::advance(1);
     EXPECT_LE(largestStep(), 0.4f / 90.0f);
     EXPECT_NEAR(level(), 0.8f, 1e-4f);
 }
@@ -511,13 +520,13 @@ TEST_F(HeadlessAudio, MusicGainHoldsForTheSongPlayingAndTheNextUntilChanged)
     const std::string song = write(fixtures::tone(44100 * 2, 2, 44100, 440.0, 0.6), "song.mp3");
     EXPECT_EQ(SetLoudnessGainMusic(0.5f), 0);
     PlayMusic(song, DX_PLAYTYPE_LOOP);
-    advance(10);
+    HeadlessSession::advance(10);
     EXPECT_NEAR(peak(), 0.3f, 0.03f);
     PlayMusic(song, DX_PLAYTYPE_LOOP);
-    advance(10);
+    HeadlessSession::advance(10);
     EXPECT_NEAR(peak(), 0.3f, 0.03f);
     SetLoudnessGainMusic(1.0f);
-    advance(2);
+    HeadlessSession::advance(2);
     EXPECT_NEAR(peak(), 0.6f, 0.05f);
 }
 
@@ -528,18 +537,18 @@ TEST_F(HeadlessAudio, PlayerVolumesScaleMusicAndEffectsApartAndFullVolumeChanges
     ASSERT_EQ(SetMusicFlagSoundMem(true, song), 0);
     PlaySoundMem(effect, DX_PLAYTYPE_LOOP, true);
     PlaySoundMem(song, DX_PLAYTYPE_LOOP, true);
-    advance(2);
+    HeadlessSession::advance(2);
     const float asMade = level();
     EXPECT_NEAR(asMade, 0.6f, 1e-4f);
     EXPECT_EQ(SetPlayerVolumes(0.25f, 1.0f), 0);
-    advance(2);
+    HeadlessSession::advance(2);
     EXPECT_NEAR(level(), 0.05f + 0.4f, 1e-4f) << "music quieter, effects as they were";
     EXPECT_EQ(SetPlayerVolumes(1.0f, 0.0f), 0);
-    advance(2);
+    HeadlessSession::advance(2);
     EXPECT_NEAR(level(), 0.2f, 1e-4f) << "effects off, music as it was";
     EXPECT_EQ(SetPlayerVolumes(-1.0f, 1.0f), -1);
     EXPECT_EQ(SetPlayerVolumes(1.0f, 1.0f), 0);
-    advance(2);
+    HeadlessSession::advance(2);
     EXPECT_EQ(level(), asMade) << "full volume gives the same samples as before";
 }
 
@@ -551,7 +560,7 @@ TEST_F(HeadlessAudio, GainsBelowZeroOrNotANumberAreRefused)
         EXPECT_EQ(SetLoudnessGainMusic(gain), -1) << gain;
     }
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
-    advance(2);
+    HeadlessSession::advance(2);
     EXPECT_NEAR(level(), 0.5f, 1e-4f) << "a refused gain leaves the sound as it was";
 }
 
@@ -571,7 +580,7 @@ TEST_F(HeadlessAudio, TheLimiterKeepsALoudMixUnderTheCeilingAndLeavesAQuietOneAs
         const std::vector<float> mixed = mixedOver(30);
         StopSoundMem(tone);
         StopSoundMem(offset);
-        advance(60);
+        HeadlessSession::advance(60);
         return mixed;
     };
     const auto loudestOf = [](const std::vector<float>& samples) {
@@ -597,17 +606,16 @@ TEST_F(HeadlessAudio, TheLimiterKeepsALoudMixUnderTheCeilingAndLeavesAQuietOneAs
 
 TEST_F(HeadlessAudio, WriteAudioKeepsTheWholeRunAsAWavFileThatAppearsAtTheEnd)
 {
-    End();
+    session.reset();
     RunOptions options;
-    options.headless = true;
     options.audioOutputPath = (folder / "run.wav").string();
-    Configure(options);
-    ASSERT_EQ(Init(), 0);
+    session.emplace(options);
+    ASSERT_TRUE(session->started());
     const int sound = LoadSoundMem(write(constant(kDeviceRate * 2, 0.5), "level.wav"), 1);
     PlaySoundMem(sound, DX_PLAYTYPE_BACK, true);
     const std::vector<float> mixed = mixedOver(30);
     EXPECT_FALSE(std::filesystem::exists(options.audioOutputPath)) << "not before the run ends";
-    End();
+    session.reset();
     EXPECT_FALSE(AudioOutputFailed());
 
     std::ifstream file(options.audioOutputPath, std::ios::binary);
@@ -639,15 +647,14 @@ TEST_F(HeadlessAudio, WriteAudioKeepsTheWholeRunAsAWavFileThatAppearsAtTheEnd)
 
 TEST_F(HeadlessAudio, WriteAudioIntoAFolderThatCannotHoldItFailsTheRun)
 {
-    End();
+    session.reset();
     fixtures::writeBytes(folder / "blocked", "a file, not a folder");
     RunOptions options;
-    options.headless = true;
     options.audioOutputPath = (folder / "blocked/run.wav").string();
-    Configure(options);
-    ASSERT_EQ(Init(), 0);
-    advance(3);
-    End();
+    session.emplace(options);
+    ASSERT_TRUE(session->started());
+    HeadlessSession::advance(3);
+    session.reset();
     EXPECT_TRUE(AudioOutputFailed());
 }
 
@@ -690,10 +697,10 @@ TEST_F(HeadlessAudio, RegistryLoadsEachEffectFromItsOwnFileWithItsOwnHandle)
     };
     for (const Member& member : members) {
         PlaySoundMem(member.handle, DX_PLAYTYPE_BACK, true);
-        advance(2);
+        HeadlessSession::advance(2);
         EXPECT_NEAR(peak(), member.level, member.tolerance) << member.name;
         StopSoundMem(member.handle);
-        advance(2);
+        HeadlessSession::advance(2);
     }
 
     // The five drums are separate loads: playing one leaves the others free.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/frame/Frame.h"
-#include "platform/system/Runtime.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "support/AudioFixtures.h"
@@ -11,17 +10,24 @@
 namespace testsupport
 {
 
-HeadlessSession::HeadlessSession(const std::string& inputScript)
+HeadlessSession::HeadlessSession(platform::RunOptions options)
     : dataFolder(std::make_unique<fixtures::TempFolder>())
 {
     if (const char* old = std::getenv("XDG_DATA_HOME"))
         savedDataHome = old;
     setenv("XDG_DATA_HOME", dataFolder->path().c_str(), 1);
-    platform::RunOptions options;
     options.headless = true;
-    options.inputScript = inputScript;
     platform::Configure(options);
     initResult = platform::Init();
+}
+
+HeadlessSession::HeadlessSession(const std::string& inputScript)
+    : HeadlessSession([&] {
+          platform::RunOptions options;
+          options.inputScript = inputScript;
+          return options;
+      }())
+{
 }
 
 HeadlessSession::~HeadlessSession()
@@ -40,11 +46,37 @@ void HeadlessSession::beginFrame()
     platform::ClearDrawScreen();
 }
 
+void HeadlessSession::advance(int frames)
+{
+    for (int i = 0; i < frames; ++i)
+        platform::ScreenFlip();
+}
+
 void sampleInput()
 {
     Keyboard::getInstance().update();
     Pad::getInstance().update();
     Pad::getInstance().mergeKeyboard();
+}
+
+ProgramSession* ProgramSession::install(std::function<void()> afterStart)
+{
+    auto* program = new ProgramSession(std::move(afterStart));
+    ::testing::AddGlobalTestEnvironment(program);
+    return program;
+}
+
+void ProgramSession::SetUp()
+{
+    session = std::make_unique<HeadlessSession>();
+    ASSERT_TRUE(session->started());
+    if (afterStart)
+        afterStart();
+}
+
+void ProgramSession::TearDown()
+{
+    session.reset();
 }
 
 } // namespace testsupport

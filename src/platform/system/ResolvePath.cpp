@@ -38,8 +38,10 @@ std::string ResolvePathFrom(std::string_view path, const std::filesystem::path& 
 
 std::string ResolvePath(std::string_view path)
 {
-    static const std::filesystem::path exeFolder = executableFolder();
-    return ResolvePathFrom(path, {}, exeFolder);
+    // Never destroyed: a thread still running when the program exits (the song analysis worker, which
+    // its owner stops waiting for) may resolve a path after exit has destroyed the other statics.
+    static const auto* const exeFolder = new std::filesystem::path(executableFolder());
+    return ResolvePathFrom(path, {}, *exeFolder);
 }
 
 } // namespace platform
