@@ -16,12 +16,12 @@
 #include "effect/CutInMagicLine.h"
 #include "effect/CutInMask.h"
 #include "play/RecordedFields.h"
-#include "support/HeadlessPlatform.h"
+#include "support/HeadlessSession.h"
 
 namespace
 {
 
-const auto* const platformEnvironment = ::testing::AddGlobalTestEnvironment(new HeadlessPlatform);
+auto* const program = testsupport::ProgramSession::install();
 
 // Marks the bytes of the member within kind.
 template <typename Kind, typename Owner, typename Member>
