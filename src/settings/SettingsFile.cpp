@@ -158,10 +158,10 @@ SettingsFile SettingsFile::parse(const std::string& text)
     configureReader();
     SettingsFile settings;
     const auto store = [](void* user, const char* section, const char* name, const char* value) -> int {
-        auto* settings = static_cast<SettingsFile*>(user);
-        auto& values = settings->values_;
+        auto* file = static_cast<SettingsFile*>(user);
+        auto& values = file->values_;
         const std::string key = *section ? std::string(section) + "." + name : std::string(name);
-        settings->entries_.emplace_back(key, value);
+        file->entries_.emplace_back(key, value);
         auto [entry, added] = values.try_emplace(key, value);
         if (!added)
             entry->second += std::string("\n") + value;

@@ -22,7 +22,7 @@ namespace
 template <typename T> class HandleTable
 {
   public:
-    explicit HandleTable(HandleKind kind) : kind(kind) {}
+    explicit HandleTable(HandleKind tableKind) : kind(tableKind) {}
 
     int add(std::unique_ptr<T> entry)
     {

@@ -15,7 +15,7 @@
 class MusicSelectScene : public AbstractScene
 {
   public:
-    explicit MusicSelectScene(IOnSceneChangedListener* listener);
+    explicit MusicSelectScene(IOnSceneChangedListener* sceneListener);
 
     void update() override;
     void draw() override;

@@ -55,10 +55,8 @@ void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
 
 } // namespace
 
-SelectPoint::SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber,
-                         bool hasSong)
-    : centerX(centerX), centerY(centerY), radius(radius), angle(angle), songNumber(songNumber),
-      hasSong(hasSong)
+SelectPoint::SelectPoint(float cx, float cy, double startAngle, float wheelRadius, int song, bool songPresent)
+    : centerX(cx), centerY(cy), radius(wheelRadius), angle(startAngle), songNumber(song), hasSong(songPresent)
 {
 }
 
