@@ -80,8 +80,11 @@ void Bullet::die()
 
 bool Bullet::isOffScreen() const
 {
+    // The margins are half the sprite in whole pixels: the halving is meant to drop an odd pixel.
+    // NOLINTBEGIN(bugprone-integer-division)
     const float marginX = static_cast<float>(width / 2);
     const float marginY = static_cast<float>(height / 2);
+    // NOLINTEND(bugprone-integer-division)
     return Object::x < -marginX || Object::x > marginX + kScreenWidth || Object::y < -marginY ||
            Object::y > marginY + kScreenHeight;
 }

@@ -128,6 +128,8 @@ SettingsFile::Found SettingsFile::find(const std::filesystem::path& path)
     // The type of what was opened, not of what the name holds by now.
     struct stat status = {};
     std::string text;
+    // A failing fstat and a failing read are reported alike, at two different steps of the chain.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (::fstat(descriptor, &status) != 0) {
         found.kind = Found::Kind::damaged;
         found.why = std::string("it cannot be read (") + std::strerror(errno) + ")";
