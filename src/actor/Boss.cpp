@@ -25,15 +25,15 @@ constexpr int kRingAlpha = 100;
 
 } // namespace
 
-Boss::Boss(float x, float y, int bossIndex) : bossIndex(bossIndex)
+Boss::Boss(float startX, float startY, int index) : bossIndex(index)
 {
     const auto& sprites = Image::getInstance().boss;
-    assert(bossIndex >= 0 && static_cast<std::size_t>(bossIndex) < sprites.size());
-    Object::x = x;
-    Object::y = y;
+    assert(index >= 0 && static_cast<std::size_t>(index) < sprites.size());
+    Object::x = startX;
+    Object::y = startY;
     frameCount = -1;
-    image = sprites[static_cast<std::size_t>(bossIndex)];
-    initCollision(x, y, image->size->radius);
+    image = sprites[static_cast<std::size_t>(index)];
+    initCollision(startX, startY, image->size->radius);
 }
 
 bool Boss::update(CellList& shotGrid)

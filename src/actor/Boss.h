@@ -26,8 +26,9 @@ class Boss : public Object, public Mover
     using Object::x;
     using Object::y;
 
-    // At (x, y) with the sprite of bossIndex, registered for collisions with the sprite's hit shape.
-    Boss(float x, float y, int bossIndex);
+    // At (startX, startY) with the sprite of boss index, registered for collisions with the sprite's hit
+    // shape.
+    Boss(float startX, float startY, int index);
 
     // One frame of the phase machine and the boss's orders; re-enters the shots' grid.
     bool update(CellList& shotGrid);

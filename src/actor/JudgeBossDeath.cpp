@@ -6,7 +6,7 @@
 #include "object/ObjectOrder.h"
 #include "object/OrderStorage.h"
 
-JudgeBossDeath::JudgeBossDeath(std::shared_ptr<Boss> boss) : boss(std::move(boss)) {}
+JudgeBossDeath::JudgeBossDeath(std::shared_ptr<Boss> target) : boss(std::move(target)) {}
 
 bool JudgeBossDeath::run(const std::shared_ptr<Object>&)
 {

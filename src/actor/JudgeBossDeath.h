@@ -11,7 +11,7 @@ class ObjectOrder;
 class JudgeBossDeath : public ObjectOrderTask
 {
   public:
-    explicit JudgeBossDeath(std::shared_ptr<Boss> boss);
+    explicit JudgeBossDeath(std::shared_ptr<Boss> target);
     bool run(const std::shared_ptr<Object>& object) override;
 
     bool fired = false;

@@ -169,13 +169,13 @@ void Player::draw()
     if (invincibleCount == 0 || frameCount % 2 == 0)
         platform::DrawRotaGraphF(Object::x, Object::y, 1.0, 0.0, images.body[bodyFrame]->handle, true);
     // One degree per frame.
-    const double angle = (frameCount % 360) * std::numbers::pi / 180.0;
+    const double markAngle = (frameCount % 360) * std::numbers::pi / 180.0;
     const int hitMark = images.hitMark->handle;
     if (Pad::getInstance().get(PadButton::slow) != 0) {
-        platform::DrawRotaGraphF(Object::x, Object::y, 1.0, angle, hitMark, true);
+        platform::DrawRotaGraphF(Object::x, Object::y, 1.0, markAngle, hitMark, true);
         return;
     }
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, kHitMarkAlpha);
-    platform::DrawRotaGraphF(Object::x, Object::y, 1.0, angle, hitMark, true);
+    platform::DrawRotaGraphF(Object::x, Object::y, 1.0, markAngle, hitMark, true);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }

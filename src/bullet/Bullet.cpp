@@ -24,32 +24,33 @@ Bullet::Bullet()
     clear();
 }
 
-void Bullet::set(int sheet, int colour, int tag, int band, double angle, float x, float y, float speed)
+void Bullet::set(int sheetIndex, int colourIndex, int newTag, int bandIndex, double newAngle, float newX,
+                 float newY, float newSpeed)
 {
     const auto& sheets = ImageBullet::getInstance().sheets;
-    assert(sheet >= 0 && static_cast<std::size_t>(sheet) < sheets.size());
-    assert(colour >= 0 && colour < ImageBulletElementEx::kImageCount);
-    const std::shared_ptr<ImageBulletElementEx>& sheetImage = sheets[static_cast<std::size_t>(sheet)];
+    assert(sheetIndex >= 0 && static_cast<std::size_t>(sheetIndex) < sheets.size());
+    assert(colourIndex >= 0 && colourIndex < ImageBulletElementEx::kImageCount);
+    const std::shared_ptr<ImageBulletElementEx>& sheetImage = sheets[static_cast<std::size_t>(sheetIndex)];
     width = sheetImage->size->width;
     height = sheetImage->size->height;
-    Object::x = x;
-    Object::y = y;
-    this->angle = angle;
-    drawAngle = angle + 0.25;
-    this->colour = colour;
-    this->tag = tag;
+    Object::x = newX;
+    Object::y = newY;
+    angle = newAngle;
+    drawAngle = newAngle + 0.25;
+    colour = colourIndex;
+    tag = newTag;
     blendMode = 0;
     blendParam = 255;
-    this->speed = speed;
+    speed = newSpeed;
     alive = true;
     indestructible = false;
     frameCount = -1;
-    this->sheet = sheet;
-    this->band = band;
+    sheet = sheetIndex;
+    band = bandIndex;
     image = sheetImage;
-    initCollision(x, y, sheetImage->size->radius);
+    initCollision(newX, newY, sheetImage->size->radius);
 
-    const int sound = Sound::getInstance().getFiringSound(band);
+    const int sound = Sound::getInstance().getFiringSound(bandIndex);
     if (platform::CheckSoundMem(sound) == 0)
         platform::PlaySoundMem(sound, platform::DX_PLAYTYPE_BACK, true);
 }
@@ -79,8 +80,11 @@ void Bullet::die()
 
 bool Bullet::isOffScreen() const
 {
+    // The margins are half the sprite in whole pixels: the halving is meant to drop an odd pixel.
+    // NOLINTBEGIN(bugprone-integer-division)
     const float marginX = static_cast<float>(width / 2);
     const float marginY = static_cast<float>(height / 2);
+    // NOLINTEND(bugprone-integer-division)
     return Object::x < -marginX || Object::x > marginX + kScreenWidth || Object::y < -marginY ||
            Object::y > marginY + kScreenHeight;
 }

@@ -19,7 +19,8 @@ class Bullet : public Object, public Mover
     Bullet();
 
     // Fires this (dead) bullet; plays the band's firing sound unless it is already playing.
-    void set(int sheet, int colour, int tag, int band, double angle, float x, float y, float speed);
+    void set(int sheetIndex, int colourIndex, int newTag, int bandIndex, double newAngle, float newX,
+             float newY, float newSpeed);
     // One frame of flight; false when the bullet is or becomes dead. Callers ignore the answer.
     bool update(CellList& grid);
     // Returns the bullet to its pool: cleared, its node unlinked and deleted.

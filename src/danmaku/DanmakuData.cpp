@@ -2,7 +2,7 @@
 
 #include <utility>
 
-DanmakuData::DanmakuData(std::string name, DanmakuPattern pattern)
-    : name(std::move(name)), pattern(std::move(pattern))
+DanmakuData::DanmakuData(std::string cutInName, DanmakuPattern attack)
+    : name(std::move(cutInName)), pattern(std::move(attack))
 {
 }

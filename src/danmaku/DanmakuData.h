@@ -15,7 +15,7 @@ using DanmakuPattern = std::function<void(Shot&, const SoundWave&, const EnemyMa
 class DanmakuData
 {
   public:
-    DanmakuData(std::string name, DanmakuPattern pattern);
+    DanmakuData(std::string cutInName, DanmakuPattern attack);
 
     const std::string name;
     const DanmakuPattern pattern;

@@ -1,7 +1,7 @@
 #include "effect/BackGroundObject.h"
 
-BackGroundObject::BackGroundObject(int graphHandle)
+BackGroundObject::BackGroundObject(int handle)
 {
     clear();
-    this->graphHandle = graphHandle;
+    graphHandle = handle;
 }

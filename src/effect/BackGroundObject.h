@@ -7,7 +7,7 @@ class BackGroundObject : public Object
 {
   public:
     // A cleared layer (no blending, opaque, no orders) showing the given movie.
-    explicit BackGroundObject(int graphHandle);
+    explicit BackGroundObject(int handle);
 
     // The movie's graph handle.
     int graphHandle = -1;

@@ -61,7 +61,7 @@ std::int64_t BandFirings::firstFrameOf(int step, std::int64_t frames)
     return (frames * step + kSteps - 1) / kSteps;
 }
 
-BandTimeline BandFirings::of(const platform::AudioBuffer& song, std::stop_token stop)
+BandTimeline BandFirings::of(const platform::AudioBuffer& song, const std::stop_token& stop)
 {
     BandTimeline timeline;
     const std::int64_t frames = frameCount(song);

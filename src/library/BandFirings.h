@@ -34,7 +34,7 @@ class BandFirings
     // The timeline of `song`: per band, kSteps counts of the play frames in which it fired, step s
     // holding frames firstFrameOf(s) up to firstFrameOf(s + 1). All empty for a song without samples.
     // Cut short within a frame's analysis once `stop` is requested, and then of no use.
-    static BandTimeline of(const platform::AudioBuffer& song, std::stop_token stop = {});
+    static BandTimeline of(const platform::AudioBuffer& song, const std::stop_token& stop = {});
     // The first play frame of step `step` of a timeline over `frames` play frames.
     static std::int64_t firstFrameOf(int step, std::int64_t frames);
 

@@ -28,6 +28,7 @@ std::string field(std::string text)
 std::vector<SongFacts> factsOf(const std::vector<ScannedSong>& songs)
 {
     std::vector<SongKey> keys;
+    keys.reserve(songs.size());
     for (const ScannedSong& song : songs)
         keys.push_back({song.path, song.size, song.mtimeNs});
     const std::unique_ptr<SongCache> cache = SongCache::open(SongCache::defaultPath());

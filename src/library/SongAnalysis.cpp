@@ -77,7 +77,7 @@ SongFacts SongAnalysis::analyse(const std::string& path)
     return *analyse(path, std::stop_token{});
 }
 
-std::optional<SongFacts> SongAnalysis::analyse(const std::string& path, std::stop_token stop)
+std::optional<SongFacts> SongAnalysis::analyse(const std::string& path, const std::stop_token& stop)
 {
     const std::string resolved = platform::ResolvePath(path);
     // A song's format is what its head says; a file whose head names none (or that is not read, being no

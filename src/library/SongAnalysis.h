@@ -18,7 +18,7 @@ class SongAnalysis
     static SongFacts analyse(const std::string& path);
     // The same, let go within a few milliseconds of work once `stop` is requested: then nothing, since
     // facts of part of a song are no song's.
-    static std::optional<SongFacts> analyse(const std::string& path, std::stop_token stop);
+    static std::optional<SongFacts> analyse(const std::string& path, const std::stop_token& stop);
     // The reason given for a file that is there but does not decode as a song.
     static const char* const kUndecodable;
 };

@@ -81,7 +81,7 @@ std::vector<Entry> entriesOf(const std::string& folder)
 class Walk
 {
   public:
-    explicit Walk(SongScanner::Result& result) : result(result) {}
+    explicit Walk(SongScanner::Result& found) : result(found) {}
 
     // Reads the folder's own tree first and the links found in it after, so that a file or folder reached
     // both by its own path and through a link is listed under its own path.

@@ -4,8 +4,8 @@
 
 #include "platform/audio/Sound.h"
 
-MusicData::MusicData(int number, std::string name, std::string path, std::uint64_t fileSize)
-    : number(number), name(std::move(name)), fileSize(fileSize), path_(std::move(path))
+MusicData::MusicData(int songNumber, std::string title, std::string path, std::uint64_t size)
+    : number(songNumber), name(std::move(title)), fileSize(size), path_(std::move(path))
 {
 }
 

@@ -7,7 +7,7 @@
 class MusicData
 {
   public:
-    MusicData(int number, std::string name, std::string path, std::uint64_t fileSize);
+    MusicData(int songNumber, std::string title, std::string path, std::uint64_t size);
 
     // Auditions the song once on the music channel at the loudness gain given (see LoudnessGain.h),
     // stopping any audition before it. False when the file could not be opened as a song.

@@ -3,8 +3,8 @@
 #include "analysis/SoundWave.h"
 #include "platform/audio/Sound.h"
 
-MusicManager::MusicManager(int musicNumber, int soundHandle, int softSoundHandle)
-    : playCount(0), musicNumber(musicNumber), soundHandle_(soundHandle)
+MusicManager::MusicManager(int songNumber, int soundHandle, int softSoundHandle)
+    : playCount(0), musicNumber(songNumber), soundHandle_(soundHandle)
 {
     soundWave = std::make_shared<SoundWave>(soundHandle, softSoundHandle);
 }

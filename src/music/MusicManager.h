@@ -13,7 +13,7 @@ class MusicManager : public Task
   public:
     // For song musicNumber of the song library, loaded on soundHandle (its sound) and softSoundHandle (its
     // samples); the song stays silent until the boss attacks.
-    MusicManager(int musicNumber, int soundHandle, int softSoundHandle);
+    MusicManager(int songNumber, int soundHandle, int softSoundHandle);
     ~MusicManager() override;
 
     using Task::update;

@@ -32,7 +32,7 @@ std::uint8_t rowBits(std::int64_t row)
 
 } // namespace
 
-Cell::Cell(Mover* owner) : owner(owner) {}
+Cell::Cell(Mover* mover) : owner(mover) {}
 
 Cell::~Cell()
 {

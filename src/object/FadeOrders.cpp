@@ -2,7 +2,8 @@
 
 #include "object/Object.h"
 
-OrderTransparency::OrderTransparency(int step, int base, int frames) : step(step), base(base), frames(frames)
+OrderTransparency::OrderTransparency(int stepPerRun, int start, int runs)
+    : step(stepPerRun), base(start), frames(runs)
 {
 }
 
@@ -13,7 +14,7 @@ bool OrderTransparency::run(const std::shared_ptr<Object>& object)
     return counter < frames;
 }
 
-OrderAppear::OrderAppear(int step, int base, int frames) : step(step), base(base), frames(frames) {}
+OrderAppear::OrderAppear(int stepPerRun, int start, int runs) : step(stepPerRun), base(start), frames(runs) {}
 
 bool OrderAppear::run(const std::shared_ptr<Object>& object)
 {

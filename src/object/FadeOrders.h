@@ -8,7 +8,7 @@
 class OrderTransparency : public ObjectOrderTask
 {
   public:
-    OrderTransparency(int step, int base, int frames);
+    OrderTransparency(int stepPerRun, int start, int runs);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int step;
@@ -24,7 +24,7 @@ class OrderAppear : public ObjectOrderTask
     // The blend parameter of a fully shown object.
     static constexpr int kOpaque = 255;
 
-    OrderAppear(int step, int base, int frames);
+    OrderAppear(int stepPerRun, int start, int runs);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int step;

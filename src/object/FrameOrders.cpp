@@ -20,7 +20,7 @@ bool OrderRota::run(const std::shared_ptr<Object>& object)
     return true;
 }
 
-OrderErase::OrderErase(int limit) : limit(limit) {}
+OrderErase::OrderErase(int frames) : limit(frames) {}
 
 bool OrderErase::run(const std::shared_ptr<Object>& object)
 {
@@ -32,7 +32,7 @@ bool OrderErase::run(const std::shared_ptr<Object>& object)
     return true;
 }
 
-OrderChangeSpeed::OrderChangeSpeed(float speed) : speed(speed) {}
+OrderChangeSpeed::OrderChangeSpeed(float newSpeed) : speed(newSpeed) {}
 
 bool OrderChangeSpeed::run(const std::shared_ptr<Object>& object)
 {

@@ -17,7 +17,7 @@ class OrderRota : public ObjectOrderTask
 class OrderErase : public ObjectOrderTask
 {
   public:
-    explicit OrderErase(int limit);
+    explicit OrderErase(int frames);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int limit;
@@ -28,7 +28,7 @@ class OrderErase : public ObjectOrderTask
 class OrderChangeSpeed : public ObjectOrderTask
 {
   public:
-    explicit OrderChangeSpeed(float speed);
+    explicit OrderChangeSpeed(float newSpeed);
     bool run(const std::shared_ptr<Object>& object) override;
 
     float speed;

@@ -5,7 +5,7 @@ bool JudgeNone::run(const std::shared_ptr<Object>&)
     return true;
 }
 
-JudgeAfterTime::JudgeAfterTime(int limit) : limit(limit) {}
+JudgeAfterTime::JudgeAfterTime(int frames) : limit(frames) {}
 
 bool JudgeAfterTime::run(const std::shared_ptr<Object>&)
 {

@@ -15,7 +15,7 @@ class JudgeNone : public ObjectOrderTask
 class JudgeAfterTime : public ObjectOrderTask
 {
   public:
-    explicit JudgeAfterTime(int limit);
+    explicit JudgeAfterTime(int frames);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int limit;

@@ -97,14 +97,14 @@ bool intersect(const ScreenSegment& p, const ScreenSegment& q)
 
 Mover::~Mover() = default;
 
-void Mover::initCollision(float x, float y, float radius)
+void Mover::initCollision(float newX, float newY, float newRadius)
 {
-    Point::x = truncateToInt(x);
-    Point::y = truncateToInt(y);
-    this->radius = radius;
+    Point::x = truncateToInt(newX);
+    Point::y = truncateToInt(newY);
+    radius = newRadius;
     if (!cell) {
         cell = std::make_unique<Cell>(this);
-        cell->place(Point::x, Point::y, this->radius);
+        cell->place(Point::x, Point::y, radius);
     }
 }
 

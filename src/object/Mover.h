@@ -24,7 +24,7 @@ class Mover : public Point
 
     // Stores the integer position and radius; creates the node if there is none and places it, without
     // entering any list (the body becomes visible to searches at its next updateCell).
-    virtual void initCollision(float x, float y, float radius);
+    virtual void initCollision(float newX, float newY, float newRadius);
     // The first body of the grid that this one touches, or none: own cell, its ancestors, then its subtree.
     virtual Mover* findHit(CellList& grid);
     // other if it touches this body (circle test, look-ahead for fast bodies, then the outline test).

@@ -13,10 +13,8 @@ template <typename T> T decelerated(T start, T velocity, T accel, T t)
 
 } // namespace
 
-OrderPhyMove::OrderPhyMove(int frames, float accelX, float velocityX, float startX, float accelY,
-                           float velocityY, float startY)
-    : frames(frames), accelX(accelX), velocityX(velocityX), startX(startX), accelY(accelY),
-      velocityY(velocityY), startY(startY)
+OrderPhyMove::OrderPhyMove(int runs, float ax, float vx, float x0, float ay, float vy, float y0)
+    : frames(runs), accelX(ax), velocityX(vx), startX(x0), accelY(ay), velocityY(vy), startY(y0)
 {
 }
 
@@ -29,8 +27,8 @@ bool OrderPhyMove::run(const std::shared_ptr<Object>& object)
     return counter < frames;
 }
 
-OrderPhyExRate::OrderPhyExRate(int frames, double accel, double velocity, double start)
-    : frames(frames), accel(accel), velocity(velocity), start(start)
+OrderPhyExRate::OrderPhyExRate(int runs, double a, double v, double s0)
+    : frames(runs), accel(a), velocity(v), start(s0)
 {
 }
 
@@ -41,8 +39,8 @@ bool OrderPhyExRate::run(const std::shared_ptr<Object>& object)
     return counter < frames;
 }
 
-OrderPhyRota::OrderPhyRota(int frames, double accel, double velocity, double start)
-    : frames(frames), accel(accel), velocity(velocity), start(start)
+OrderPhyRota::OrderPhyRota(int runs, double a, double v, double s0)
+    : frames(runs), accel(a), velocity(v), start(s0)
 {
 }
 

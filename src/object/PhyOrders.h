@@ -9,8 +9,7 @@
 class OrderPhyMove : public ObjectOrderTask
 {
   public:
-    OrderPhyMove(int frames, float accelX, float velocityX, float startX, float accelY, float velocityY,
-                 float startY);
+    OrderPhyMove(int runs, float ax, float vx, float x0, float ay, float vy, float y0);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int counter = 0;
@@ -27,7 +26,7 @@ class OrderPhyMove : public ObjectOrderTask
 class OrderPhyExRate : public ObjectOrderTask
 {
   public:
-    OrderPhyExRate(int frames, double accel, double velocity, double start);
+    OrderPhyExRate(int runs, double a, double v, double s0);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int counter = 0;
@@ -41,7 +40,7 @@ class OrderPhyExRate : public ObjectOrderTask
 class OrderPhyRota : public ObjectOrderTask
 {
   public:
-    OrderPhyRota(int frames, double accel, double velocity, double start);
+    OrderPhyRota(int runs, double a, double v, double s0);
     bool run(const std::shared_ptr<Object>& object) override;
 
     int counter = 0;

@@ -33,6 +33,8 @@ void drawCentred(const char* text, int width, int font, int centreY)
 {
     int size = 0;
     platform::GetFontStateToHandle(nullptr, &size, nullptr, font);
+    // Centred texts drop the odd pixel of their width: the halving is meant to be whole.
+    // NOLINTNEXTLINE(bugprone-integer-division)
     const int x = static_cast<int>(kTextCentreX - static_cast<float>(width / 2));
     platform::DrawFormatStringToHandle(x, centreY - size / 2, platform::GetColor(255, 255, 0), font, "%s",
                                        text);

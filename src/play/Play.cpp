@@ -44,7 +44,7 @@ PlayInput PlayInput::sample()
                      platform::GetHeardPositionSoundMem(LoadedSong::getInstance().soundHandle)};
 }
 
-Play::Play(int stage, int musicNum) : stage(stage), musicNum(musicNum) {}
+Play::Play(int stageNumber, int songNumber) : stage(stageNumber), musicNum(songNumber) {}
 
 Play::~Play()
 {

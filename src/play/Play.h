@@ -30,7 +30,7 @@ class Play
     static constexpr int kMusicLoadStep = 3;
 
     // Nothing is built yet; stage chooses the boss, musicNum the song of the song library.
-    Play(int stage, int musicNum);
+    Play(int stageNumber, int songNumber);
     // The grids go last: they must outlive every body registered in them.
     ~Play();
     Play(const Play&) = delete;

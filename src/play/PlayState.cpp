@@ -12,16 +12,16 @@ std::uint64_t PlayState::fold(std::uint64_t hash, const void* bytes, std::size_t
     return hash;
 }
 
-void PlayState::scope(std::string_view name, int index)
+void PlayState::scope(std::string_view name, int fieldIndex)
 {
     total = fold(total, name.data(), name.size());
-    total = fold(total, &index, sizeof index);
-    this->index = index;
+    total = fold(total, &fieldIndex, sizeof fieldIndex);
+    index = fieldIndex;
     if (keep == Keep::nothing)
         return;
     prefix.assign(name);
-    if (index >= 0 && keep == Keep::eachField)
-        prefix += "[" + std::to_string(index) + "]";
+    if (fieldIndex >= 0 && keep == Keep::eachField)
+        prefix += "[" + std::to_string(fieldIndex) + "]";
 }
 
 void PlayState::addBytes(std::string_view name, const void* bytes, std::size_t size)

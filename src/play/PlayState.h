@@ -20,11 +20,11 @@ class PlayState
     // live boss bullet's x), a fixed and small set of names however many objects are alive.
     enum class Keep { nothing, eachField, byName };
 
-    explicit PlayState(Keep keep = Keep::nothing) : keep(keep) {}
+    explicit PlayState(Keep mode = Keep::nothing) : keep(mode) {}
 
     // Names the fields that follow, e.g. "bossShot" and the bullet's index in its pool. The index goes into
     // the hash too, so that the same values in another slot make another state.
-    void scope(std::string_view name, int index = -1);
+    void scope(std::string_view name, int fieldIndex = -1);
 
     template <typename T> void add(std::string_view name, const T& value)
     {

@@ -103,7 +103,7 @@ std::filesystem::path RecordStore::defaultPath()
 }
 
 std::unique_ptr<RecordStore> RecordStore::open(const std::filesystem::path& file,
-                                               std::function<void(const std::string&)> tell)
+                                               const std::function<void(const std::string&)>& tell)
 {
     const storage::SqliteFileKind kind{"record store", kCreateSchema,     kSchemaVersion,
                                        ".bad",         kBusyMilliseconds, tell};

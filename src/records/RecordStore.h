@@ -39,7 +39,7 @@ class RecordStore
 
     // Never null; `tell` says one line (the caller keeps it to once a run).
     static std::unique_ptr<RecordStore> open(const std::filesystem::path& file,
-                                             std::function<void(const std::string&)> tell);
+                                             const std::function<void(const std::string&)>& tell);
     ~RecordStore();
     RecordStore(const RecordStore&) = delete;
     RecordStore& operator=(const RecordStore&) = delete;

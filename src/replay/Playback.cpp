@@ -65,8 +65,8 @@ void restoreRandom(const Replay& replay)
     platform::SkipRand(replay.randomDraws);
 }
 
-Playback::Playback(std::string file, Replay replay, int musicNum)
-    : file(std::move(file)), replay(std::move(replay)), song(musicNum)
+Playback::Playback(std::string fileName, Replay recording, int songNumber)
+    : file(std::move(fileName)), replay(std::move(recording)), song(songNumber)
 {
 }
 

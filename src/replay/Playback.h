@@ -38,7 +38,7 @@ class Playback
     // How far, in frames of the song, the sound may stray from the recorded position before it is moved.
     static constexpr int kSongDriftFrames = 3;
 
-    Playback(std::string file, Replay replay, int musicNum);
+    Playback(std::string fileName, Replay recording, int songNumber);
 
     const Replay& recorded() const { return replay; }
     const std::string& path() const { return file; }

@@ -114,7 +114,7 @@ SongIdentity loadedSongIdentity(int musicNum)
     return song;
 }
 
-Recorder::Recorder(int stage, int musicNum) : musicNum(musicNum)
+Recorder::Recorder(int stage, int songNumber) : musicNum(songNumber)
 {
     const platform::RandState random = platform::GetRandState();
     replay.seed = random.seed;

@@ -43,7 +43,7 @@ class Recorder
 {
   public:
     // Takes the random generator's state: call when the play is made, before its loading steps.
-    Recorder(int stage, int musicNum);
+    Recorder(int stage, int songNumber);
 
     // Runs one play frame with this input and records it; answers what Play::frame answers. The first
     // call takes the checkpoint before the first frame.

@@ -4,7 +4,7 @@
 class Size
 {
   public:
-    Size(int width, int height);
+    Size(int widthPixels, int heightPixels);
 
     int width;
     int height;

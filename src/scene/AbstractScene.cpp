@@ -1,3 +1,3 @@
 #include "scene/AbstractScene.h"
 
-AbstractScene::AbstractScene(IOnSceneChangedListener* listener) : listener(listener) {}
+AbstractScene::AbstractScene(IOnSceneChangedListener* sceneListener) : listener(sceneListener) {}

@@ -6,7 +6,7 @@
 class AbstractScene
 {
   public:
-    explicit AbstractScene(IOnSceneChangedListener* listener);
+    explicit AbstractScene(IOnSceneChangedListener* sceneListener);
     virtual ~AbstractScene() = default;
 
     virtual void update() = 0;

@@ -128,6 +128,8 @@ SettingsFile::Found SettingsFile::find(const std::filesystem::path& path)
     // The type of what was opened, not of what the name holds by now.
     struct stat status = {};
     std::string text;
+    // A failing fstat and a failing read are reported alike, at two different steps of the chain.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (::fstat(descriptor, &status) != 0) {
         found.kind = Found::Kind::damaged;
         found.why = std::string("it cannot be read (") + std::strerror(errno) + ")";
@@ -158,10 +160,10 @@ SettingsFile SettingsFile::parse(const std::string& text)
     configureReader();
     SettingsFile settings;
     const auto store = [](void* user, const char* section, const char* name, const char* value) -> int {
-        auto* settings = static_cast<SettingsFile*>(user);
-        auto& values = settings->values_;
+        auto* file = static_cast<SettingsFile*>(user);
+        auto& values = file->values_;
         const std::string key = *section ? std::string(section) + "." + name : std::string(name);
-        settings->entries_.emplace_back(key, value);
+        file->entries_.emplace_back(key, value);
         auto [entry, added] = values.try_emplace(key, value);
         if (!added)
             entry->second += std::string("\n") + value;

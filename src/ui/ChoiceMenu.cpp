@@ -19,8 +19,8 @@ constexpr int kChoiceHeight = 28;
 
 } // namespace
 
-ChoiceMenu::ChoiceMenu(std::string heading, std::vector<std::string> choices, int cursor)
-    : cursor(cursor), heading(std::move(heading)), choices(std::move(choices))
+ChoiceMenu::ChoiceMenu(std::string title, std::vector<std::string> items, int initialCursor)
+    : cursor(initialCursor), heading(std::move(title)), choices(std::move(items))
 {
 }
 

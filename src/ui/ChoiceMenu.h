@@ -12,7 +12,7 @@ class ChoiceMenu
     static constexpr int kNone = -1;
     static constexpr int kCancelled = -2;
 
-    ChoiceMenu(std::string heading, std::vector<std::string> choices, int cursor = 0);
+    ChoiceMenu(std::string title, std::vector<std::string> items, int initialCursor = 0);
 
     // Reads this frame's buttons: the index of the choice taken, kCancelled or kNone.
     int update();

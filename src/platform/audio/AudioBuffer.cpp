@@ -57,7 +57,7 @@ std::shared_ptr<const AudioBuffer> decode(const std::string& resolvedPath, const
 
 } // namespace
 
-std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path, std::stop_token stop)
+std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path, const std::stop_token& stop)
 {
     // Whatever one file does to its decode (needing more memory than there is, say) is that file's alone.
     try {

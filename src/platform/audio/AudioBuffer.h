@@ -37,7 +37,7 @@ struct AudioBuffer {
 // Decodes a whole song of any format the audio streams read (see AudioStream.h). Null when the file is
 // missing, unreadable, holds no samples or fails to decode in any way (a song too long to hold in memory),
 // and when `stop` is requested, which is noticed between pieces of a few milliseconds of work.
-std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path, std::stop_token stop = {});
+std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path, const std::stop_token& stop = {});
 
 // The samples of a soft sound (see LoadSoftSound), shared, so that they can be read on another thread
 // while the handle lives on; waits for a decode still running. Null for a bad handle or a failed decode.

@@ -95,7 +95,7 @@ template <int Channel> FFT_INLINE Complex8 loadFrames(const std::int16_t* frames
     for (int i = 0; i < 2; ++i) {
         Words words;
         std::memcpy(&words, frames + 16 * i, sizeof words);
-        const Words left = (Words)((UnsignedWords)words << 16) >> 16;
+        const Words left = reinterpret_cast<Words>(reinterpret_cast<UnsignedWords>(words) << 16) >> 16;
         const Words right = words >> 16;
         if constexpr (Channel < 0)
             mono[i] = __builtin_convertvector(left + right, Lanes) * (0.5f * kSampleScale);

@@ -18,7 +18,7 @@ struct StateDeleter {
 
 } // namespace
 
-Loudness measureLoudness(const AudioBuffer& song, std::stop_token stop)
+Loudness measureLoudness(const AudioBuffer& song, const std::stop_token& stop)
 {
     Loudness result;
     if (song.frames() == 0 || song.sampleRate <= 0)

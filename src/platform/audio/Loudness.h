@@ -22,6 +22,6 @@ struct Loudness {
 // Measures a decoded song with libebur128. Reads the whole buffer (a five-minute song in a few tenths of a
 // second), so it belongs on a worker thread; it touches no shared state and is safe there. Once `stop` is
 // requested it ends within a piece of a few milliseconds, with a measure of no use.
-Loudness measureLoudness(const AudioBuffer& song, std::stop_token stop = {});
+Loudness measureLoudness(const AudioBuffer& song, const std::stop_token& stop = {});
 
 } // namespace platform

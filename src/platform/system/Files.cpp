@@ -22,7 +22,7 @@ namespace
 template <typename T> class HandleTable
 {
   public:
-    explicit HandleTable(HandleKind kind) : kind(kind) {}
+    explicit HandleTable(HandleKind tableKind) : kind(tableKind) {}
 
     int add(std::unique_ptr<T> entry)
     {
@@ -126,6 +126,8 @@ std::string readableName(const std::string& raw)
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string shown;
     iconv_t converter = iconv_open("UTF-8", "CP932");
+    // iconv_open reports failure as the handle (iconv_t)-1, which only an integer cast can name.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         for (char byte : raw)
             shown +=

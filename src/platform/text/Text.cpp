@@ -163,13 +163,15 @@ void drawRendered(const char* utf8, const FontInstance& font, int fontType, cons
     const auto scaleY = static_cast<float>(at.scaleY);
     if (rendered->edge) {
         setColour(rendered->edge, edgeColour);
-        const SDL_FRect box{at.x, at.y, rendered->edgeWidth * scaleX, rendered->edgeHeight * scaleY};
+        const SDL_FRect box{at.x, at.y, static_cast<float>(rendered->edgeWidth) * scaleX,
+                            static_cast<float>(rendered->edgeHeight) * scaleY};
         internal::drawTexture(rendered->edge, nullptr, box, 0.0, nullptr, SDL_FLIP_NONE, true);
     }
     const auto inset = static_cast<float>(edged ? font.style().edgeSize : 0);
     setColour(rendered->fill, colour);
-    const SDL_FRect box{at.x + inset * scaleX, at.y + inset * scaleY, rendered->width * scaleX,
-                        rendered->height * scaleY};
+    const SDL_FRect box{at.x + inset * scaleX, at.y + inset * scaleY,
+                        static_cast<float>(rendered->width) * scaleX,
+                        static_cast<float>(rendered->height) * scaleY};
     internal::drawTexture(rendered->fill, nullptr, box, 0.0, nullptr, SDL_FLIP_NONE, true);
 }
 

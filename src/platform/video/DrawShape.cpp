@@ -80,8 +80,8 @@ int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double 
     const SDL_Color colour = internal::activeRenderer().vertexColour();
     std::array<SDL_Vertex, kMaxGaugeVertices> vertices;
     for (int i = 0; i < count; ++i) {
-        const float u = source.x + halfWidth + offsets[i].x;
-        const float v = source.y + halfHeight + offsets[i].y;
+        const float u = static_cast<float>(source.x) + halfWidth + offsets[i].x;
+        const float v = static_cast<float>(source.y) + halfHeight + offsets[i].y;
         vertices[i] = {
             {static_cast<float>(centerX) + offsets[i].x, static_cast<float>(centerY) + offsets[i].y},
             colour,

@@ -39,9 +39,9 @@ int loadingFont()
 
 } // namespace
 
-GameScene::GameScene(IOnSceneChangedListener* listener, const Parameter& parameter,
+GameScene::GameScene(IOnSceneChangedListener* sceneListener, const Parameter& parameter,
                      std::shared_ptr<replay::Playback> watch)
-    : AbstractScene(listener), stage(parameter.get("Stage")), musicNum(parameter.get("MusicNum")),
+    : AbstractScene(sceneListener), stage(parameter.get("Stage")), musicNum(parameter.get("MusicNum")),
       playback(std::move(watch))
 {
     backGroundManager = std::make_shared<BackGroundManager>();

@@ -40,7 +40,7 @@ class GameScene : public AbstractScene
 {
   public:
     // watch: the replay to show; null for a play of the player's own.
-    GameScene(IOnSceneChangedListener* listener, const Parameter& parameter,
+    GameScene(IOnSceneChangedListener* sceneListener, const Parameter& parameter,
               std::shared_ptr<replay::Playback> watch = nullptr);
     ~GameScene() override;
 

@@ -35,8 +35,8 @@ std::unique_ptr<OptionsSubScreen> screenFor(OptionScreen screen)
 
 } // namespace
 
-OptionsScene::OptionsScene(IOnSceneChangedListener* listener)
-    : AbstractScene(listener), entered_(Settings::current())
+OptionsScene::OptionsScene(IOnSceneChangedListener* sceneListener)
+    : AbstractScene(sceneListener), entered_(Settings::current())
 {
 }
 

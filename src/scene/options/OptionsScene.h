@@ -19,7 +19,7 @@ class OptionsScene : public AbstractScene
     static constexpr std::string_view kReadOnly =
         "設定ファイルが読み取り専用のため保存しませんでした（変更は有効です）";
 
-    explicit OptionsScene(IOnSceneChangedListener* listener);
+    explicit OptionsScene(IOnSceneChangedListener* sceneListener);
     ~OptionsScene() override;
 
     void update() override;

@@ -1,8 +1,8 @@
 #include "scene/select/Gear.h"
 
-Gear::Gear(int x, int y)
+Gear::Gear(int atX, int atY)
 {
     clear();
-    this->x = static_cast<float>(x);
-    this->y = static_cast<float>(y);
+    x = static_cast<float>(atX);
+    y = static_cast<float>(atY);
 }

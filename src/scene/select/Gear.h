@@ -6,5 +6,5 @@
 class Gear : public Object
 {
   public:
-    Gear(int x, int y);
+    Gear(int atX, int atY);
 };

@@ -72,7 +72,7 @@ int wrapCursor(int cursor, int songCount)
 
 } // namespace
 
-MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* listener) : AbstractScene(listener)
+MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* sceneListener) : AbstractScene(sceneListener)
 {
     // Whatever changed in the song folders while the wheel was not shown is in the list from the start.
     int unused = 0;

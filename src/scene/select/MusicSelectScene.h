@@ -25,7 +25,7 @@ enum class WheelState {
 class MusicSelectScene : public AbstractScene
 {
   public:
-    explicit MusicSelectScene(IOnSceneChangedListener* listener);
+    explicit MusicSelectScene(IOnSceneChangedListener* sceneListener);
 
     void update() override;
     void draw() override;

@@ -37,6 +37,8 @@ void drawCentredName(const std::string& name, float x, float y, unsigned int col
     auto& font = Font::getInstance();
     int handle = font.getFitHandle(name, font.sizeLadder);
     int width = platform::GetDrawStringWidthToHandle(name, static_cast<int>(name.size()), handle, false);
+    // Centred texts drop the odd pixel of their width: the halving is meant to be whole.
+    // NOLINTNEXTLINE(bugprone-integer-division)
     platform::DrawFormatStringToHandle(static_cast<int>(x - static_cast<float>(width / 2)),
                                        static_cast<int>(y), colour, handle, "%s", name.c_str());
 }
@@ -55,10 +57,8 @@ void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
 
 } // namespace
 
-SelectPoint::SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber,
-                         bool hasSong)
-    : centerX(centerX), centerY(centerY), radius(radius), angle(angle), songNumber(songNumber),
-      hasSong(hasSong)
+SelectPoint::SelectPoint(float cx, float cy, double startAngle, float wheelRadius, int song, bool songPresent)
+    : centerX(cx), centerY(cy), radius(wheelRadius), angle(startAngle), songNumber(song), hasSong(songPresent)
 {
 }
 

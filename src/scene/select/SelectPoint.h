@@ -8,7 +8,7 @@ struct SongFacts;
 class SelectPoint
 {
   public:
-    SelectPoint(float centerX, float centerY, double angle, float radius, int songNumber, bool hasSong);
+    SelectPoint(float cx, float cy, double startAngle, float wheelRadius, int song, bool songPresent);
 
     // Advances the plate one step of its current move.
     void update();

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-TitleScene::TitleScene(IOnSceneChangedListener* listener) : AbstractScene(listener) {}
+TitleScene::TitleScene(IOnSceneChangedListener* sceneListener) : AbstractScene(sceneListener) {}
 
 void TitleScene::update()
 {

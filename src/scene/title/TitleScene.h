@@ -15,7 +15,7 @@ class TitleScene : public AbstractScene
     static constexpr std::string_view kPrompt = "Zキーを押してゲームを開始します";
     static constexpr std::string_view kOptionsHint = "C：設定";
 
-    explicit TitleScene(IOnSceneChangedListener* listener);
+    explicit TitleScene(IOnSceneChangedListener* sceneListener);
 
     void update() override;
     void draw() override;
