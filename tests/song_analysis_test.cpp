@@ -379,7 +379,7 @@ TEST(SongFactsFeed, CachedFactsComeAtOnceTheRestFromTheWorkerAndOnlyForTheFileAs
     SongCache::open(cacheFile)->store({{*SongKey::of(cached), planted}});
 
     SongLibrary library({music.string()});
-    SongFactsFeed feed(cacheFile);
+    SongFactsFeed feed(cacheFile, kTestPriority);
     feed.learn(library);
     ASSERT_NE(library.facts(cached), nullptr) << "the cache answers before any frame";
     EXPECT_EQ(library.facts(cached)->frames, 12345);
