@@ -35,6 +35,13 @@ template <typename Owner, typename Member> struct Skipped {
     void add(PlayState&, const Owner&) const {}
 };
 
+// How each entry's types follow from what it is written with: clang 14 does not yet deduce an aggregate's
+// template arguments from its initialisers.
+template <typename Owner, typename Member> Field(std::string_view, Member Owner::*) -> Field<Owner, Member>;
+template <typename Owner, typename Member, typename Convert>
+FieldAs(std::string_view, Member Owner::*, Convert) -> FieldAs<Owner, Member, Convert>;
+template <typename Owner, typename Member> Skipped(Member Owner::*) -> Skipped<Owner, Member>;
+
 // Adds the fields of the list to the state in the list's order. Owner may be a kind derived from the
 // owners of the fields.
 template <typename Owner, typename... Fields>
