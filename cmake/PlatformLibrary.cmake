@@ -5,6 +5,7 @@ function(platform_library service)
   cmake_parse_arguments(ARG "" "" "DEPENDS;SYSTEM_DEPS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${service})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  keep_this_systems_sources(sources)
   file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/internal/*.h)
   set(target platform_${service})
   add_library(${target} STATIC ${sources})
@@ -17,6 +18,16 @@ function(platform_library service)
   set_property(TARGET ${target} PROPERTY PLATFORM_DEPENDS ${ARG_DEPENDS})
   check_includes(${target} "platform/${service}" "${ARG_DEPENDS}" ${sources} ${headers})
 endfunction()
+
+# One system's side of a seam is a file named *Posix.cpp or *Windows.cpp beside the shared header; only the
+# side of the system being built is kept in the list of sources named by list_variable.
+macro(keep_this_systems_sources list_variable)
+  if(WIN32)
+    list(FILTER ${list_variable} EXCLUDE REGEX "Posix\\.cpp$")
+  else()
+    list(FILTER ${list_variable} EXCLUDE REGEX "Windows\\.cpp$")
+  endif()
+endmacro()
 
 # Fails the build of target when one of files includes a header it may not: another service's internal/
 # header, a header of a service or folder not in allowed, or (from inside the platform) any game header.

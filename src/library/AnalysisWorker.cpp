@@ -1,9 +1,14 @@
 #include "library/AnalysisWorker.h"
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <condition_variable>
@@ -32,9 +37,13 @@ constexpr std::chrono::milliseconds kLongestStoreWait{1000};
 // nice level (on Linux nice applies to the one thread).
 void lowerPriority()
 {
+#ifdef _WIN32
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_IDLE);
+#else
     sched_param parameters{};
     if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &parameters) != 0)
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
 }
 
 } // namespace

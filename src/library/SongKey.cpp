@@ -1,14 +1,11 @@
 #include "library/SongKey.h"
 
-#include <sys/stat.h>
+#include "platform/system/FileStatus.h"
 
 std::optional<SongKey> SongKey::of(const std::string& path)
 {
-    struct stat status = {};
-    if (::stat(path.c_str(), &status) != 0)
+    const auto status = platform::StatFile(path);
+    if (!status)
         return std::nullopt;
-    constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
-    return SongKey{path, static_cast<std::int64_t>(status.st_size),
-                   static_cast<std::int64_t>(status.st_mtim.tv_sec) * kNanosecondsPerSecond +
-                       status.st_mtim.tv_nsec};
+    return SongKey{path, status->size, status->modifiedNs};
 }

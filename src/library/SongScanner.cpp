@@ -2,17 +2,14 @@
 
 #include "library/NaturalOrder.h"
 #include "library/SongFileName.h"
+#include "platform/system/FileStatus.h"
 #include "platform/system/Files.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -20,7 +17,8 @@
 namespace
 {
 
-using Identity = std::pair<dev_t, ino_t>;
+using Identity = std::pair<std::uint64_t, std::uint64_t>;
+using Type = platform::FileStatus::Type;
 
 struct Entry {
     // UTF-8 for showing, and the bytes on disk for opening.
@@ -28,20 +26,10 @@ struct Entry {
     std::string native;
 };
 
-struct FreeDeleter {
-    void operator()(char* text) const { std::free(text); }
-};
-
-// The path with every link resolved; empty when it cannot be resolved (dangling link, no permission).
-std::string canonical(const std::string& path)
-{
-    std::unique_ptr<char, FreeDeleter> resolved{realpath(path.c_str(), nullptr)};
-    return resolved ? std::string(resolved.get()) : std::string{};
-}
-
+// Both canonical: a root that ends in '/' is the top of a file system ("/", "C:/").
 bool isInside(const std::string& path, const std::string& root)
 {
-    return path == root || (path.starts_with(root) && (root == "/" || path[root.size()] == '/'));
+    return path == root || (path.starts_with(root) && (root.ends_with('/') || path[root.size()] == '/'));
 }
 
 // Names a folder the game may not enter on standard error, once in a run: the library rescans every few
@@ -87,20 +75,18 @@ class Walk
     // both by its own path and through a link is listed under its own path.
     void root(const std::string& folder)
     {
-        struct stat info {
-        };
-        const std::string resolved = canonical(folder);
-        if (resolved.empty() || stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-            !folders.insert({info.st_dev, info.st_ino}).second)
+        const std::string resolved = platform::CanonicalPath(folder);
+        const auto info = platform::StatFile(folder);
+        if (resolved.empty() || !info || info->type != Type::folder || !folders.insert(info->identity).second)
             return;
         rootPath = resolved;
         read(folder, 0);
         for (std::size_t i = 0; i < links.size(); ++i) {
             const Link link = links[i];
-            struct stat target {
-            };
-            if (isInside(canonical(link.path), rootPath) && stat(link.path.c_str(), &target) == 0)
-                visit(link.path, link.shown, link.depth, target);
+            if (!isInside(platform::CanonicalPath(link.path), rootPath))
+                continue;
+            if (const auto target = platform::StatFile(link.path))
+                visit(link.path, link.shown, link.depth, *target);
         }
         links.clear();
     }
@@ -117,36 +103,33 @@ class Walk
         result.folders.push_back(folder);
         for (const Entry& entry : entriesOf(folder)) {
             const std::string path = folder + "/" + entry.native;
-            struct stat info {
-            };
-            if (lstat(path.c_str(), &info) != 0)
+            const auto info = platform::StatFile(path, false);
+            if (!info)
                 continue;
-            if (S_ISLNK(info.st_mode))
+            if (info->type == Type::link)
                 links.push_back({path, entry.shown, depth});
             else
-                visit(path, entry.shown, depth, info);
+                visit(path, entry.shown, depth, *info);
         }
     }
 
     // info: what the path leads to, links followed.
-    void visit(const std::string& path, const std::string& shown, int depth, const struct stat& info)
+    void visit(const std::string& path, const std::string& shown, int depth, const platform::FileStatus& info)
     {
-        if (S_ISDIR(info.st_mode)) {
-            if (depth < SongScanner::kMaxDepth && folders.insert({info.st_dev, info.st_ino}).second)
+        if (info.type == Type::folder) {
+            if (depth < SongScanner::kMaxDepth && folders.insert(info.identity).second)
                 read(path, depth + 1);
-        } else if (S_ISREG(info.st_mode)) {
+        } else if (info.type == Type::file) {
             addFile(shown, path, info);
         }
     }
 
-    void addFile(const std::string& shown, const std::string& path, const struct stat& info)
+    void addFile(const std::string& shown, const std::string& path, const platform::FileStatus& info)
     {
         auto name = SongFileName::parse(shown);
-        if (!name || !files.insert({info.st_dev, info.st_ino}).second)
+        if (!name || !files.insert(info.identity).second)
             return;
-        result.songs.push_back(
-            {std::move(name->shownName), path, static_cast<std::int64_t>(info.st_size),
-             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec});
+        result.songs.push_back({std::move(name->shownName), path, info.size, info.modifiedNs});
     }
 
     SongScanner::Result& result;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 // Tells, without blocking, whether anything was added, removed, renamed or rewritten in a set of folders
-// (inotify). Polling it costs one system call that finds nothing, so it can run every frame.
+// (inotify; on Windows the folders' change notifications, waited on by background threads). Polling it
+// costs at most one system call that finds nothing, so it can run every frame.
 class SongWatcher
 {
   public:
@@ -19,8 +21,13 @@ class SongWatcher
     bool changed();
     // False when the system gave no watcher (inotify missing or its limits reached): changes are then
     // only seen by scanning again.
-    bool watching() const { return descriptor_ >= 0; }
+    bool watching() const;
 
   private:
+#ifdef _WIN32
+    struct Waiters;
+    std::unique_ptr<Waiters> waiters_;
+#else
     int descriptor_ = -1;
+#endif
 };

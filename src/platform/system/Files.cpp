@@ -1,12 +1,9 @@
 #include "platform/system/Files.h"
 
+#include "platform/system/FileStatus.h"
 #include "platform/system/Handle.h"
+#include "platform/system/internal/FolderListing.h"
 
-#include <dirent.h>
-#include <iconv.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -73,12 +70,8 @@ HandleTable<OpenFile>& files()
 
 // --- Folder enumeration ---
 
-struct DirCloser {
-    void operator()(DIR* dir) const { closedir(dir); }
-};
-
 struct Enumeration {
-    std::unique_ptr<DIR, DirCloser> dir;
+    std::unique_ptr<internal::FolderListing> listing;
     std::string folder;
     std::string namePattern;
 };
@@ -121,38 +114,7 @@ bool isValidUtf8(std::string_view text)
 // Names copied from Windows archives are usually CP932; bytes that are not CP932 either become U+FFFD.
 std::string readableName(const std::string& raw)
 {
-    if (isValidUtf8(raw))
-        return raw;
-    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string shown;
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    // iconv_open reports failure as the handle (iconv_t)-1, which only an integer cast can name.
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        for (char byte : raw)
-            shown +=
-                static_cast<unsigned char>(byte) < 0x80 ? std::string(1, byte) : std::string(kReplacement);
-        return shown;
-    }
-    std::vector<char> input(raw.begin(), raw.end());
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    while (inLeft > 0) {
-        char buffer[256];
-        char* out = buffer;
-        std::size_t outLeft = sizeof buffer;
-        std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-        shown.append(buffer, static_cast<std::size_t>(out - buffer));
-        if (result == static_cast<std::size_t>(-1) && errno != E2BIG) {
-            // An invalid or cut-off sequence: show one replacement character for its first byte.
-            shown += kReplacement;
-            ++in;
-            --inLeft;
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-        }
-    }
-    iconv_close(converter);
-    return shown;
+    return isValidUtf8(raw) ? raw : internal::Utf8FromCp932(raw);
 }
 
 // The next code point of UTF-8 text (advancing pos), ASCII letters folded to lower case.
@@ -207,17 +169,13 @@ bool matches(std::string_view pattern, std::string_view name)
 // Advances the enumeration to its next matching entry; false when there is none.
 bool readNext(Enumeration& enumeration, FindData* data)
 {
-    while (dirent* entry = readdir(enumeration.dir.get())) {
-        std::string raw = entry->d_name;
-        if (raw == "." || raw == "..")
-            continue;
+    while (std::optional<std::string> next = enumeration.listing->next()) {
+        std::string raw = std::move(*next);
         std::string shown = readableName(raw);
         if (!matches(enumeration.namePattern, shown))
             continue;
-        struct stat info {
-        };
-        std::string full = enumeration.folder + "/" + raw;
-        bool isDirectory = stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        const auto status = StatFile(enumeration.folder + "/" + raw);
+        bool isDirectory = status && status->type == FileStatus::Type::folder;
         if (data) {
             data->fileName = std::move(shown);
             data->nativeName = std::move(raw);
@@ -232,19 +190,17 @@ bool readNext(Enumeration& enumeration, FindData* data)
 
 std::int64_t FileRead_size(std::string_view path)
 {
-    struct stat info {
-    };
-    if (stat(ResolvePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    const auto status = StatFile(ResolvePath(path));
+    if (!status || status->type != FileStatus::Type::file)
         return -1;
-    return info.st_size;
+    return status->size;
 }
 
 int FileRead_open(std::string_view path, bool /*async: reads are always synchronous here*/)
 {
     std::string resolved = ResolvePath(path);
-    struct stat info {
-    };
-    if (stat(resolved.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+    const auto status = StatFile(resolved);
+    if (!status || status->type == FileStatus::Type::folder)
         return -1;
     OpenFile file{std::fopen(resolved.c_str(), "rb")};
     if (!file)
@@ -279,8 +235,8 @@ int FindFirstFileA(std::string_view pattern, FindData* data)
     auto enumeration = std::make_unique<Enumeration>();
     enumeration->folder = folder.empty() ? "/" : ResolvePath(folder);
     enumeration->namePattern = pattern.substr(split == std::string_view::npos ? 0 : split + 1);
-    enumeration->dir.reset(opendir(enumeration->folder.c_str()));
-    if (!enumeration->dir || !readNext(*enumeration, data))
+    enumeration->listing = std::make_unique<internal::FolderListing>(enumeration->folder);
+    if (!enumeration->listing->isOpen() || !readNext(*enumeration, data))
         return -1;
     return enumerations().add(std::move(enumeration));
 }

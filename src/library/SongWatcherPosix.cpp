@@ -45,6 +45,11 @@ void SongWatcher::watch(const std::vector<std::string>& folders)
     }
 }
 
+bool SongWatcher::watching() const
+{
+    return descriptor_ >= 0;
+}
+
 bool SongWatcher::changed()
 {
     if (descriptor_ < 0)
