@@ -1,8 +1,9 @@
 #include "platform/system/Launcher.h"
 
+#include "platform/system/SystemFonts.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <array>
 #include <cstdio>
@@ -91,28 +92,6 @@ SDL_Rect toPixels(const LauncherDialog::Rect& rect)
 {
     return {rect.x * kPixelsPerUnit, rect.y * kPixelsPerUnit, rect.width * kPixelsPerUnit,
             rect.height * kPixelsPerUnit};
-}
-
-// The file and face index of a Japanese-capable sans-serif face; empty when fontconfig knows none.
-std::pair<std::string, int> findJapaneseFace()
-{
-    std::pair<std::string, int> face{"", 0};
-    if (!FcInit())
-        return face;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        face.first = reinterpret_cast<const char*>(file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &face.second);
-    }
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return face;
 }
 
 struct TextureDeleter {
@@ -289,14 +268,14 @@ void handleEvent(LauncherDialog& dialog, const SDL_Event& event)
 
 std::optional<int> runDialog(int initialOption)
 {
-    auto [faceFile, faceIndex] = findJapaneseFace();
-    if (faceFile.empty()) {
+    const std::optional<SystemFace> face = SystemFonts().japaneseFace();
+    if (!face) {
         std::fprintf(stderr, "ferionda: no Japanese font found for the launcher dialog\n");
         return std::nullopt;
     }
-    TTF_Font* font = TTF_OpenFontIndex(faceFile.c_str(), kFontPixels, faceIndex);
+    TTF_Font* font = TTF_OpenFontIndex(face->file.c_str(), kFontPixels, face->index);
     if (!font) {
-        std::fprintf(stderr, "ferionda: cannot open the font %s: %s\n", faceFile.c_str(), TTF_GetError());
+        std::fprintf(stderr, "ferionda: cannot open the font %s: %s\n", face->file.c_str(), TTF_GetError());
         return std::nullopt;
     }
     LauncherDialog dialog(initialOption);

@@ -1,7 +1,5 @@
 #include "platform/text/internal/FontCatalog.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <algorithm>
 #include <cctype>
 
@@ -20,53 +18,33 @@ std::string lowerCase(std::string_view text)
     return lower;
 }
 
-// The best face fontconfig offers for a pattern ("sans-serif:lang=ja", or a family name).
-// requiredName: when not empty, the match must carry that family or full name, since fontconfig
-// always offers some face and a substitute is not the face asked for.
-bool matchFace(FcPattern* pattern, std::string_view requiredName, FontFace* face)
+// A face the system offers, as the text service holds faces.
+FontFace faceOf(const SystemFace& found)
 {
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    bool named = requiredName.empty();
-    const std::string wanted = lowerCase(requiredName);
-    FcChar8* value = nullptr;
-    for (const char* object : {FC_FAMILY, FC_FULLNAME})
-        for (int i = 0; !named && FcPatternGetString(match, object, i, &value) == FcResultMatch; ++i)
-            named = lowerCase(reinterpret_cast<const char*>(value)) == wanted;
-    int index = 0;
-    const bool hasFile = FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch;
-    if (named && hasFile) {
-        face->file = reinterpret_cast<const char*>(value);
-        face->bytes.reset();
-        face->index = FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch ? index : 0;
-        face->family = FcPatternGetString(match, FC_FAMILY, 0, &value) == FcResultMatch
-                           ? reinterpret_cast<const char*>(value)
-                           : "";
-    }
-    FcPatternDestroy(match);
-    return named && hasFile;
+    FontFace face;
+    face.file = found.file;
+    face.index = found.index;
+    face.family = found.family;
+    return face;
 }
 
 } // namespace
 
-FontCatalog::~FontCatalog()
-{
-    if (fontconfigStarted_)
-        FcFini();
-}
-
 bool FontCatalog::init()
 {
-    fontconfigStarted_ = FcInit();
-    if (!fontconfigStarted_)
+    const std::optional<SystemFace> found = systemFonts_.japaneseFace();
+    if (!found)
         return false;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-    return pattern && matchFace(pattern, {}, &defaultFace_);
+    defaultFace_ = faceOf(*found);
+    // Where the system does not name its faces, the face names itself.
+    if (defaultFace_.family.empty()) {
+        if (TTF_Font* font = defaultFace_.open(16)) {
+            const char* family = TTF_FontFaceFamilyName(font);
+            defaultFace_.family = family ? family : "";
+            TTF_CloseFont(font);
+        }
+    }
+    return true;
 }
 
 FontFace FontCatalog::find(std::string_view name, bool* found) const
@@ -78,10 +56,9 @@ FontFace FontCatalog::find(std::string_view name, bool* found) const
     bool known = registered != registered_.rend();
     if (known) {
         face = registered->face;
-    } else if (!name.empty()) {
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(std::string(name).c_str()));
-        known = matchFace(pattern, name, &face);
+    } else if (const std::optional<SystemFace> installed = systemFonts_.find(name)) {
+        face = faceOf(*installed);
+        known = true;
     }
     if (found)
         *found = known;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/system/SystemFonts.h"
 #include "platform/text/internal/FontFace.h"
 
 #include <cstddef>
@@ -11,17 +12,11 @@ namespace platform::internal
 {
 
 // Finds faces by name the way the game names them: fonts registered from memory first (by family and by
-// "Family_Style"), then the faces fontconfig knows, and failing both the default face.
+// "Family_Style"), then the faces the system knows, and failing both the default face.
 class FontCatalog
 {
   public:
-    FontCatalog() = default;
-    // Releases fontconfig (which otherwise keeps allocations no one can reach).
-    ~FontCatalog();
-    FontCatalog(const FontCatalog&) = delete;
-    FontCatalog& operator=(const FontCatalog&) = delete;
-
-    // Starts fontconfig and finds the Japanese-capable default face; false when it knows no face at all.
+    // Finds the Japanese-capable default face; false when the system knows none.
     bool init();
     const FontFace& defaultFace() const { return defaultFace_; }
     // The face called name; the default face for an empty or unknown name. found says which it was.
@@ -38,7 +33,7 @@ class FontCatalog
 
     std::vector<NamedFace> registered_;
     FontFace defaultFace_;
-    bool fontconfigStarted_ = false;
+    SystemFonts systemFonts_;
 };
 
 } // namespace platform::internal
