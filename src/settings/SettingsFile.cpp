@@ -2,6 +2,8 @@
 
 #include "settings/XdgFolders.h"
 
+#include "platform/system/Utf8Path.h"
+
 #include <ini.h>
 
 #include <cerrno>
@@ -14,6 +16,44 @@
 
 namespace
 {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Opens the file to read without waiting on it; a descriptor or -1 with errno set.
+int openToRead(const std::filesystem::path& path)
+{
+#ifdef _WIN32
+    // Binary, so that the line ends arrive as written; Windows has no FIFO to wait on.
+    return ::_wopen(path.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+#else
+    // Not blocking: a FIFO with no writer would otherwise hold the open forever.
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+#endif
+}
+
+int statOf(const std::filesystem::path& path, struct stat* status)
+{
+#ifdef _WIN32
+    return ::wstat(path.c_str(), status);
+#else
+    return ::stat(path.c_str(), status);
+#endif
+}
+
+// The text as the reader and the rewriting take it: without the byte-order mark a Windows editor may put
+// first, and with CR LF line ends made LF.
+std::string plainText(std::string_view text)
+{
+    if (text.starts_with(kByteOrderMark))
+        text.remove_prefix(kByteOrderMark.size());
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            plain += text[i];
+    }
+    return plain;
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -65,12 +105,16 @@ bool isText(const std::string& text)
 
 std::string whatItIs(mode_t mode)
 {
+#ifdef _WIN32
+    const char* kind = S_ISCHR(mode) ? "a character device" : S_ISDIR(mode) ? "a folder" : "something else";
+#else
     const char* kind = S_ISFIFO(mode)   ? "a FIFO"
                        : S_ISCHR(mode)  ? "a character device"
                        : S_ISBLK(mode)  ? "a block device"
                        : S_ISDIR(mode)  ? "a folder"
                        : S_ISSOCK(mode) ? "a socket"
                                         : "something else";
+#endif
     return std::string("it is ") + kind + ", not a regular file";
 }
 
@@ -106,14 +150,13 @@ std::filesystem::path SettingsFile::defaultPath()
 SettingsFile::Found SettingsFile::find(const std::filesystem::path& path)
 {
     Found found;
-    // Not blocking: a FIFO with no writer would otherwise hold the open forever.
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = openToRead(path);
     if (descriptor < 0) {
         const int openError = errno;
         struct stat status = {};
         if (openError == ENOENT || openError == ENOTDIR)
             return found;
-        if (::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (statOf(path, &status) == 0 && !S_ISREG(status.st_mode)) {
             found.kind = Found::Kind::notAFile;
             found.why = whatItIs(status.st_mode);
         } else if (openError == ELOOP) {
@@ -169,7 +212,7 @@ SettingsFile SettingsFile::parse(const std::string& text)
             entry->second += std::string("\n") + value;
         return 1;
     };
-    settings.firstBadLine_ = ini_parse_string(text.c_str(), store, &settings);
+    settings.firstBadLine_ = ini_parse_string(plainText(text).c_str(), store, &settings);
     return settings;
 }
 
@@ -179,7 +222,8 @@ std::optional<SettingsFile> SettingsFile::read(const std::filesystem::path& path
     if (found.text)
         return parse(*found.text);
     if (found.kind != Found::Kind::missing)
-        std::fprintf(stderr, "ferionda: %s: %s; it is not read\n", path.c_str(), found.why.c_str());
+        std::fprintf(stderr, "ferionda: %s: %s; it is not read\n", platform::Utf8FromPath(path).c_str(),
+                     found.why.c_str());
     return std::nullopt;
 }
 
@@ -245,13 +289,14 @@ std::string nameOf(const std::string& key)
 std::string SettingsFile::rewrite(const std::string& original,
                                   const std::vector<std::pair<std::string, std::string>>& values)
 {
+    const std::string plain = plainText(original);
     std::vector<std::string> lines;
     std::size_t start = 0;
-    while (start < original.size()) {
-        auto end = original.find('\n', start);
+    while (start < plain.size()) {
+        auto end = plain.find('\n', start);
         if (end == std::string::npos)
-            end = original.size();
-        lines.push_back(original.substr(start, end - start));
+            end = plain.size();
+        lines.push_back(plain.substr(start, end - start));
         start = end + 1;
     }
 
@@ -331,8 +376,12 @@ std::string SettingsFile::rewrite(const std::string& original,
         placeNewKeys();
     }
 
-    std::string text;
+    // Written back in the file's own manner: a byte-order mark and CR LF line ends stay where they were.
+    const auto firstEnd = original.find('\n');
+    const char* lineEnd =
+        firstEnd != std::string::npos && firstEnd > 0 && original[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+    std::string text(original.starts_with(kByteOrderMark) ? kByteOrderMark : "");
     for (const std::string& line : out)
-        text += line + "\n";
+        text += line + lineEnd;
     return text;
 }

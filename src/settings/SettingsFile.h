@@ -11,7 +11,8 @@
 // The player's settings file (INI): keys before any section are named as they are, keys inside
 // "[section]" as "section.key". A key given on several lines, or continued on indented lines, keeps
 // every line, joined by newlines. Lines starting with ';' or '#' are comments; a ';' later in a line is
-// part of the value.
+// part of the value. A byte-order mark and CR LF line ends, as a Windows editor saves them, read as the plain
+// file would, and a rewritten file keeps them.
 class SettingsFile
 {
   public:

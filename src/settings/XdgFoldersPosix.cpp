@@ -1,5 +1,7 @@
 #include "settings/XdgFolders.h"
 
+#include "platform/system/Utf8Path.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -59,8 +61,8 @@ std::filesystem::path expandHome(const std::string& path)
     if (path == "~")
         return home();
     if (path.starts_with("~/"))
-        return home() / path.substr(2);
-    return path;
+        return home() / platform::PathFromUtf8(path.substr(2));
+    return platform::PathFromUtf8(path);
 }
 
 } // namespace xdg
