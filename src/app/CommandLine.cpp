@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "platform/input/InputScript.h"
+#include "platform/system/Utf8Path.h"
 
 #include <charconv>
 #include <cstdint>
@@ -71,7 +72,7 @@ std::optional<std::vector<int>> frameList(std::string_view text)
 std::optional<std::string> readFile(const std::string& path, std::string* why)
 {
     std::error_code fault;
-    if (std::filesystem::is_directory(path, fault)) {
+    if (std::filesystem::is_directory(platform::PathFromUtf8(path), fault)) {
         *why = ": it is a folder";
         return std::nullopt;
     }
@@ -90,15 +91,16 @@ std::optional<std::string> readFile(const std::string& path, std::string* why)
 std::optional<std::string> recordPathFault(const std::string& path)
 {
     std::error_code fault;
-    if (std::filesystem::is_directory(path, fault))
+    if (std::filesystem::is_directory(platform::PathFromUtf8(path), fault))
         return "--record needs a file, and \"" + path + "\" is a folder";
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = platform::PathFromUtf8(path).parent_path();
     if (folder.empty())
         return std::nullopt;
     const std::filesystem::file_status status = std::filesystem::status(folder, fault);
     if (status.type() == std::filesystem::file_type::directory)
         return std::nullopt;
-    const std::string said = "--record \"" + path + "\": the folder \"" + folder.string() + "\" ";
+    const std::string said =
+        "--record \"" + path + "\": the folder \"" + platform::Utf8FromPath(folder) + "\" ";
     if (status.type() == std::filesystem::file_type::not_found)
         return said + "does not exist";
     return said + (fault ? "cannot be reached (" + fault.message() + ")" : "is not a folder");

@@ -5,6 +5,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Runtime.h"
+#include "platform/system/Utf8Path.h"
 #include "play/Registries.h"
 #include "records/Records.h"
 #include "replay/Playback.h"
@@ -93,7 +94,8 @@ int main(int argc, char** argv)
         return replay::verifyReplayFile(commandLine->verifyReplay);
     replay::setRecordPath(commandLine->recordPath);
 
-    commandLine->run.controllerMappings = (xdg::configFolder() / "gamecontrollerdb.txt").string();
+    commandLine->run.controllerMappings =
+        platform::Utf8FromPath(xdg::configFolder() / "gamecontrollerdb.txt");
     platform::Configure(commandLine->run);
     PlayerSettings::load();
     // Told before anything waits on a window nobody would see: the launcher would wait for ever.

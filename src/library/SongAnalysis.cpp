@@ -8,6 +8,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Loudness.h"
 #include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 
 namespace
 {
@@ -82,7 +83,8 @@ std::optional<SongFacts> SongAnalysis::analyse(const std::string& path, const st
     const std::string resolved = platform::ResolvePath(path);
     // A song's format is what its head says; a file whose head names none (or that is not read, being no
     // plain file) goes by its extension.
-    const auto named = SongFileName::parse(std::filesystem::path(resolved).filename().string());
+    const auto named =
+        SongFileName::parse(platform::Utf8FromPath(platform::PathFromUtf8(resolved).filename()));
     const std::string format = named ? named->format : std::string();
     // One song's failure, whatever it is (memory for a song too long to hold, say), is that song's alone.
     try {

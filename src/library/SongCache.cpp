@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/system/Utf8Path.h"
 #include "settings/XdgFolders.h"
 #include "storage/SqliteFile.h"
 
@@ -112,8 +113,8 @@ SongCache::~SongCache()
 
 void SongCache::stopWorking(const char* why)
 {
-    tellOnce("The song cache is off for the rest of this run: cannot write " + file_.string() + " (" + why +
-             ").");
+    tellOnce("The song cache is off for the rest of this run: cannot write " + platform::Utf8FromPath(file_) +
+             " (" + why + ").");
     sqlite3_finalize(select_);
     sqlite3_finalize(insert_);
     sqlite3_close(db_);

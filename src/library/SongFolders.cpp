@@ -1,6 +1,7 @@
 #include "library/SongFolders.h"
 
 #include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 #include "settings/SettingsFile.h"
 #include "settings/XdgFolders.h"
 
@@ -52,15 +53,17 @@ std::vector<std::string> SongFolders::list()
 
 std::vector<std::string> SongFolders::list(const std::vector<std::string>& listed)
 {
-    std::vector<std::string> folders{platform::ResolvePath("PlayList"), playerFolder().string()};
+    std::vector<std::string> folders{platform::ResolvePath("PlayList"),
+                                     platform::Utf8FromPath(playerFolder())};
     for (const std::string& entry : listed) {
         const auto folder = xdg::expandHome(entry);
         std::error_code error;
         if (std::filesystem::is_directory(folder, error)) {
-            folders.push_back(folder.string());
+            folders.push_back(platform::Utf8FromPath(folder));
         } else {
             std::fprintf(stderr, "ferionda: music folder %s (music_folders in %s) is not there; skipped\n",
-                         folder.c_str(), SettingsFile::defaultPath().c_str());
+                         platform::Utf8FromPath(folder).c_str(),
+                         platform::Utf8FromPath(SettingsFile::defaultPath()).c_str());
         }
     }
     return folders;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/system/Utf8Path.h"
 #include "settings/XdgFolders.h"
 #include "storage/SqliteFile.h"
 
@@ -184,7 +185,7 @@ bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, st
     }
     lastFault_ = faultOf(code);
     if (code != SQLITE_OK) {
-        tell_("This play's record was not kept: cannot write " + file_.string() + " (" +
+        tell_("This play's record was not kept: cannot write " + platform::Utf8FromPath(file_) + " (" +
               sqlite3_errstr(code) + "); the game goes on.");
         return false;
     }

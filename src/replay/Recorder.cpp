@@ -14,6 +14,7 @@
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Files.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
 #include "settings/XdgFolders.h"
@@ -48,7 +49,7 @@ void clearStaleTemporaries(const std::filesystem::path& folder)
     for (fs::directory_iterator at(folder, fault), end; !fault && at != end; at.increment(fault)) {
         const fs::directory_entry& entry = *at;
         std::error_code entryFault;
-        if (!platform::IsAtomicFileTemporary(entry.path().filename().string(), ".fdr") ||
+        if (!platform::IsAtomicFileTemporary(platform::Utf8FromPath(entry.path().filename()), ".fdr") ||
             !entry.is_regular_file(entryFault) || entry.is_symlink(entryFault))
             continue;
         const auto written = entry.last_write_time(entryFault);
@@ -171,7 +172,7 @@ bool recordPathPending()
 
 std::string replayFolder()
 {
-    return (xdg::dataFolder() / "replays").string();
+    return platform::Utf8FromPath(xdg::dataFolder() / "replays");
 }
 
 std::string safeFileNamePart(const std::string& name)
@@ -208,20 +209,22 @@ std::optional<std::string> nextReplayPath(const std::string& songName, std::stri
 {
     if (recordPathPending())
         return recordPath();
-    const std::filesystem::path folder = replayFolder();
+    const std::filesystem::path folder = platform::PathFromUtf8(replayFolder());
     std::error_code fault;
     std::filesystem::create_directories(folder, fault);
     if (fault) {
         if (error)
-            *error = "cannot create the replay folder " + folder.string() + ": " + fault.message();
+            *error =
+                "cannot create the replay folder " + platform::Utf8FromPath(folder) + ": " + fault.message();
         return std::nullopt;
     }
     const std::string name = replayFileName(songName, static_cast<std::int64_t>(std::time(nullptr)));
-    std::filesystem::path path = folder / name;
+    std::filesystem::path path = folder / platform::PathFromUtf8(name);
     // Two plays in the same second keep both files.
     for (int n = 2; std::filesystem::exists(path, fault) && n < 1000; ++n)
-        path = folder / (name.substr(0, name.size() - 4) + "_" + std::to_string(n) + ".fdr");
-    return path.string();
+        path = folder /
+               platform::PathFromUtf8(name.substr(0, name.size() - 4) + "_" + std::to_string(n) + ".fdr");
+    return platform::Utf8FromPath(path);
 }
 
 bool save(const Replay& replay)
@@ -233,7 +236,7 @@ bool save(const Replay& replay)
         if (toRecordPath)
             recordPathUsed() = true;
         else
-            clearStaleTemporaries(std::filesystem::path(*path).parent_path());
+            clearStaleTemporaries(platform::PathFromUtf8(*path).parent_path());
         return true;
     }
     if (toRecordPath)

@@ -1,6 +1,7 @@
 #include "replay/Replay.h"
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Utf8Path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -490,7 +491,7 @@ bool writeFile(const std::string& path, const Replay& replay, std::string* error
 std::optional<Replay> readFile(const std::string& path, std::string* error)
 {
     std::error_code fault;
-    const auto size = std::filesystem::file_size(path, fault);
+    const auto size = std::filesystem::file_size(platform::PathFromUtf8(path), fault);
     if (fault) {
         if (error)
             *error = "cannot read " + path + ": " + fault.message();

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/system/AtomicFile.h"
+#include "platform/system/Utf8Path.h"
 
 namespace storage
 {
@@ -92,12 +93,13 @@ bool createSchema(sqlite3* db, const SqliteFileKind& kind)
 // replayed into the new one. The name it got, or empty when it could not be moved.
 std::string setAside(const std::filesystem::path& file, const std::string& suffix)
 {
-    const std::optional<std::string> aside = platform::SetFileAside(file.string(), true, suffix);
+    const std::string name = platform::Utf8FromPath(file);
+    const std::optional<std::string> aside = platform::SetFileAside(name, true, suffix);
     if (!aside)
         return {};
     std::error_code error;
-    std::filesystem::remove(file.string() + "-wal", error);
-    std::filesystem::remove(file.string() + "-shm", error);
+    std::filesystem::remove(platform::PathFromUtf8(name + "-wal"), error);
+    std::filesystem::remove(platform::PathFromUtf8(name + "-shm"), error);
     return *aside;
 }
 
@@ -105,7 +107,7 @@ std::string setAside(const std::filesystem::path& file, const std::string& suffi
 
 sqlite3* openSqliteFile(const std::filesystem::path& file, const SqliteFileKind& kind)
 {
-    const std::string name = file.string();
+    const std::string name = platform::Utf8FromPath(file);
     const std::string off = "The " + kind.what + " is off for this run: ";
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);

@@ -11,6 +11,7 @@
 #include "platform/audio/internal/Mp3Decoder.h"
 #include "platform/audio/internal/SndfileDecoder.h"
 #include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 
 namespace platform
 {
@@ -80,7 +81,7 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
         return refuse(why, AudioRefusal::empty, "empty file");
     if (size < 0) {
         std::error_code error;
-        const auto status = std::filesystem::status(resolvedPath, error);
+        const auto status = std::filesystem::status(PathFromUtf8(resolvedPath), error);
         if (notPermitted(error.value()))
             return refuse(why, AudioRefusal::notPermitted, phrase(error.message()));
         return std::filesystem::exists(status) ? refuse(why, AudioRefusal::notPlainFile, "not a plain file")

@@ -13,6 +13,7 @@
 #include "platform/movie/MovieService.h"
 #include "platform/system/Runtime.h"
 #include "platform/system/SystemService.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/text/TextService.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/MovieSource.h"
@@ -66,12 +67,12 @@ void saveScreenshotIfWanted(int frameNumber)
     const RunOptions& options = CurrentRunOptions();
     char name[32];
     std::snprintf(name, sizeof name, "frame_%06d.png", frameNumber);
-    const std::filesystem::path folder(options.screenshotDir);
-    const std::string path = (folder / name).string();
+    const std::filesystem::path folder = PathFromUtf8(options.screenshotDir);
+    const std::string path = Utf8FromPath(folder / name);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "Cannot make the screenshot folder %s: %s\n", folder.c_str(),
+        std::fprintf(stderr, "Cannot make the screenshot folder %s: %s\n", options.screenshotDir.c_str(),
                      error.message().c_str());
         ++frame.failedScreenshots;
         return;

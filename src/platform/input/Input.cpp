@@ -4,6 +4,7 @@
 #include "platform/input/InputService.h"
 #include "platform/input/internal/Keymap.h"
 #include "platform/system/Runtime.h"
+#include "platform/system/Utf8Path.h"
 
 #include <cstdio>
 #include <cstring>
@@ -53,7 +54,7 @@ void openFirstController()
 void loadControllerMappings(const std::string& path)
 {
     std::error_code error;
-    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+    if (path.empty() || !std::filesystem::is_regular_file(PathFromUtf8(path), error))
         return;
     if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
         std::fprintf(stderr, "ferionda: cannot read the controller mappings in %s: %s\n", path.c_str(),

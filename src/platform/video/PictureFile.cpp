@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 
 namespace platform::internal
 {
@@ -28,10 +29,11 @@ struct FileStamp {
 std::optional<FileStamp> stampOf(const std::string& path)
 {
     std::error_code error;
-    FileStamp stamp{path, std::filesystem::file_size(path, error), {}};
+    const std::filesystem::path file = PathFromUtf8(path);
+    FileStamp stamp{path, std::filesystem::file_size(file, error), {}};
     if (error)
         return std::nullopt;
-    stamp.written = std::filesystem::last_write_time(path, error);
+    stamp.written = std::filesystem::last_write_time(file, error);
     if (error)
         return std::nullopt;
     return stamp;

@@ -1,6 +1,7 @@
 #include "scene/options/FolderView.h"
 
 #include "platform/input/Input.h"
+#include "platform/system/Utf8Path.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "scene/options/OptionsPanel.h"
@@ -30,7 +31,7 @@ std::string folderToKeep(const std::string& typed)
         return {};
     if (typed.starts_with("~"))
         return typed;
-    return std::filesystem::absolute(folder, error).lexically_normal().string();
+    return platform::Utf8FromPath(std::filesystem::absolute(folder, error).lexically_normal());
 }
 
 std::string trimmed(const std::string& text)

@@ -6,6 +6,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/movie/Movie.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "records/Records.h"
@@ -249,8 +250,9 @@ void MusicSelectScene::drawWhereSongsGo() const
         // The player puts songs there with a file manager: a folder read relative to the game's working
         // folder is shown as the whole path.
         std::error_code error;
-        const std::filesystem::path whole = std::filesystem::absolute(folder, error);
-        platform::DrawStringToHandle(kReasonX + 24, y, error ? folder : whole.lexically_normal().string(),
+        const std::filesystem::path whole = std::filesystem::absolute(platform::PathFromUtf8(folder), error);
+        platform::DrawStringToHandle(kReasonX + 24, y,
+                                     error ? folder : platform::Utf8FromPath(whole.lexically_normal()),
                                      platform::GetColor(255, 224, 148), font, 0, false);
     }
     y += kLineGap * 2;
