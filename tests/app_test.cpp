@@ -237,6 +237,30 @@ std::optional<CommandLine> parse(std::vector<const char*> arguments, std::string
     return parseCommandLine(static_cast<int>(arguments.size()), arguments.data(), error);
 }
 
+// The game is started on Windows through one command line that its C runtime splits back into words.
+TEST(GameProcess, AWindowsCommandLineSplitsBackIntoTheSameWords)
+{
+    struct Case {
+        std::string word;
+        std::string written;
+    };
+    const std::vector<Case> cases{
+        {"--seed", "--seed"},
+        {"", "\"\""},
+        {"two words", "\"two words\""},
+        {"tab\there", "\"tab\there\""},
+        {"say \"hi\"", "\"say \\\"hi\\\"\""},
+        {"C:\\songs\\a.mp3", "C:\\songs\\a.mp3"},
+        {"C:\\Program Files\\", "\"C:\\Program Files\\\\\""},
+        {"a\\\"b", "\"a\\\\\\\"b\""},
+        {"曲 名.mp3", "\"曲 名.mp3\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        EXPECT_EQ(testsupport::windowsCommandLine({"ferionda.exe", c.word}), "ferionda.exe " + c.written);
+    }
+}
+
 TEST(CommandLine, ReadsEveryOption)
 {
     std::string scriptPath = testing::TempDir() + "ferionda_script.txt";

@@ -15,6 +15,10 @@
 
 #include <cstdio>
 
+#ifdef _WIN32
+#include <SDL.h>
+#endif
+
 namespace
 {
 
@@ -75,6 +79,10 @@ std::shared_ptr<replay::Playback> watchedReplay(const std::string& path, replay:
 
 int main(int argc, char** argv)
 {
+#ifdef _WIN32
+    // SDL's WinMain is not linked in (SDL_MAIN_HANDLED): this main is the entry point SDL expects.
+    SDL_SetMainReady();
+#endif
     std::string error;
     auto commandLine = parseCommandLine(argc - 1, argv + 1, &error);
     if (!commandLine) {

@@ -1,5 +1,7 @@
 #include "support/AudioFixtures.h"
 
+#include "platform/system/Utf8Path.h"
+
 #include <lame/lame.h>
 #include <sndfile.h>
 
@@ -29,9 +31,10 @@ SNDFILE* openForWriting(const std::filesystem::path& path, int channels, int sam
     info.channels = channels;
     info.samplerate = sampleRate;
     info.format = format;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(platform::Utf8FromPath(path).c_str(), SFM_WRITE, &info);
     if (!file)
-        throw std::runtime_error("libsndfile cannot write " + path.string() + ": " + sf_strerror(nullptr));
+        throw std::runtime_error("libsndfile cannot write " + platform::Utf8FromPath(path) + ": " +
+                                 sf_strerror(nullptr));
     return file;
 }
 
@@ -49,7 +52,7 @@ void writeAndClose(SNDFILE* file, const std::filesystem::path& path, const std::
         complete = write(file, samples.data() + at * channels, count) == count;
     }
     if (sf_close(file) != 0 || !complete)
-        throw std::runtime_error("libsndfile failed writing " + path.string());
+        throw std::runtime_error("libsndfile failed writing " + platform::Utf8FromPath(path));
 }
 
 template <typename T> void put(std::ofstream& out, T value)
@@ -121,7 +124,7 @@ void writeWav(const std::filesystem::path& path, const Pcm& pcm)
     put<std::uint32_t>(out, dataBytes);
     out.write(reinterpret_cast<const char*>(pcm.samples.data()), dataBytes);
     if (!out)
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("cannot write " + platform::Utf8FromPath(path));
 }
 
 void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps, int quality, bool infoTag)
@@ -138,10 +141,10 @@ void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps
         lame_close(lame);
         throw std::runtime_error("LAME refused the parameters");
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb+");
+    std::FILE* file = std::fopen(platform::Utf8FromPath(path).c_str(), "wb+");
     if (!file) {
         lame_close(lame);
-        throw std::runtime_error("cannot write " + path.string());
+        throw std::runtime_error("cannot write " + platform::Utf8FromPath(path));
     }
     constexpr int kChunk = 8192;
     std::vector<unsigned char> encoded(static_cast<std::size_t>(kChunk * 5 / 4 + 7200));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/Utf8Path.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -56,7 +58,10 @@ class TempFolder
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    std::filesystem::path operator/(const std::string& name) const
+    {
+        return path_ / platform::PathFromUtf8(name);
+    }
 
   private:
     std::filesystem::path path_;

@@ -1,5 +1,7 @@
 #include "support/EnergySong.h"
 
+#include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
 
 #include <algorithm>
@@ -7,7 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -60,13 +67,14 @@ fixtures::Pcm synthesise()
 
 fs::path energySongFile()
 {
-    const fs::path cached = fs::read_symlink("/proc/self/exe").parent_path() / "fixtures" / "energy-v2.mp3";
+    const fs::path cached = platform::ExecutableFolder() / "fixtures" / "energy-v2.mp3";
     if (fs::exists(cached))
         return cached;
     fs::create_directories(cached.parent_path());
     // Written under a private name and renamed, so parallel suites never read half a file. At 320 kbit/s
     // the encoder keeps everything below 20.5 kHz, the top band's tone included.
-    const fs::path partial = cached.string() + "." + std::to_string(getpid());
+    const fs::path partial =
+        platform::PathFromUtf8(platform::Utf8FromPath(cached) + "." + std::to_string(getpid()));
     fixtures::writeMp3(partial, synthesise(), 320);
     fs::rename(partial, cached);
     return cached;

@@ -20,4 +20,9 @@ struct GameRun {
 GameRun runGame(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
                 int timeLimitSeconds = 120);
 
+// The command line a Windows program splits back into exactly these words (the program's own name first),
+// by the rules of the C runtime's splitting: a word with a blank, a tab or a quote, or an empty one, is
+// quoted, a quote in it escaped, and the backslashes before a quote doubled.
+std::string windowsCommandLine(const std::vector<std::string>& words);
+
 } // namespace testsupport

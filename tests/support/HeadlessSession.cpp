@@ -3,9 +3,11 @@
 #include <cstdlib>
 
 #include "platform/frame/Frame.h"
+#include "platform/system/Utf8Path.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 
 namespace testsupport
 {
@@ -15,7 +17,7 @@ HeadlessSession::HeadlessSession(platform::RunOptions options)
 {
     if (const char* old = std::getenv("XDG_DATA_HOME"))
         savedDataHome = old;
-    setenv("XDG_DATA_HOME", dataFolder->path().c_str(), 1);
+    setEnvironment("XDG_DATA_HOME", platform::Utf8FromPath(dataFolder->path()));
     options.headless = true;
     platform::Configure(options);
     initResult = platform::Init();
@@ -33,10 +35,7 @@ HeadlessSession::HeadlessSession(const std::string& inputScript)
 HeadlessSession::~HeadlessSession()
 {
     platform::End();
-    if (savedDataHome)
-        setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+    setEnvironment("XDG_DATA_HOME", savedDataHome);
 }
 
 void HeadlessSession::beginFrame()

@@ -388,8 +388,10 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     fs::create_directory(folder / "album.mp3");
     fs::copy_file(folder / "plain.mp3", folder / "album.mp3" / "inside.mp3");
     songs.push_back(unlisted("album.mp3", "a folder named like a song"));
-    // Subfolders are read; a link to a song or folder already reached lists nothing more.
+    // Subfolders are read. Links, devices, pipes and permission bits are the Linux system's own.
     songs.push_back(song("album.mp3/inside.mp3", "a song in a subfolder", kRate, kRate));
+#ifndef _WIN32
+    // A link to a song or folder already reached lists nothing more.
     fs::create_symlink("plain.mp3", folder / "link.mp3");
     songs.push_back(unlisted("link.mp3", "a link to a song listed under its own name"));
     fs::create_directory_symlink("album.mp3", folder / "folder link.mp3");
@@ -414,6 +416,7 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
         songs.push_back(song("locked.mp3", "a song without read permission, read as root", kRate, kRate));
     else
         songs.push_back(junk("locked.mp3", "a song without read permission"));
+#endif
 
     // Files the pattern must not match.
     writeBytes(folder / "notes.txt", "not a song");

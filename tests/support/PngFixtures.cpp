@@ -4,8 +4,15 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include "platform/system/Utf8Path.h"
+
 #include <atomic>
+
+#ifdef _WIN32
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace testsupport
 {
@@ -26,7 +33,7 @@ TempFolder::~TempFolder()
 
 std::string TempFolder::path(std::string_view name) const
 {
-    return (root_ / std::string(name)).string();
+    return platform::Utf8FromPath(root_ / platform::PathFromUtf8(name));
 }
 
 bool writePng(const std::string& path, int width, int height,

@@ -1,10 +1,22 @@
 #include "support/Unprivileged.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace testsupport
 {
+
+#ifdef _WIN32
+
+// No process can be split off to run a function, and no account is above the permissions to step down from.
+int runUnprivileged(const std::function<int()>&)
+{
+    return -1;
+}
+
+#else
 
 namespace
 {
@@ -28,5 +40,7 @@ int runUnprivileged(const std::function<int()>& body)
         return -1;
     return WEXITSTATUS(status);
 }
+
+#endif
 
 } // namespace testsupport

@@ -1,9 +1,14 @@
 #include "support/Unwritable.h"
 
 #include <fcntl.h>
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace testsupport
 {
@@ -29,21 +34,33 @@ bool Unwritable::held() const
 {
     if (std::filesystem::is_directory(path_)) {
         const auto probe = path_ / "probe";
+#ifdef _WIN32
+        const int file = ::_wopen(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+#else
         const int file = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+#endif
         if (file < 0)
             return true;
         ::close(file);
         std::filesystem::remove(probe);
         return false;
     }
+#ifdef _WIN32
+    const int file = ::_wopen(path_.c_str(), O_WRONLY | O_APPEND);
+#else
     const int file = ::open(path_.c_str(), O_WRONLY | O_APPEND);
+#endif
     if (file >= 0)
         ::close(file);
     return file < 0;
 }
 
-bool Unwritable::setImmutable(bool on) const
+bool Unwritable::setImmutable([[maybe_unused]] bool on) const
 {
+#ifdef _WIN32
+    // No immutable flag: the permissions (the read-only attribute) are all there is.
+    return false;
+#else
     const int file = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
     if (file < 0)
         return false;
@@ -55,6 +72,7 @@ bool Unwritable::setImmutable(bool on) const
     }
     ::close(file);
     return done;
+#endif
 }
 
 } // namespace testsupport

@@ -6,7 +6,8 @@ namespace testsupport
 {
 
 // Makes a file or folder unwritable for a scope, even to root (whom permission bits do not stop): marked
-// immutable where the filesystem allows it, else stripped of its write permissions.
+// immutable where the filesystem allows it, else stripped of its write permissions (on Windows: read-only,
+// which does not keep files out of a folder).
 class Unwritable
 {
   public:

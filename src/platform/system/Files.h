@@ -32,6 +32,8 @@ int FindFirstFileA(std::string_view pattern, FindData* data);
 bool FindNextFileA(int find, FindData* data);
 int FindClose(int find);
 
+// The folder the running executable is in; empty when the system does not say.
+std::filesystem::path ExecutableFolder();
 // The path that a game-relative path resolves to: unchanged when absolute or present in the working
 // directory, otherwise the first of the folders above that holds it (unchanged when none does).
 std::string ResolvePath(std::string_view path);

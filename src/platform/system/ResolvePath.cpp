@@ -12,10 +12,7 @@
 namespace platform
 {
 
-namespace
-{
-
-std::filesystem::path executableFolder()
+std::filesystem::path ExecutableFolder()
 {
 #ifdef _WIN32
     std::wstring exe(MAX_PATH, L'\0');
@@ -31,8 +28,6 @@ std::filesystem::path executableFolder()
     return error ? std::filesystem::path{} : exe.parent_path();
 #endif
 }
-
-} // namespace
 
 std::string ResolvePathFrom(std::string_view path, const std::filesystem::path& workingFolder,
                             const std::filesystem::path& exeFolder)
@@ -57,7 +52,7 @@ std::string ResolvePath(std::string_view path)
 {
     // Never destroyed: a thread still running when the program exits (the song analysis worker, which
     // its owner stops waiting for) may resolve a path after exit has destroyed the other statics.
-    static const auto* const exeFolder = new std::filesystem::path(executableFolder());
+    static const auto* const exeFolder = new std::filesystem::path(ExecutableFolder());
     return ResolvePathFrom(path, {}, *exeFolder);
 }
 
