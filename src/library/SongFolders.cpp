@@ -12,6 +12,13 @@
 namespace
 {
 
+// The example folders as the player writes them on this system.
+#ifdef _WIN32
+#define FOLDERS_EXAMPLE "~\\Music; D:\\Songs"
+#else
+#define FOLDERS_EXAMPLE "~/Music; /mnt/songs"
+#endif
+
 constexpr const char* kReadme =
     "ここに曲を入れると、フェリオンダの曲選択に並びます。\n"
     "Songs put here are listed on ferionda's song wheel.\n"
@@ -19,7 +26,7 @@ constexpr const char* kReadme =
     "形式 / Formats: .mp3 .ogg .oga .opus .flac .wav\n"
     "サブフォルダも 8 階層まで読みます / Subfolders are read too, 8 levels deep.\n"
     "ほかのフォルダは settings.ini の music_folders に書けます / Other folders can be listed under\n"
-    "music_folders in settings.ini, e.g.  music_folders = ~/Music; /mnt/songs\n";
+    "music_folders in settings.ini, e.g.  music_folders = " FOLDERS_EXAMPLE "\n";
 
 } // namespace
 
