@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "platform/video/Graphics.h"
@@ -12,7 +13,7 @@ namespace platform
 namespace
 {
 
-constexpr double kDegreesPerRadian = 180.0 / M_PI;
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
 
 double flag(bool value)
 {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include "platform/video/Graphics.h"
 #include "platform/video/Renderer.h"
@@ -13,7 +14,7 @@ namespace platform
 namespace
 {
 
-constexpr double kTwoPi = 2.0 * M_PI;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 // The fan of a gauge: its centre, the rim points at the start, at each corner passed and at the end.
 constexpr int kMaxGaugeVertices = 7;
@@ -63,8 +64,8 @@ int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double 
     const float halfWidth = view.width * 0.5f;
     const float halfHeight = view.height * 0.5f;
     const double cornerTurn = std::atan2(halfWidth, halfHeight);
-    const std::array<double, 4> corners{cornerTurn, M_PI - cornerTurn, M_PI + cornerTurn,
-                                        kTwoPi - cornerTurn};
+    const std::array<double, 4> corners{cornerTurn, std::numbers::pi - cornerTurn,
+                                        std::numbers::pi + cornerTurn, kTwoPi - cornerTurn};
 
     std::array<SDL_FPoint, kMaxGaugeVertices> offsets;
     int count = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <utility>
 
 #include "platform/video/Graphics.h"
@@ -42,7 +43,7 @@ SDL_FRect turnedBounds(const SDL_FRect& destination, double angleDegrees, const 
         return destination;
     const float cx = destination.x + (center ? center->x : destination.w * 0.5f);
     const float cy = destination.y + (center ? center->y : destination.h * 0.5f);
-    const double radians = angleDegrees * M_PI / 180.0;
+    const double radians = angleDegrees * std::numbers::pi / 180.0;
     const auto c = static_cast<float>(std::cos(radians));
     const auto s = static_cast<float>(std::sin(radians));
     float minX = cx, maxX = cx, minY = cy, maxY = cy;
