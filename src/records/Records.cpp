@@ -30,7 +30,11 @@ std::string isoTime(std::int64_t unixTime)
 {
     const auto time = static_cast<std::time_t>(unixTime);
     std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &time);
+#else
     gmtime_r(&time, &utc);
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
     return text;

@@ -199,7 +199,11 @@ std::string replayFileName(const std::string& songName, std::int64_t unixTime)
 {
     const std::time_t time = static_cast<std::time_t>(unixTime);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &time);
+#else
     localtime_r(&time, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
     return std::string(stamp) + "_" + safeFileNamePart(songName) + ".fdr";
