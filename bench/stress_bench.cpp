@@ -12,7 +12,9 @@
 // One line per figure, each starting "stress_bench ".
 #include <benchmark/benchmark.h>
 
+#ifdef FERIONDA_FFTW
 #include <fftw3.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -28,8 +30,14 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <psapi.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "actor/Boss.h"
 #include "actor/EnemyManager.h"
@@ -128,6 +136,15 @@ struct Series {
     }
 };
 
+#ifdef _WIN32
+long peakMemoryKb()
+{
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return static_cast<long>(counters.PeakWorkingSetSize / 1024);
+}
+#else
 long peakMemoryKb()
 {
     std::ifstream status("/proc/self/status");
@@ -167,6 +184,7 @@ class FiveMinuteGame
     fixtures::TempFolder folder_;
     bool ready_ = false;
 };
+#endif
 
 // Keeps the play at full load from outside the scene, between frames: the boss keeps its hit points and
 // attacks, the player cannot be hurt (so no hit clears the danmaku), every free bullet of the boss's pool is
@@ -286,6 +304,7 @@ FrameCosts runFrame(Looper& looper)
     return costs;
 }
 
+#ifdef FERIONDA_FFTW
 // The spectrum step of the play (the FFT at the play position and both passes) against FFTW's
 // single-precision real transform of a window of the same size, in the same process, call for call in
 // turn so that both meet the same load on a shared machine.
@@ -314,6 +333,17 @@ void measureSpectrum(SoundWave& wave)
                 "ratio_to_fftw=%.2f\n",
                 kSpectrumCalls, oursMedian, fftwMedian, oursMedian / fftwMedian);
 }
+#else
+// The spectrum step of the play alone, where the build has no FFTW to compare it with (Windows).
+void measureSpectrum(SoundWave& wave)
+{
+    std::vector<double> ours;
+    for (int i = 0; i < kSpectrumCalls; ++i)
+        ours.push_back(timed([&] { wave.update(); }).cpuMs * 1e3);
+    std::printf("stress_bench figure=spectrum_step calls=%d cpu_median_us=%.1f\n", kSpectrumCalls,
+                percentile(ours, 0.5));
+}
+#endif
 
 // The play's state at full load taken as the replay's checkpoint takes it once a second while recording
 // (with each field's hash kept by name) and as a verification takes it (the hash alone).
@@ -337,6 +367,7 @@ void measureCheckpoint(const Play& play)
 void fullLoadPlay(benchmark::State& state)
 {
     const std::filesystem::path gameFolder = std::filesystem::current_path();
+#ifndef _WIN32
     std::optional<FiveMinuteGame> longSong;
     if (fiveMinuteSong) {
         longSong.emplace(gameFolder);
@@ -346,6 +377,7 @@ void fullLoadPlay(benchmark::State& state)
         }
         std::filesystem::current_path(longSong->path());
     }
+#endif
 
     platform::RunOptions options;
     options.headless = true;
@@ -440,6 +472,10 @@ int main(int argc, char** argv)
         if (argument.rfind("--frames=", 0) == 0) {
             measuredFrames = std::max(1, std::atoi(argument.c_str() + 9));
         } else if (argument == "--five-minute-song") {
+#ifdef _WIN32
+            std::fprintf(stderr, "stress_bench: --five-minute-song is measured on Linux only\n");
+            return 2;
+#endif
             fiveMinuteSong = true;
         } else if (argument == "--update-only") {
             updateOnly = true;

@@ -23,8 +23,9 @@ install(DIRECTORY ${game_dir}/dat ${game_dir}/PlayList DESTINATION ${CMAKE_INSTA
 install(FILES ${dist_dir}/${FERIONDA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${dist_dir}/${FERIONDA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 # Drawn by the asset generator; a build that borrowed an older game folder's assets may have none.
+# (The Windows icon file beside them is the Windows release's.)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons OPTIONAL
-        ${data_permissions})
+        ${data_permissions} PATTERN *.ico EXCLUDE)
 
 # Manual pages and changelogs are installed compressed, as Debian does; -n keeps the package
 # reproducible (no name or time stamp in the gzip header).

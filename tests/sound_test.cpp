@@ -2,7 +2,10 @@
 
 #include <mpg123.h>
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -14,6 +17,7 @@
 
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioMonitor.h"
+#include "platform/audio/AudioService.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/HeardPosition.h"
 #include "platform/audio/LoudnessGain.h"
@@ -753,6 +757,41 @@ TEST(LoudnessGain, BringsASongToTheTargetButNeverRaisesItPastItsPeak)
     // A peak whose reciprocal rounds up in single precision still ends at or under full scale.
     for (double peak : {0.7, 0.3, 0.9999999, 0.123456789})
         EXPECT_LE(LoudnessGain(-60.0, peak) * peak, 1.0) << peak;
+}
+
+// With no driver able to reach a sound device, sounds still play: silently, at the real rate, so the
+// song's position (and with it the play) moves as if heard.
+TEST(SilentOutput, WithoutASoundDeviceSoundsPlayOnAtTheRealRate)
+{
+    fixtures::TempFolder folder;
+    const auto song = folder / "four-seconds.wav";
+    fixtures::writeWav(song, fixtures::tone(4 * kDeviceRate, 2, kDeviceRate, 440.0, 0.3));
+    ASSERT_EQ(SDL_Init(0), 0);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    RunOptions windowed;
+    windowed.headless = false;
+    testing::internal::CaptureStderr();
+    const bool started = internal::audioInit(windowed);
+    const std::string said = testing::internal::GetCapturedStderr();
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    ASSERT_TRUE(started);
+    EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+
+    const int sound = LoadSoundMem(song.string());
+    ASSERT_NE(sound, -1);
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_EQ(PlaySoundMem(sound, DX_PLAYTYPE_BACK, true), 0);
+    SDL_Delay(600);
+    const long long position = GetCurrentPositionSoundMem(sound);
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    // Never ahead of the clock by more than the device's buffers; behind it only as far as a loaded machine
+    // can starve the audio thread.
+    EXPECT_LE(position, static_cast<long long>(elapsed * kDeviceRate) + 4096);
+    EXPECT_GE(position, static_cast<long long>(elapsed * kDeviceRate / 4));
+    EXPECT_EQ(CheckSoundMem(sound), 1);
+    internal::audioShutdown();
+    SDL_Quit();
 }
 
 } // namespace

@@ -5,7 +5,10 @@
 #include <cairo-svg.h>
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <vector>
 
 // The application icon: the witch inside a ring of band-coloured bullets and a magic circle, framed by a
 // brass gear: the motifs the title and the play show.
@@ -19,6 +22,8 @@ constexpr double pi = 3.14159265358979323846;
 // The icon is drawn on a square of this many units and scaled to each size.
 constexpr double design = 512.0;
 constexpr int pngSizes[] = {48, 64, 128, 256, 512};
+// The sizes Windows asks of an application icon (title bar, taskbar, Explorer's views).
+constexpr int icoSizes[] = {16, 24, 32, 48, 64, 256};
 
 // The brass frame: a gear's toothed outline around a round opening, filled as one even-odd shape, since
 // a vector picture has no operator to punch the opening out of a whole gear.
@@ -84,21 +89,74 @@ void paintIcon(cairo_t* cr)
     cairo_restore(cr);
 }
 
+Surface drawIcon(int size)
+{
+    Surface surface = makeSurface(size, size);
+    Context cr = makeContext(surface);
+    cairo_scale(cr.get(), size / design, size / design);
+    paintIcon(cr.get());
+    return surface;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* bytes = static_cast<std::vector<unsigned char>*>(closure);
+    bytes->insert(bytes->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void putLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+// A Windows icon file holding each size as a PNG image (the form Windows reads since Vista): a header, one
+// directory entry per image, then the images.
+bool writeIco(const std::string& path)
+{
+    std::vector<std::vector<unsigned char>> images;
+    for (int size : icoSizes) {
+        Surface surface = drawIcon(size);
+        images.emplace_back();
+        if (cairo_surface_write_to_png_stream(surface.get(), appendBytes, &images.back()) !=
+            CAIRO_STATUS_SUCCESS)
+            return false;
+    }
+    std::vector<unsigned char> file;
+    putLittleEndian(file, 0, 2);
+    putLittleEndian(file, 1, 2);
+    putLittleEndian(file, static_cast<std::uint32_t>(images.size()), 2);
+    std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        // Width and height 0 mean 256.
+        file.push_back(static_cast<unsigned char>(icoSizes[i] % 256));
+        file.push_back(static_cast<unsigned char>(icoSizes[i] % 256));
+        putLittleEndian(file, 0, 2);
+        putLittleEndian(file, 1, 2);
+        putLittleEndian(file, 32, 2);
+        putLittleEndian(file, static_cast<std::uint32_t>(images[i].size()), 4);
+        putLittleEndian(file, offset, 4);
+        offset += static_cast<std::uint32_t>(images[i].size());
+    }
+    for (const auto& image : images)
+        file.insert(file.end(), image.begin(), image.end());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 bool writeIcons(const std::string& folder, const std::string& name)
 {
     bool ok = true;
     for (int size : pngSizes) {
-        Surface surface = makeSurface(size, size);
-        {
-            Context cr = makeContext(surface);
-            cairo_scale(cr.get(), size / design, size / design);
-            paintIcon(cr.get());
-        }
+        Surface surface = drawIcon(size);
         const std::string dimensions = std::to_string(size) + "x" + std::to_string(size);
         ok = writePng(surface, folder + "/hicolor/" + dimensions + "/apps/" + name + ".png") && ok;
     }
+    ok = writeIco(folder + "/ferionda.ico") && ok;
     const std::string svgPath = folder + "/hicolor/scalable/apps/" + name + ".svg";
     if (!makeFolderFor(svgPath)) {
         return false;

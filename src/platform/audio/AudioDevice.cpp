@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/audio/AudioMonitor.h"
@@ -28,6 +29,8 @@ constexpr int kFramesPerSecond = 60;
 struct AudioState {
     SDL_AudioDeviceID device = 0;
     bool subsystemStarted = false;
+    // The dummy driver was started directly (no sound device), and is stopped the same way.
+    bool dummyStarted = false;
     bool headless = false;
     // Headless: sample frames owed to the frame clock, in sixtieths, so 60 frames mix exactly one second.
     int frameRemainder = 0;
@@ -49,8 +52,7 @@ void SDLCALL mixIntoDevice(void* /*userdata*/, Uint8* stream, int length)
     state.lastFill.store(SDL_GetPerformanceCounter(), std::memory_order_relaxed);
 }
 
-// The first audio driver that opens a device; SDL's dummy driver (which consumes samples in real time)
-// when there is no sound hardware, so sounds still end and positions still move.
+// The first audio driver that opens a device, or none (nullptr) with SDL's error.
 SDL_AudioDeviceID openDevice(SDL_AudioSpec& obtained)
 {
     SDL_AudioSpec wanted{};
@@ -60,11 +62,23 @@ SDL_AudioDeviceID openDevice(SDL_AudioSpec& obtained)
     wanted.samples = kDeviceBufferFrames;
     wanted.callback = mixIntoDevice;
     // Any rate the hardware prefers: the mixer resamples anyway, and a second conversion would cost quality.
-    const int allowed = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
-    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed);
-    if (device == 0 && SDL_AudioInit("dummy") == 0)
-        device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed);
-    return device;
+    return SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+}
+
+// Without sound hardware (or a driver to reach it) the game plays silently on SDL's dummy driver, which
+// consumes samples at the real rate, so the song position, the spectrum and the bullets go on as if heard.
+// Says so in one line.
+SDL_AudioDeviceID openSilentDevice(SDL_AudioSpec& obtained, const std::string& reason)
+{
+    std::fprintf(stderr, "audio: no sound device (%s); playing silently\n", reason.c_str());
+    if (state.subsystemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        state.subsystemStarted = false;
+    }
+    if (SDL_AudioInit("dummy") != 0)
+        return 0;
+    state.dummyStarted = true;
+    return openDevice(obtained);
 }
 
 } // namespace
@@ -85,13 +99,13 @@ bool audioInit(const RunOptions& options)
                 !state.recorder.start(options.audioOutputPath, kPreferredRate, framesPerAdvance);
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "audio: %s\n", SDL_GetError());
-        return false;
-    }
-    state.subsystemStarted = true;
     SDL_AudioSpec obtained{};
-    state.device = openDevice(obtained);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        state.subsystemStarted = true;
+        state.device = openDevice(obtained);
+    }
+    if (state.device == 0)
+        state.device = openSilentDevice(obtained, SDL_GetError());
     if (state.device == 0) {
         std::fprintf(stderr, "audio: no device: %s\n", SDL_GetError());
         return false;
@@ -116,6 +130,10 @@ void audioShutdown()
     if (state.subsystemStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         state.subsystemStarted = false;
+    }
+    if (state.dummyStarted) {
+        SDL_AudioQuit();
+        state.dummyStarted = false;
     }
 }
 
