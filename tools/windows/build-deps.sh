@@ -203,7 +203,9 @@ build_ogg() {
   cmake_project "$c_ldflags" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 }
 
+# Its export lists carry a LIBRARY line without a name, which the GNU linker refuses.
 build_vorbis() {
+  sed -i '/^LIBRARY$/d' "$src"/win32/*.def
   cmake_project "$c_ldflags" -DBUILD_TESTING=OFF
 }
 
@@ -213,8 +215,10 @@ build_flac() {
     -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF
 }
 
+# Its configure adds _FORTIFY_SOURCE unless it is already set; MinGW's fortified calls would need libssp.
 build_opus() {
-  autotools_project --disable-doc --disable-extra-programs --disable-stack-protector
+  autotools_project --disable-doc --disable-extra-programs --disable-stack-protector \
+    CPPFLAGS="-I$prefix/include -D_FORTIFY_SOURCE=0"
 }
 
 build_sndfile() {
@@ -226,9 +230,11 @@ build_mpg123() {
   autotools_project --disable-components --enable-libmpg123
 }
 
-# Debian's patches change the autotools inputs, so they are regenerated.
+# Debian's patches change the autotools inputs, so they are regenerated. Its export lists have CRLF line
+# ends, which hide their EXPORTS line from libtool.
 build_theora() {
-  (cd "$src" && autoreconf -fi >/dev/null 2>&1)
+  sed -i 's/\r$//' "$src"/win32/xmingw32/*.def
+  (cd "$src" && autoreconf -fi -I m4)
   autotools_project --with-ogg="$prefix" --disable-oggtest --disable-vorbistest --disable-sdltest \
     --disable-examples --disable-spec
 }
@@ -237,7 +243,7 @@ build_theora() {
 # DLL cannot export a symbol it lacks.
 build_lame() {
   sed -i '/^lame_init_old$/d' "$src/include/libmp3lame.sym"
-  (cd "$src" && autoreconf -fi >/dev/null 2>&1)
+  (cd "$src" && autoreconf -fi)
   autotools_project --disable-frontend --disable-gtktest
 }
 
