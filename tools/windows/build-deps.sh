@@ -199,7 +199,10 @@ build_sdl2_ttf() {
   cmake_project "$c_ldflags" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
 }
 
+# Its export list names the DLL ogg.dll while the build makes libogg.dll; without the name the import
+# library points at the file that is built.
 build_ogg() {
+  sed -i '/^LIBRARY/d' "$src/win32/ogg.def"
   cmake_project "$c_ldflags" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 }
 
@@ -317,8 +320,8 @@ for row in "${rows[@]}"; do
   summary+=("$(printf '%-16s %-28s %6s s' "$pkg" "$version" $((SECONDS - begun)))")
 done
 
-# Keep the prefix small: no static archives libtool notes, manuals or debug sections.
-rm -f "$prefix"/lib/*.la
+# Keep the prefix small: no libtool archives, programs, manuals or debug sections.
+rm -f "$prefix"/lib/*.la "$prefix"/bin/*.exe
 rm -rf "$prefix/share/man" "$prefix/share/doc"
 $host-strip --strip-unneeded "$prefix"/bin/*.dll
 
