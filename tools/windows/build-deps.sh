@@ -140,8 +140,8 @@ install_licence() {
 
 c_ldflags="-static-libgcc"
 # The C++ libraries carry their own copy of the C++ runtime, so no libstdc++, libgcc or winpthread
-# DLL has to ship beside them.
-cxx_ldflags="-static"
+# DLL has to ship beside them; that copy stays private, or a DLL built on another would export it twice.
+cxx_ldflags="-static -Wl,--exclude-libs,ALL"
 
 # Configures, builds and installs the CMake project in $src (extra arguments are its options).
 cmake_project() {
