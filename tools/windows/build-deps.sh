@@ -280,8 +280,9 @@ build_gtest() {
   cmake_project "$cxx_ldflags" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 }
 
+# Debian's patches take the version from the build instead of git.
 build_benchmark() {
-  cmake_project "$cxx_ldflags" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
+  cmake_project "$cxx_ldflags" -DGIT_VERSION="${version%-*}" -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF \
     -DBENCHMARK_ENABLE_WERROR=OFF -DBENCHMARK_ENABLE_INSTALL=ON -DBENCHMARK_INSTALL_DOCS=OFF
 }
 
