@@ -113,9 +113,7 @@ bool AtomicFile::commit(std::string* error)
     // Write-through: the call returns once the new name is on the disk, as a rename followed by a flush.
     if (failure_.empty() && !::MoveFileExW(temporary.c_str(), PathFromUtf8(target_).c_str(),
                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const auto code = static_cast<int>(::GetLastError());
-        failure_ =
-            "cannot rename the temporary file to " + path_ + ": " + std::system_category().message(code);
+        failure_ = "cannot rename the temporary file to " + path_ + ": " + errorText(::GetLastError());
     }
     if (failure_.empty())
         return true;
