@@ -28,10 +28,10 @@ function(windows_resources)
       get_target_property(type ${target} TYPE)
       if(target STREQUAL "ferionda")
         target_sources(ferionda PRIVATE ${PROJECT_BINARY_DIR}/windows/ferionda.rc)
-        # The icon comes with the assets.
+        # The icon comes with the assets, copied before the game is linked.
         add_dependencies(ferionda assets)
         set_source_files_properties(${PROJECT_BINARY_DIR}/windows/ferionda.rc TARGET_DIRECTORY ferionda
-                                    PROPERTIES OBJECT_DEPENDS "${FERIONDA_MANIFEST};${FERIONDA_ICON}")
+                                    PROPERTIES OBJECT_DEPENDS ${FERIONDA_MANIFEST})
       elseif(type STREQUAL "EXECUTABLE")
         target_sources(${target} PRIVATE ${PROJECT_BINARY_DIR}/windows/manifest.rc)
       endif()

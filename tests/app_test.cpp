@@ -8,6 +8,7 @@
 #include "platform/video/DrawRecord.h"
 #include "scene/Parameter.h"
 #include "scene/title/TitleScene.h"
+#include "support/Environment.h"
 #include "support/GameProcess.h"
 #include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
@@ -553,11 +554,11 @@ TEST(Program, AHeadlessRunReadsTheSettingsAndWritesNone)
     const auto written = std::filesystem::last_write_time(settings);
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    testsupport::setEnvironment("XDG_CONFIG_HOME", config.c_str());
     auto run = runGame(
         {"--headless", "--frames", "122", "--screenshot", "120,121", "--screenshot-dir", folder.path("")},
         folder.path(""));
-    setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    testsupport::setEnvironment("XDG_CONFIG_HOME", saved.c_str());
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("audio.music_volume = \"loud\""), std::string::npos) << run.output;
     const auto frame120 = testsupport::readPng(folder.path("frame_000120.png"));
@@ -684,12 +685,12 @@ TEST(Program, WithoutADisplayOrHeadlessEndsAtOnceSayingSo)
         {
             if (const char* value = std::getenv(name))
                 saved = value;
-            unsetenv(name);
+            testsupport::setEnvironment(name, std::nullopt);
         }
         ~Unset()
         {
             if (!saved.empty())
-                setenv(name, saved.c_str(), 1);
+                testsupport::setEnvironment(name, saved.c_str());
         }
         const char* name;
         std::string saved;
@@ -709,9 +710,9 @@ TEST(Program, WithoutADisplayOrHeadlessEndsAtOnceSayingSo)
     };
     for (const Case& c : cases) {
         if (c.display)
-            setenv("DISPLAY", c.display, 1);
+            testsupport::setEnvironment("DISPLAY", c.display);
         const auto run = runGame(c.arguments, {}, 20);
-        unsetenv("DISPLAY");
+        testsupport::setEnvironment("DISPLAY", std::nullopt);
         EXPECT_EQ(run.exitCode, 1) << c.arguments[0] << ": " << run.output;
         EXPECT_NE(run.output.find(std::string("ferionda: no display found (") + c.reason +
                                   "); --headless runs without one\n"),

@@ -35,6 +35,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
@@ -49,6 +50,7 @@
 #include "settings/PlayerSettings.h"
 #include "settings/SettingsStore.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/HeadlessSession.h"
 
 namespace
@@ -563,7 +565,7 @@ TEST_F(EndToEnd, TheOptionsOpenFromTheTitleAndEscSavesThemAndReturnsToIt)
     fixtures::TempFolder config;
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::optional<std::string> savedConfigHome = old ? std::optional<std::string>(old) : std::nullopt;
-    setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+    testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(config.path()));
     start("5 C\n8 DOWN\n10 DOWN\n12 LEFT\n15 ESC\n20 Z");
     runFramesTo(5);
     EXPECT_TRUE(onTop<OptionsScene>());
@@ -582,9 +584,9 @@ TEST_F(EndToEnd, TheOptionsOpenFromTheTitleAndEscSavesThemAndReturnsToIt)
     Settings::makeCurrent(Settings{});
     PlayerSettings::apply();
     if (savedConfigHome)
-        setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
+        testsupport::setEnvironment("XDG_CONFIG_HOME", savedConfigHome->c_str());
     else
-        unsetenv("XDG_CONFIG_HOME");
+        testsupport::setEnvironment("XDG_CONFIG_HOME", std::nullopt);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <dirent.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -26,9 +25,10 @@ class ScratchFolder : public testing::Test
   protected:
     void SetUp() override
     {
-        char name[] = "/tmp/ferionda_files_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root = name;
+        static int made = 0;
+        root = fs::temp_directory_path() /
+               ("ferionda_files_" + std::to_string(++made) + "_" + std::to_string(std::random_device{}()));
+        ASSERT_TRUE(fs::create_directories(root));
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -37,17 +37,12 @@ class ScratchFolder : public testing::Test
         std::ofstream(root / name, std::ios::binary) << content;
     }
 
-    // The names readdir gives, in its order: the order the enumeration must keep.
+    // The names the system's listing gives, in its order: the order the enumeration must keep.
     std::vector<std::string> rawOrder()
     {
         std::vector<std::string> names;
-        DIR* dir = opendir(root.c_str());
-        while (dirent* entry = readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
+        for (const auto& entry : fs::directory_iterator(root))
+            names.push_back(platform::Utf8FromPath(entry.path().filename()));
         return names;
     }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -17,6 +15,7 @@
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Sound.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
@@ -69,20 +68,23 @@ bool isStrictUtf8(const std::string& text)
     return true;
 }
 
-// Every entry under a folder with its kind, size, permissions and modification time, links not followed.
-using Listing = std::map<std::string, std::tuple<unsigned, long long, long long, long long>>;
+// Every entry under a folder with its kind and permissions, size and modification time, links not followed.
+using Listing = std::map<std::string, std::tuple<unsigned, long long, long long>>;
 
 Listing listFolder(const fs::path& folder)
 {
     Listing listing;
     const auto add = [&](const fs::path& path) {
-        struct stat info {
-        };
-        if (::lstat(path.c_str(), &info) != 0)
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error)
             return;
-        listing[path.string()] = {static_cast<unsigned>(info.st_mode), static_cast<long long>(info.st_size),
-                                  static_cast<long long>(info.st_mtim.tv_sec),
-                                  static_cast<long long>(info.st_mtim.tv_nsec)};
+        const bool regular = fs::is_regular_file(status);
+        const auto written = fs::last_write_time(path, error);
+        listing[platform::Utf8FromPath(path)] = {
+            static_cast<unsigned>(status.type()) << 16 | static_cast<unsigned>(status.permissions()),
+            regular ? static_cast<long long>(fs::file_size(path, error)) : 0LL,
+            error ? 0LL : static_cast<long long>(written.time_since_epoch().count())};
     };
     add(folder);
     for (const auto& entry : fs::recursive_directory_iterator(folder))

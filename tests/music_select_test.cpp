@@ -9,6 +9,7 @@
 #include "platform/input/Input.h"
 #include "platform/movie/Movie.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/text/Text.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
@@ -21,6 +22,7 @@
 #include "scene/select/BandTimelineView.h"
 #include "scene/select/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
 
@@ -800,8 +802,15 @@ TEST(MusicSelect, AStoreThatCannotBeOpenedIsToldOnTheRunsFirstWheelOnly)
     fixtures::TempFolder data;
     fixtures::writeBytes(data.path() / "ferionda", "a file where the data folder should be");
     struct DataHome {
-        explicit DataHome(const fs::path& folder) { setenv("XDG_DATA_HOME", folder.c_str(), 1); }
-        ~DataHome() { saved.empty() ? unsetenv("XDG_DATA_HOME") : setenv("XDG_DATA_HOME", saved.c_str(), 1); }
+        explicit DataHome(const fs::path& folder)
+        {
+            testsupport::setEnvironment("XDG_DATA_HOME", platform::Utf8FromPath(folder));
+        }
+        ~DataHome()
+        {
+            saved.empty() ? testsupport::setEnvironment("XDG_DATA_HOME", std::nullopt)
+                          : testsupport::setEnvironment("XDG_DATA_HOME", saved.c_str());
+        }
         std::string saved = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     } home(data.path());
     const std::string line = "記録ファイルを開けないため、今回のプレイの記録は保存されません";

@@ -1,5 +1,6 @@
 #include "music/NewMusic.h"
 #include "platform/input/Input.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "resource/Pad.h"
@@ -13,6 +14,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -54,16 +56,16 @@ class OptionsSceneTest : public ::testing::Test
     {
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             savedConfigHome = old;
-        setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(config.path()));
         Settings::makeCurrent(Settings{});
         PlayerSettings::apply();
     }
     void TearDown() override
     {
         if (savedConfigHome)
-            setenv("XDG_CONFIG_HOME", savedConfigHome->c_str(), 1);
+            testsupport::setEnvironment("XDG_CONFIG_HOME", savedConfigHome->c_str());
         else
-            unsetenv("XDG_CONFIG_HOME");
+            testsupport::setEnvironment("XDG_CONFIG_HOME", std::nullopt);
         Settings::makeCurrent(Settings{});
         PlayerSettings::apply();
     }

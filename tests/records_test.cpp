@@ -14,10 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/Utf8Path.h"
 #include "records/RecordStore.h"
 #include "records/Records.h"
 #include "replay/Replay.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/GameProcess.h"
 #include "support/Unwritable.h"
 
@@ -52,14 +54,14 @@ class DataHome
     {
         if (const char* old = std::getenv("XDG_DATA_HOME"))
             saved = old;
-        setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        testsupport::setEnvironment("XDG_DATA_HOME", platform::Utf8FromPath(folder));
     }
     ~DataHome()
     {
         if (saved)
-            setenv("XDG_DATA_HOME", saved->c_str(), 1);
+            testsupport::setEnvironment("XDG_DATA_HOME", saved->c_str());
         else
-            unsetenv("XDG_DATA_HOME");
+            testsupport::setEnvironment("XDG_DATA_HOME", std::nullopt);
     }
     DataHome(const DataHome&) = delete;
     DataHome& operator=(const DataHome&) = delete;

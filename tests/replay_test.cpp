@@ -21,6 +21,7 @@
 #include "replay/Recorder.h"
 #include "replay/Replay.h"
 #include "settings/XdgFolders.h"
+#include "support/Environment.h"
 #include "support/GameProcess.h"
 #include "support/PlayRun.h"
 
@@ -397,16 +398,16 @@ struct Environment {
         if (const char* old = std::getenv("XDG_DATA_HOME"))
             saved = old;
         if (value)
-            setenv("XDG_DATA_HOME", value, 1);
+            testsupport::setEnvironment("XDG_DATA_HOME", value);
         else
-            unsetenv("XDG_DATA_HOME");
+            testsupport::setEnvironment("XDG_DATA_HOME", std::nullopt);
     }
     ~Environment()
     {
         if (saved)
-            setenv("XDG_DATA_HOME", saved->c_str(), 1);
+            testsupport::setEnvironment("XDG_DATA_HOME", saved->c_str());
         else
-            unsetenv("XDG_DATA_HOME");
+            testsupport::setEnvironment("XDG_DATA_HOME", std::nullopt);
     }
     std::optional<std::string> saved;
 };
@@ -548,12 +549,12 @@ class Unset
     {
         if (const char* old = std::getenv(name))
             saved_ = old;
-        unsetenv(name);
+        testsupport::setEnvironment(name, std::nullopt);
     }
     ~Unset()
     {
         if (saved_)
-            setenv(name_, saved_->c_str(), 1);
+            testsupport::setEnvironment(name_, saved_->c_str());
     }
     Unset(const Unset&) = delete;
     Unset& operator=(const Unset&) = delete;

@@ -16,12 +16,14 @@
 
 #include "library/SongFolders.h"
 #include "platform/input/Input.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/video/Letterbox.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsStore.h"
 #include "settings/XdgFolders.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 
 #include <fstream>
 #include <functional>
@@ -71,6 +73,14 @@ TEST(SettingsFile, KeysSectionsListsAndBadLines)
          {longFolder},
          0},
         {"a bad line is told, the rest still read", "x = 1\nnot a setting\ny = 2\n", "y", "2", {"2"}, 2},
+        {"a colon separates a key too", "x: 5\n", "x", "5", {"5"}, 0},
+        {"an unclosed section is a bad line and leaves the section as it was",
+         "[a\nx = 1\n",
+         "x",
+         "1",
+         {"1"},
+         1},
+        {"an indented line after a section continues no key", "[s]\n  /b\nk = v\n", "s.k", "v", {"v"}, 2},
         {"a key not set", "x = 1\n", "music_folders", std::nullopt, {}, 0},
     };
     for (const Case& c : cases) {
@@ -102,14 +112,14 @@ TEST(XdgFolders, EachFolderFallsBackUnderHomeWhenUnsetOrRelative)
         SCOPED_TRACE(c.variable);
         const char* old = std::getenv(c.variable);
         const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-        setenv(c.variable, "/somewhere", 1);
+        testsupport::setEnvironment(c.variable, "/somewhere");
         EXPECT_EQ(c.folder(), "/somewhere/ferionda");
-        setenv(c.variable, "relative", 1);
+        testsupport::setEnvironment(c.variable, "relative");
         EXPECT_EQ(c.folder(), std::filesystem::path(home) / c.fallback / "ferionda");
-        unsetenv(c.variable);
+        testsupport::setEnvironment(c.variable, std::nullopt);
         EXPECT_EQ(c.folder(), std::filesystem::path(home) / c.fallback / "ferionda");
         if (saved)
-            setenv(c.variable, saved->c_str(), 1);
+            testsupport::setEnvironment(c.variable, saved->c_str());
     }
     EXPECT_EQ(xdg::expandHome("~/Music"), std::filesystem::path(home) / "Music");
     EXPECT_EQ(xdg::expandHome("~"), std::filesystem::path(home));
@@ -123,23 +133,23 @@ TEST(XdgFolders, WithoutAUsableHomeTheAccountsHomeFolderServesNeverTheWorkingFol
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
-    unsetenv("XDG_DATA_HOME");
+    testsupport::setEnvironment("XDG_DATA_HOME", std::nullopt);
     const passwd* account = getpwuid(getuid());
     ASSERT_NE(account, nullptr);
     const std::filesystem::path accountHome = account->pw_dir;
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
         SCOPED_TRACE(value ? value : "unset");
         if (value)
-            setenv("HOME", value, 1);
+            testsupport::setEnvironment("HOME", value);
         else
-            unsetenv("HOME");
+            testsupport::setEnvironment("HOME", std::nullopt);
         EXPECT_EQ(xdg::dataFolder(), accountHome / ".local/share/ferionda");
         EXPECT_EQ(xdg::expandHome("~/Music"), accountHome / "Music");
     }
     if (saved)
-        setenv("HOME", saved->c_str(), 1);
+        testsupport::setEnvironment("HOME", saved->c_str());
     if (savedData)
-        setenv("XDG_DATA_HOME", savedData->c_str(), 1);
+        testsupport::setEnvironment("XDG_DATA_HOME", savedData->c_str());
 }
 
 std::string contents(const std::filesystem::path& path)
@@ -379,7 +389,7 @@ TEST(Settings, AFifoOrALinkToADeviceIsToldOnceAndLeftAloneWithoutWaitingOnIt)
         // The song folders come from the same file when the game lists its songs.
         EXPECT_TRUE(returnsPromptly(
             [&] {
-                setenv("XDG_CONFIG_HOME", folder.path().c_str(), 1);
+                testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(folder.path()));
                 return SongFolders::list() == SongFolders::list({});
             },
             told));

@@ -14,6 +14,7 @@
 
 #include "library/SongCache.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/Unwritable.h"
 
 namespace
@@ -288,7 +289,7 @@ TEST(SongCachePath, FollowsXdgCacheHomeElseTheHomeFolder)
     const std::string savedHome = home ? home : "";
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const std::string savedCache = cache ? cache : "";
-    setenv("HOME", "/home/player", 1);
+    testsupport::setEnvironment("HOME", "/home/player");
     struct Case {
         const char* xdg;
         const char* expected;
@@ -296,14 +297,14 @@ TEST(SongCachePath, FollowsXdgCacheHomeElseTheHomeFolder)
     for (const Case& c : {Case{"/tmp/xdg", "/tmp/xdg/ferionda/library.sqlite"},
                           Case{"", "/home/player/.cache/ferionda/library.sqlite"},
                           Case{"relative/cache", "/home/player/.cache/ferionda/library.sqlite"}}) {
-        setenv("XDG_CACHE_HOME", c.xdg, 1);
+        testsupport::setEnvironment("XDG_CACHE_HOME", c.xdg);
         EXPECT_EQ(SongCache::defaultPath(), std::filesystem::path(c.expected)) << c.xdg;
     }
-    unsetenv("XDG_CACHE_HOME");
+    testsupport::setEnvironment("XDG_CACHE_HOME", std::nullopt);
     EXPECT_EQ(SongCache::defaultPath(), std::filesystem::path("/home/player/.cache/ferionda/library.sqlite"));
-    setenv("HOME", savedHome.c_str(), 1);
+    testsupport::setEnvironment("HOME", savedHome.c_str());
     if (cache)
-        setenv("XDG_CACHE_HOME", savedCache.c_str(), 1);
+        testsupport::setEnvironment("XDG_CACHE_HOME", savedCache.c_str());
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "library/SongScanner.h"
 #include "settings/SettingsFile.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/GameProcess.h"
 #include "support/Unprivileged.h"
 
@@ -41,14 +42,14 @@ class ScopedEnvironment
     {
         if (const char* old = std::getenv(name))
             saved = old;
-        setenv(name, value.c_str(), 1);
+        testsupport::setEnvironment(name, value.c_str());
     }
     ~ScopedEnvironment()
     {
         if (saved)
-            setenv(name, saved->c_str(), 1);
+            testsupport::setEnvironment(name, saved->c_str());
         else
-            unsetenv(name);
+            testsupport::setEnvironment(name, std::nullopt);
     }
 
   private:

@@ -1,10 +1,9 @@
 #include "settings/SettingsFile.h"
 
+#include "settings/IniText.h"
 #include "settings/XdgFolders.h"
 
 #include "platform/system/Utf8Path.h"
-
-#include <ini.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -61,16 +60,6 @@ std::string trimmed(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// The reader's own defaults cut lines at 200 bytes and take "; " inside a line as the start of a comment;
-// both would cut a folder list short.
-void configureReader()
-{
-    ini_use_stack = false;
-    ini_allow_realloc = true;
-    ini_max_line = 1 << 16;
-    ini_allow_inline_comments = false;
 }
 
 // UTF-8 without NUL bytes, overlong forms or surrogates.
@@ -200,19 +189,17 @@ SettingsFile::Found SettingsFile::find(const std::filesystem::path& path)
 
 SettingsFile SettingsFile::parse(const std::string& text)
 {
-    configureReader();
     SettingsFile settings;
-    const auto store = [](void* user, const char* section, const char* name, const char* value) -> int {
-        auto* file = static_cast<SettingsFile*>(user);
-        auto& values = file->values_;
-        const std::string key = *section ? std::string(section) + "." + name : std::string(name);
-        file->entries_.emplace_back(key, value);
-        auto [entry, added] = values.try_emplace(key, value);
+    const auto store = [&settings](std::string_view section, std::string_view name, std::string_view value) {
+        const std::string key =
+            section.empty() ? std::string(name) : std::string(section) + "." + std::string(name);
+        settings.entries_.emplace_back(key, std::string(value));
+        auto [entry, added] = settings.values_.try_emplace(key, value);
         if (!added)
-            entry->second += std::string("\n") + value;
-        return 1;
+            entry->second += "\n" + std::string(value);
+        return true;
     };
-    settings.firstBadLine_ = ini_parse_string(plainText(text).c_str(), store, &settings);
+    settings.firstBadLine_ = ini::parse(plainText(text), store);
     return settings;
 }
 
