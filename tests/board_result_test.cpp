@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +126,7 @@ TEST_F(BoardTest, GearsStandStillAndCirclesTurnHalfADegreePerFrame)
             EXPECT_EQ(call.drawMode, platform::DX_DRAWMODE_BILINEAR);
         }
     }
-    EXPECT_NEAR(half, M_PI, 1e-6);
+    EXPECT_NEAR(half, std::numbers::pi, 1e-6);
 }
 
 TEST_F(BoardTest, LivesAndStageAreCentredUnderTheirGearsWithTheirLabels)
