@@ -209,7 +209,7 @@ TEST_F(RecordStoreTest, ASecondGameHoldingTheFileCostsThePlaysWhileItHoldsAndThe
     fill();
     const DataHome data(folder.path());
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::Utf8FromPath(file()).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     replay::Replay played;
     played.song = song("Earlier");
@@ -243,7 +243,7 @@ TEST_F(RecordStoreTest, APlayNotKeptNamesWhy)
     {
         SCOPED_TRACE("held by another program");
         sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(platform::Utf8FromPath(file()).c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         const auto store = open();
         EXPECT_TRUE(store->working());
@@ -289,7 +289,7 @@ TEST(RecordsProgram, RecordsOnAStoreItCannotReadExitsWith1AndTheReason)
     {
         SCOPED_TRACE("held exclusively by another program");
         sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(platform::Utf8FromPath(file).c_str(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
                                nullptr),
                   SQLITE_OK);

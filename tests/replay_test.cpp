@@ -15,8 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include <unistd.h>
-
+#include "platform/system/Utf8Path.h"
 #include "play/Play.h"
 #include "replay/Recorder.h"
 #include "replay/Replay.h"
@@ -438,7 +437,7 @@ TEST(ReplaySaving, TheFolderFollowsXdgDataHomeWhenAbsoluteAndTheNamesSortByDate)
 TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
 {
     TempFolder folder;
-    Environment data(folder.path.c_str());
+    Environment data(platform::Utf8FromPath(folder.path).c_str());
     replay::setRecordPath("");
     replay::Replay made = smallReplay();
     ASSERT_TRUE(replay::save(made));
@@ -455,7 +454,7 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
     // A file where the folder should be: nothing is saved and the call comes back.
     TempFolder blocked;
     std::ofstream(blocked.path / "ferionda") << "a file";
-    Environment blockedData(blocked.path.c_str());
+    Environment blockedData(platform::Utf8FromPath(blocked.path).c_str());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(replay::save(made));
     const std::string said = testing::internal::GetCapturedStderr();
@@ -468,7 +467,7 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
 TEST(ReplaySaving, TheNextSaveClearsOnlyTheRecordersOwnTemporariesADayOld)
 {
     TempFolder folder;
-    Environment data(folder.path.c_str());
+    Environment data(platform::Utf8FromPath(folder.path).c_str());
     replay::setRecordPath("");
     const fs::path replays = folder.path / "ferionda" / "replays";
     fs::create_directories(replays);
@@ -648,7 +647,8 @@ TEST(ReplaySaving, WithoutHomeARealPlayWritesNothingIntoTheWorkingFolder)
 
     // Where the files went instead, when the account's home can take them.
     const fs::path accountHome = xdg::dataFolder().parent_path().parent_path().parent_path();
-    if (access(accountHome.c_str(), W_OK) == 0) {
+    const fs::path probe = accountHome / ".ferionda-write-probe";
+    if (std::ofstream(probe).good() && fs::remove(probe)) {
         const auto added = dataAsItWas.added();
         EXPECT_TRUE(std::any_of(added.begin(), added.end(),
                                 [](const fs::path& path) {
@@ -821,7 +821,7 @@ TEST_F(ReplayProgram, ADoctoredFileIsInvalidAtOnceWithExitCode3)
 // confirms the result. The replay folder is one of the test's own, to show that nothing is recorded.
 testsupport::GameRun watch(const std::string& path, const std::string& script, const TempFolder& data)
 {
-    Environment environment(data.path.c_str());
+    Environment environment(platform::Utf8FromPath(data.path).c_str());
     const fs::path input = data.path / "watch.input";
     std::ofstream(input) << script;
     return testsupport::runGame({"--headless", "--input", input.string(), "--replay", path});
@@ -886,7 +886,7 @@ TEST_F(ReplayProgram, WatchingAnInvalidFileOrOneWithoutItsSongSaysSoOnceWithExit
     TempFolder elsewhere;
     fs::create_directories(elsewhere.path / "PlayList");
     {
-        Environment environment(data.path.c_str());
+        Environment environment(platform::Utf8FromPath(data.path).c_str());
         run = testsupport::runGame({"--headless", "--replay", recorded}, elsewhere.path.string());
     }
     EXPECT_EQ(run.exitCode, 2) << run.output;

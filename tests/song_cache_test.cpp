@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "library/SongCache.h"
+#include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
 #include "support/Unwritable.h"
@@ -66,7 +67,7 @@ void expectSameFacts(const SongFacts& actual, const SongFacts& expected)
 void execute(const std::filesystem::path& file, const std::string& sql)
 {
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(platform::Utf8FromPath(file).c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
