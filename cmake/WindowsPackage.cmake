@@ -6,15 +6,12 @@ set(ipa_licence /usr/share/doc/fonts-ipafont-gothic/copyright)
 
 if(TARGET ferionda)
   install(TARGETS ferionda RUNTIME DESTINATION .)
-  # The DLLs the game needs: every one found among the libraries' or MinGW's; the rest are Windows' own.
+  # The DLLs the game needs, from the libraries' prefix and MinGW's runtime.
   install(CODE "
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND x86_64-w64-mingw32-objdump)
-    file(GET_RUNTIME_DEPENDENCIES EXECUTABLES \$<TARGET_FILE:ferionda>
-         DIRECTORIES ${FERIONDA_WINDOWS_PREFIX}/bin /usr/x86_64-w64-mingw32/lib
-         RESOLVED_DEPENDENCIES_VAR dlls UNRESOLVED_DEPENDENCIES_VAR windows_own)
-    file(INSTALL \${dlls} DESTINATION \${CMAKE_INSTALL_PREFIX})
+    set(PROGRAM \$<TARGET_FILE:ferionda>)
+    set(FOLDERS ${FERIONDA_WINDOWS_PREFIX}/bin /usr/x86_64-w64-mingw32/lib)
+    set(DESTINATION \${CMAKE_INSTALL_PREFIX})
+    include(${PROJECT_SOURCE_DIR}/cmake/WindowsRuntimeDlls.cmake)
   ")
 endif()
 install(DIRECTORY ${game_dir}/dat ${game_dir}/PlayList DESTINATION .)
@@ -25,6 +22,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME ferionda
 install(FILES /usr/share/doc/mingw-w64-x86-64-dev/copyright DESTINATION licenses RENAME mingw-w64.txt)
 # Debian's copyright file of each library's source package, named after the package.
 file(GLOB library_licences ${FERIONDA_WINDOWS_PREFIX}/share/licenses/*/copyright)
+# The suites' and benchmarks' own libraries are not shipped.
+list(FILTER library_licences EXCLUDE REGEX "/(googletest|benchmark|lame)/copyright$")
 foreach(licence ${library_licences})
   get_filename_component(folder ${licence} DIRECTORY)
   get_filename_component(library ${folder} NAME)
