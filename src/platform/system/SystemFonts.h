@@ -16,6 +16,9 @@ struct SystemFace {
     std::string family;
 };
 
+// A font name as names are compared: without regard to ASCII case, as font names are on the desktop.
+std::string fontNameKey(std::string_view name);
+
 // The fonts the system offers. On Linux fontconfig knows them all. Windows has no such index: the Japanese
 // face is the first of Yu Gothic, Meiryo and MS Gothic in the fonts folder, failing those the IPA Gothic
 // the game ships as fonts/ipag.ttf beside the executable, and no other face is found by name (the game

@@ -2,23 +2,11 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <algorithm>
-#include <cctype>
-
 namespace platform
 {
 
 namespace
 {
-
-// Font names compare without regard to ASCII case, as font names do on the desktop.
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 // The best face fontconfig offers for a pattern ("sans-serif:lang=ja", or a family name), which it takes.
 // requiredName: when not empty, the match must carry that family or full name, since fontconfig
@@ -33,11 +21,11 @@ std::optional<SystemFace> matchFace(FcPattern* pattern, std::string_view require
     if (!match)
         return std::nullopt;
     bool named = requiredName.empty();
-    const std::string wanted = lowerCase(requiredName);
+    const std::string wanted = fontNameKey(requiredName);
     FcChar8* value = nullptr;
     for (const char* object : {FC_FAMILY, FC_FULLNAME})
         for (int i = 0; !named && FcPatternGetString(match, object, i, &value) == FcResultMatch; ++i)
-            named = lowerCase(reinterpret_cast<const char*>(value)) == wanted;
+            named = fontNameKey(reinterpret_cast<const char*>(value)) == wanted;
     std::optional<SystemFace> face;
     if (named && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch) {
         face.emplace();

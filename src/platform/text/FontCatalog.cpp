@@ -1,22 +1,12 @@
 #include "platform/text/internal/FontCatalog.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace platform::internal
 {
 
 namespace
 {
-
-// Font names compare without regard to ASCII case, as font names do on the desktop.
-std::string lowerCase(std::string_view text)
-{
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
 
 // A face the system offers, as the text service holds faces.
 FontFace faceOf(const SystemFace& found)
@@ -49,7 +39,7 @@ bool FontCatalog::init()
 
 FontFace FontCatalog::find(std::string_view name, bool* found) const
 {
-    const std::string wanted = lowerCase(name);
+    const std::string wanted = fontNameKey(name);
     auto registered = std::find_if(registered_.rbegin(), registered_.rend(),
                                    [&](const NamedFace& entry) { return entry.name == wanted; });
     FontFace face = defaultFace_;
@@ -87,9 +77,9 @@ int FontCatalog::registerMemory(const void* data, std::size_t size)
         const char* style = TTF_FontFaceStyleName(font);
         face.family = family ? family : "";
         if (!face.family.empty()) {
-            registered_.push_back({lowerCase(face.family), face});
+            registered_.push_back({fontNameKey(face.family), face});
             if (style && *style)
-                registered_.push_back({lowerCase(face.family + "_" + style), face});
+                registered_.push_back({fontNameKey(face.family + "_" + style), face});
             ++registeredFaces;
         }
         TTF_CloseFont(font);
