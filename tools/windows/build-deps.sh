@@ -234,12 +234,13 @@ build_mpg123() {
 }
 
 # Debian's patches change the autotools inputs, so they are regenerated. Its export lists have CRLF line
-# ends, which hide their EXPORTS line from libtool.
+# ends, which hide their EXPORTS line from libtool. Its format document is typeset only where pdflatex is
+# found: answering "not found" keeps it out of the build whatever the machine has.
 build_theora() {
   sed -i 's/\r$//' "$src"/win32/xmingw32/*.def
   (cd "$src" && autoreconf -fi -I m4)
   autotools_project --with-ogg="$prefix" --disable-oggtest --disable-vorbistest --disable-sdltest \
-    --disable-examples --disable-spec
+    --disable-examples ac_cv_prog_HAVE_PDFLATEX=no
 }
 
 # 3.100's export list still names lame_init_old, which the library no longer defines, and a Windows
