@@ -156,13 +156,17 @@ cmake_project() {
 }
 
 # Configures, builds and installs the autotools project in $src (extra arguments go to configure).
+# The generated configure scripts and makefiles are used as shipped (or as a build step made them): the
+# order a source package is unpacked in can leave one older than its inputs, and make would then try to
+# regenerate it with whatever autotools macros this machine happens to have.
 autotools_project() {
+  local keep=(ACLOCAL=true AUTOCONF=true AUTOMAKE=true AUTOHEADER=true)
   mkdir -p "$build"
   (cd "$build" && "$src/configure" --host=$host --prefix="$prefix" --enable-shared --disable-static \
     CC=$host-gcc-posix CXX=$host-g++-posix CFLAGS="-O2" CXXFLAGS="-O2" CPPFLAGS="-I$prefix/include" \
     LDFLAGS="$c_ldflags -L$prefix/lib" "$@")
-  nice -n 10 make -C "$build" -j "$jobs"
-  make -C "$build" install
+  nice -n 10 make -C "$build" -j "$jobs" "${keep[@]}"
+  make -C "$build" install "${keep[@]}"
 }
 
 build_sdl2() {
