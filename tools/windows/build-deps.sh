@@ -27,6 +27,7 @@ libraries=(
   libsdl2-dev:sdl2
   libz-mingw-w64-dev:zlib
   libfreetype-dev:freetype
+  libharfbuzz-dev:harfbuzz
   libsdl2-image-dev:sdl2_image
   libsdl2-ttf-dev:sdl2_ttf
   libogg-dev:ogg
@@ -189,6 +190,12 @@ build_freetype() {
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
+# Text is shaped by HarfBuzz as on Linux (kerning from the fonts' positioning tables among the rest), so the
+# same string draws the same pixels on both systems. Only the library SDL2_ttf uses: no subsetter, no tools.
+build_harfbuzz() {
+  cmake_project "$cxx_ldflags" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF
+}
+
 # PNG through the built-in stb_image reader; no other format.
 build_sdl2_image() {
   local format formats=()
@@ -200,7 +207,7 @@ build_sdl2_image() {
 }
 
 build_sdl2_ttf() {
-  cmake_project "$c_ldflags" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  cmake_project "$c_ldflags" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
 }
 
 # Its export list names the DLL ogg.dll while the build makes libogg.dll; without the name the import
