@@ -99,12 +99,15 @@ struct Cost {
     double cpuMs = 0.0;
 };
 
+// The thread's CPU clock is read outside the wall-clock window: under Wine each reading is a round trip
+// to the Wine server, which would otherwise count as the work's own time.
 template <class Work> Cost timed(Work&& work)
 {
-    const double wall = wallSeconds();
     const double cpu = threadCpuSeconds();
+    const double wall = wallSeconds();
     work();
-    return {(wallSeconds() - wall) * 1e3, (threadCpuSeconds() - cpu) * 1e3};
+    const double wallMs = (wallSeconds() - wall) * 1e3;
+    return {wallMs, (threadCpuSeconds() - cpu) * 1e3};
 }
 
 double percentile(std::vector<double> values, double fraction)
