@@ -3,6 +3,7 @@
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
+#include "platform/system/Console.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Runtime.h"
 #include "platform/system/Utf8Path.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
     // SDL's WinMain is not linked in (SDL_MAIN_HANDLED): this main is the entry point SDL expects.
     SDL_SetMainReady();
 #endif
+    platform::UseParentConsole();
     std::string error;
     auto commandLine = parseCommandLine(argc - 1, argv + 1, &error);
     if (!commandLine) {

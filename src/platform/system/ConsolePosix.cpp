@@ -1,0 +1,8 @@
+#include "platform/system/Console.h"
+
+namespace platform
+{
+
+void UseParentConsole() {}
+
+} // namespace platform
