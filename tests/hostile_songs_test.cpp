@@ -100,7 +100,11 @@ class HostileSongFolder : public ::testing::Test
         game = std::make_unique<fixtures::TempFolder>();
         songs = testsupport::makeHostileSongs(game->path());
     }
-    static void TearDownTestSuite() { game.reset(); }
+    static void TearDownTestSuite()
+    {
+        testsupport::removeHostileSongs(game->path());
+        game.reset();
+    }
 
     void SetUp() override { ASSERT_TRUE(session.started()); }
 
@@ -268,7 +272,8 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
 
 TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
 {
-    const Listing before = listFolder(game->path() / "PlayList");
+    const fs::path playList = testsupport::literalPath(game->path() / "PlayList");
+    const Listing before = listFolder(playList);
     {
         const auto library = scan();
         fixtures::WorkingDirectory inside(game->path());
@@ -282,7 +287,7 @@ TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
         }
         StopMusic();
     }
-    EXPECT_EQ(listFolder(game->path() / "PlayList"), before);
+    EXPECT_EQ(listFolder(playList), before);
 }
 
 // The strange files of the other formats, each read every way the game reads a song: probed, decoded whole,

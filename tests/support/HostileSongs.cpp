@@ -13,6 +13,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/system/FileStatus.h"
+#include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
 #include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
@@ -32,6 +34,9 @@ constexpr int kLongRate = 8000;
 // Without an info tag each joined second keeps the encoder's delay and padding: at most two frames
 // of 576 samples and the 1105-sample delay.
 constexpr long long kLongSlack = 2 * 576 + 1105;
+
+constexpr const char* kReadOnlyFolder = "read-only";
+constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 std::string readBytes(const fs::path& path)
 {
@@ -367,22 +372,60 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     songs.push_back(junk("picture.mp3", "a PNG picture named like a song"));
 
     // Names that break careless code: format directives, quotes, control characters, 255 bytes, bytes
-    // that are not UTF-8, and nothing before the extension.
-    const std::vector<std::pair<std::string, std::string>> names{
+    // that are not UTF-8, letters no ANSI code page holds, and nothing before the extension.
+    std::vector<std::pair<std::string, std::string>> names{
         {"%s%n%x%p%%.mp3", "printf directives"},
-        {"quote \" ' ` and  two  spaces .mp3", "quotes and spaces"},
-        {"line\nbreak\tand tab.mp3", "control characters"},
         {std::string(251, 'a') + ".mp3", "255 bytes"},
-        {std::string(251, '\xff') + ".mp3", "255 bytes that are not UTF-8"},
-        {"\xff\xfe bad bytes.mp3", "bytes that are not UTF-8"},
-        {"\xc0\xaf overlong.mp3", "an overlong UTF-8 sequence"},
-        {"cut \xe3\x81.mp3", "a UTF-8 sequence cut short"},
+        {"曲 노래 🎵.mp3", "Japanese, Hangul and an emoji, outside any ANSI code page"},
         {".mp3", "an empty name"},
     };
+#ifdef _WIN32
+    // Windows refuses '"' in a name; the other quotes and the spaces stay.
+    names.emplace_back("quote ' ` and  two  spaces .mp3", "quotes and spaces");
+    // Windows refuses control characters in names, and keeps them as UTF-16, which has no byte sequence
+    // that fails to be UTF-8.
+#else
+    names.emplace_back("quote \" ' ` and  two  spaces .mp3", "quotes and spaces");
+    names.insert(names.end(), {
+                                  {"line\nbreak\tand tab.mp3", "control characters"},
+                                  {std::string(251, '\xff') + ".mp3", "255 bytes that are not UTF-8"},
+                                  {"\xff\xfe bad bytes.mp3", "bytes that are not UTF-8"},
+                                  {"\xc0\xaf overlong.mp3", "an overlong UTF-8 sequence"},
+                                  {"cut \xe3\x81.mp3", "a UTF-8 sequence cut short"},
+                              });
+#endif
     for (const auto& [name, what] : names) {
-        fs::copy_file(folder / "plain.mp3", folder / name);
+        fs::copy_file(folder / "plain.mp3", folder / platform::PathFromUtf8(name));
         songs.push_back(song(name, "a song named with " + what, kRate, kRate));
     }
+
+    // A path longer than the 260 characters Windows once allowed, four folders down.
+    std::string deep;
+    for (int level = 1; level <= 4; ++level) {
+        deep += "level " + std::to_string(level) + " " + std::string(60, 'f') + "/";
+        fs::create_directory(literalPath(folder / deep));
+    }
+    deep += "deep.mp3";
+    fs::copy_file(folder / "plain.mp3", literalPath(folder / deep));
+    songs.push_back(song(deep, "a song at a path of more than 260 characters", kRate, kRate));
+
+    // Names Windows keeps for devices, whatever the extension: opening them by their plain path reaches the
+    // console and the serial port, never the file.
+    writeBytes(literalPath(folder / "CON.mp3"), plain);
+    songs.push_back(song("CON.mp3", "a song named as the console device", kRate, kRate));
+    const fs::path flac = gameFolder / "flac.flac";
+    fixtures::writeSoundFile(flac, fixtures::tone(kRate, 2, kRate, 440.0, 0.3),
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    writeBytes(literalPath(folder / "aux.flac"), readBytes(flac));
+    fs::remove(flac);
+    songs.push_back(song("aux.flac", "a song named as the auxiliary device", kRate, kRate, false));
+
+    // A folder the game may read and not write: on Windows, the read-only attribute.
+    fs::create_directory(folder / kReadOnlyFolder);
+    fs::copy_file(folder / "plain.mp3", folder / kReadOnlyFolder / "kept.mp3");
+    fs::permissions(folder / kReadOnlyFolder, kWriteBits, fs::perm_options::remove);
+    songs.push_back(
+        song(std::string(kReadOnlyFolder) + "/kept.mp3", "a song in a read-only folder", kRate, kRate));
 
     // Things that are not plain files.
     fs::create_directory(folder / "album.mp3");
@@ -424,6 +467,18 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     fs::copy_file(folder / "plain.mp3", folder / "song.mp3.part");
     songs.push_back(unlisted("song.mp3.part", "a half-downloaded song"));
     return songs;
+}
+
+void removeHostileSongs(const fs::path& gameFolder)
+{
+    std::error_code ignored;
+    fs::permissions(gameFolder / "PlayList" / kReadOnlyFolder, kWriteBits, fs::perm_options::add, ignored);
+    fs::remove_all(literalPath(gameFolder), ignored);
+}
+
+fs::path literalPath(const fs::path& path)
+{
+    return platform::PathFromUtf8(platform::SystemPath(platform::Utf8FromPath(path)));
 }
 
 Watchdog::Watchdog(std::string what, std::chrono::seconds limit)
