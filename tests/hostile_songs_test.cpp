@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kStepLimit{120};
 constexpr int kWindow = 16384;
+// The entries that cannot even be opened, and the reason the probe gives for each.
+const std::map<std::string, std::string> kOpenRefusals{{"locked.mp3", "permission denied"},
+                                                       {"in use.mp3", "in use by another program"}};
 
 // A library scanned afresh from the current folder's PlayList.
 struct ScannedLibrary : NewMusic {
@@ -267,6 +270,27 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
         StopSoundMem(sound);
         EXPECT_EQ(DeleteSoftSound(soft), 0);
         EXPECT_EQ(DeleteGraph(sound), 0);
+    }
+}
+
+TEST_F(HostileSongFolder, WhatDoesNotDecodeIsAnalysedAsUnreadableAndSaysWhy)
+{
+    const auto library = scan();
+    fixtures::WorkingDirectory inside(game->path());
+    for (const auto& data : library->musicList) {
+        const HostileSong& song = entryOf(*data);
+        if (song.decodes != Decodes::no)
+            continue;
+        SCOPED_TRACE(song.what);
+        testsupport::Watchdog watchdog("analysing " + song.what, kStepLimit);
+        const SongFacts facts = SongAnalysis::analyse(data->path());
+        EXPECT_FALSE(facts.readable);
+        EXPECT_FALSE(facts.unreadableReason.empty());
+        if (const auto reason = kOpenRefusals.find(song.fileName); reason != kOpenRefusals.end()) {
+            const AudioFileInfo info = probeAudioFile(data->path());
+            EXPECT_FALSE(info.readable);
+            EXPECT_EQ(info.reason, reason->second);
+        }
     }
 }
 

@@ -92,6 +92,8 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
     std::FILE* file = std::fopen(systemPath.c_str(), "rb");
     if (!file) {
         const int error = errno;
+        if (HeldOpenElsewhere(systemPath))
+            return refuse(why, AudioRefusal::inUse, "in use by another program");
         return refuse(why, notPermitted(error) ? AudioRefusal::notPermitted : AudioRefusal::undecodable,
                       phrase(std::error_code(error, std::generic_category()).message()));
     }
