@@ -1,5 +1,6 @@
 #include "platform/system/Files.h"
 #include "platform/system/Utf8Path.h"
+#include "support/AudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +186,27 @@ TEST_F(FileReading, ReadsAWholeFileInPieces)
     // A closed handle is dead.
     EXPECT_EQ(platform::FileRead_read(buffer, 1, file), -1);
     EXPECT_EQ(platform::FileRead_close(file), -1);
+}
+
+// Every spelling of one path reaches the file: relative or absolute, through "." and "..". (On Windows the
+// game opens files by the extended form of their path, where the system resolves none of these itself.)
+TEST_F(FileReading, EverySpellingOfAPathReachesTheFile)
+{
+    fs::create_directories(root / "sub");
+    writeFile("data.bin", "0123456789");
+    const std::string absolute = platform::Utf8FromPath(root);
+    const fixtures::WorkingDirectory inside(root);
+    for (const std::string& path :
+         {std::string("data.bin"), std::string("./data.bin"), std::string("sub/../data.bin"),
+          std::string("sub/./../sub/../data.bin"), absolute + "/sub/../data.bin", absolute + "/./data.bin"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(platform::FileRead_size(path), 10);
+        const int file = platform::FileRead_open(path, false);
+        ASSERT_NE(file, -1);
+        char buffer[16] = {};
+        EXPECT_EQ(platform::FileRead_read(buffer, 16, file), 10);
+        EXPECT_EQ(platform::FileRead_close(file), 0);
+    }
 }
 
 TEST_F(FileReading, FailsOnMissingFilesFoldersAndBadHandles)

@@ -35,6 +35,9 @@ namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds kStepLimit{120};
 constexpr int kWindow = 16384;
+// The entries that cannot even be opened, and the reason the probe gives for each.
+const std::map<std::string, std::string> kOpenRefusals{{"locked.mp3", "permission denied"},
+                                                       {"in use.mp3", "in use by another program"}};
 
 // A library scanned afresh from the current folder's PlayList.
 struct ScannedLibrary : NewMusic {
@@ -100,7 +103,11 @@ class HostileSongFolder : public ::testing::Test
         game = std::make_unique<fixtures::TempFolder>();
         songs = testsupport::makeHostileSongs(game->path());
     }
-    static void TearDownTestSuite() { game.reset(); }
+    static void TearDownTestSuite()
+    {
+        testsupport::removeHostileSongs(game->path());
+        game.reset();
+    }
 
     void SetUp() override { ASSERT_TRUE(session.started()); }
 
@@ -266,9 +273,31 @@ TEST_F(HostileSongFolder, LoadingGivesTheSongOrSilentHandlesAndTheSpectrumStaysI
     }
 }
 
+TEST_F(HostileSongFolder, WhatDoesNotDecodeIsAnalysedAsUnreadableAndSaysWhy)
+{
+    const auto library = scan();
+    fixtures::WorkingDirectory inside(game->path());
+    for (const auto& data : library->musicList) {
+        const HostileSong& song = entryOf(*data);
+        if (song.decodes != Decodes::no)
+            continue;
+        SCOPED_TRACE(song.what);
+        testsupport::Watchdog watchdog("analysing " + song.what, kStepLimit);
+        const SongFacts facts = SongAnalysis::analyse(data->path());
+        EXPECT_FALSE(facts.readable);
+        EXPECT_FALSE(facts.unreadableReason.empty());
+        if (const auto reason = kOpenRefusals.find(song.fileName); reason != kOpenRefusals.end()) {
+            const AudioFileInfo info = probeAudioFile(data->path());
+            EXPECT_FALSE(info.readable);
+            EXPECT_EQ(info.reason, reason->second);
+        }
+    }
+}
+
 TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
 {
-    const Listing before = listFolder(game->path() / "PlayList");
+    const fs::path playList = testsupport::literalPath(game->path() / "PlayList");
+    const Listing before = listFolder(playList);
     {
         const auto library = scan();
         fixtures::WorkingDirectory inside(game->path());
@@ -282,7 +311,7 @@ TEST_F(HostileSongFolder, NothingIsEverWrittenIntoPlayList)
         }
         StopMusic();
     }
-    EXPECT_EQ(listFolder(game->path() / "PlayList"), before);
+    EXPECT_EQ(listFolder(playList), before);
 }
 
 // The strange files of the other formats, each read every way the game reads a song: probed, decoded whole,

@@ -33,6 +33,8 @@ std::string reasonFor(const platform::AudioFileInfo& head)
         return "ファイルが空です";
     case platform::AudioRefusal::notPermitted:
         return "読み取りが許可されていません";
+    case platform::AudioRefusal::inUse:
+        return "ほかのプログラムが使用中です";
     case platform::AudioRefusal::sampleRate:
         return "サンプリング周波数 " + std::to_string(head.sampleRate) + " Hz には対応していません";
     default:

@@ -1,5 +1,6 @@
 #include "library/SongWatcher.h"
 
+#include "platform/system/FileStatus.h"
 #include "platform/system/Utf8Path.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -73,8 +74,8 @@ void SongWatcher::watch(const std::vector<std::string>& folders)
         return;
     for (const std::string& folder : folders) {
         // A folder that cannot be watched (gone since the scan) is only not watched, as on Linux.
-        const HANDLE notification =
-            ::FindFirstChangeNotificationW(platform::PathFromUtf8(folder).c_str(), FALSE, kChanges);
+        const HANDLE notification = ::FindFirstChangeNotificationW(
+            platform::PathFromUtf8(platform::SystemPath(folder)).c_str(), FALSE, kChanges);
         if (notification != INVALID_HANDLE_VALUE)
             waiters->notifications.push_back(notification);
     }

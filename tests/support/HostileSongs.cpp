@@ -4,6 +4,11 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef _WIN32
+// The file held open without sharing, which only Windows has.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +18,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "platform/system/FileStatus.h"
+#include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
 #include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
@@ -32,6 +39,14 @@ constexpr int kLongRate = 8000;
 // Without an info tag each joined second keeps the encoder's delay and padding: at most two frames
 // of 576 samples and the 1105-sample delay.
 constexpr long long kLongSlack = 2 * 576 + 1105;
+
+#ifdef _WIN32
+// The handle by which the fixture holds "in use.mp3" open, as another program would, until it is removed.
+HANDLE inUse = INVALID_HANDLE_VALUE;
+#endif
+
+constexpr const char* kReadOnlyFolder = "read-only";
+constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
 std::string readBytes(const fs::path& path)
 {
@@ -367,29 +382,73 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     songs.push_back(junk("picture.mp3", "a PNG picture named like a song"));
 
     // Names that break careless code: format directives, quotes, control characters, 255 bytes, bytes
-    // that are not UTF-8, and nothing before the extension.
-    const std::vector<std::pair<std::string, std::string>> names{
+    // that are not UTF-8, letters no ANSI code page holds, and nothing before the extension.
+    std::vector<std::pair<std::string, std::string>> names{
         {"%s%n%x%p%%.mp3", "printf directives"},
-        {"quote \" ' ` and  two  spaces .mp3", "quotes and spaces"},
-        {"line\nbreak\tand tab.mp3", "control characters"},
         {std::string(251, 'a') + ".mp3", "255 bytes"},
-        {std::string(251, '\xff') + ".mp3", "255 bytes that are not UTF-8"},
-        {"\xff\xfe bad bytes.mp3", "bytes that are not UTF-8"},
-        {"\xc0\xaf overlong.mp3", "an overlong UTF-8 sequence"},
-        {"cut \xe3\x81.mp3", "a UTF-8 sequence cut short"},
+        {"曲 노래 🎵.mp3", "Japanese, Hangul and an emoji, outside any ANSI code page"},
         {".mp3", "an empty name"},
     };
+#ifdef _WIN32
+    // Windows refuses '"' in a name: the other quotes and the spaces stay.
+    names.emplace_back("quote ' ` and  two  spaces .mp3", "quotes and spaces");
+    // Left out on Windows: control characters, which it refuses in names; and the four names that are not
+    // UTF-8, as Windows keeps names in UTF-16, where no such bytes can be.
+#else
+    names.emplace_back("quote \" ' ` and  two  spaces .mp3", "quotes and spaces");
+    names.insert(names.end(), {
+                                  {"line\nbreak\tand tab.mp3", "control characters"},
+                                  {std::string(251, '\xff') + ".mp3", "255 bytes that are not UTF-8"},
+                                  {"\xff\xfe bad bytes.mp3", "bytes that are not UTF-8"},
+                                  {"\xc0\xaf overlong.mp3", "an overlong UTF-8 sequence"},
+                                  {"cut \xe3\x81.mp3", "a UTF-8 sequence cut short"},
+                              });
+#endif
     for (const auto& [name, what] : names) {
-        fs::copy_file(folder / "plain.mp3", folder / name);
+        fs::copy_file(folder / "plain.mp3", folder / platform::PathFromUtf8(name));
         songs.push_back(song(name, "a song named with " + what, kRate, kRate));
     }
+
+    // A path past the 260 characters (MAX_PATH) where Windows stops a path unless it is in its extended
+    // form or long paths are enabled, four folders down.
+    std::string deep;
+    for (int level = 1; level <= 4; ++level) {
+        deep += "level " + std::to_string(level) + " " + std::string(60, 'f') + "/";
+        fs::create_directory(literalPath(folder / deep));
+    }
+    deep += "deep.mp3";
+    fs::copy_file(folder / "plain.mp3", literalPath(folder / deep));
+    songs.push_back(song(deep, "a song at a path of more than 260 characters", kRate, kRate));
+
+    // Names Windows keeps for devices, whatever the extension: opened by their plain path they reach the
+    // console and the auxiliary (serial) port, never the file, and a read from the console waits for a key.
+    writeBytes(literalPath(folder / "CON.mp3"), plain);
+    songs.push_back(song("CON.mp3", "a song named as the console device", kRate, kRate));
+    const fs::path flac = gameFolder / "flac.flac";
+    fixtures::writeSoundFile(flac, fixtures::tone(kRate, 2, kRate, 440.0, 0.3),
+                             SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    writeBytes(literalPath(folder / "aux.flac"), readBytes(flac));
+    fs::remove(flac);
+    songs.push_back(song("aux.flac", "a song named as the auxiliary device", kRate, kRate, false));
+
+    // A folder the game may read and not write: on Windows, the read-only attribute.
+    fs::create_directory(folder / kReadOnlyFolder);
+    fs::copy_file(folder / "plain.mp3", folder / kReadOnlyFolder / "kept.mp3");
+    fs::permissions(folder / kReadOnlyFolder, kWriteBits, fs::perm_options::remove);
+    songs.push_back(
+        song(std::string(kReadOnlyFolder) + "/kept.mp3", "a song in a read-only folder", kRate, kRate));
 
     // Things that are not plain files.
     fs::create_directory(folder / "album.mp3");
     fs::copy_file(folder / "plain.mp3", folder / "album.mp3" / "inside.mp3");
     songs.push_back(unlisted("album.mp3", "a folder named like a song"));
-    // Subfolders are read. Links, devices, pipes and permission bits are the Linux system's own.
+    // Subfolders are read.
     songs.push_back(song("album.mp3/inside.mp3", "a song in a subfolder", kRate, kRate));
+    // Left out on Windows, where none of these can be made:
+    //   the links: MinGW's std::filesystem makes no symbolic links (and Windows lets few accounts make them);
+    //   zeros.mp3 and noise.mp3: Windows has no device files to link to;
+    //   pipe.mp3: Windows keeps its named pipes under \\.\pipe\, never in a folder;
+    //   locked.mp3: Windows has no read permission bit, and permissions() only sets the read-only attribute.
 #ifndef _WIN32
     // A link to a song or folder already reached lists nothing more.
     fs::create_symlink("plain.mp3", folder / "link.mp3");
@@ -416,6 +475,15 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
         songs.push_back(song("locked.mp3", "a song without read permission, read as root", kRate, kRate));
     else
         songs.push_back(junk("locked.mp3", "a song without read permission"));
+#else
+    // Held open by another program that shares it with nobody, as a player or a download may. Linux has no
+    // lock that stops another program reading a file.
+    fs::copy_file(folder / "plain.mp3", folder / "in use.mp3");
+    inUse = ::CreateFileW((folder / "in use.mp3").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (inUse == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot hold in use.mp3 open");
+    songs.push_back(junk("in use.mp3", "a song another program holds open without sharing"));
 #endif
 
     // Files the pattern must not match.
@@ -424,6 +492,23 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     fs::copy_file(folder / "plain.mp3", folder / "song.mp3.part");
     songs.push_back(unlisted("song.mp3.part", "a half-downloaded song"));
     return songs;
+}
+
+void removeHostileSongs(const fs::path& gameFolder)
+{
+#ifdef _WIN32
+    if (inUse != INVALID_HANDLE_VALUE)
+        ::CloseHandle(inUse);
+    inUse = INVALID_HANDLE_VALUE;
+#endif
+    std::error_code ignored;
+    fs::permissions(gameFolder / "PlayList" / kReadOnlyFolder, kWriteBits, fs::perm_options::add, ignored);
+    fs::remove_all(literalPath(gameFolder), ignored);
+}
+
+fs::path literalPath(const fs::path& path)
+{
+    return platform::PathFromUtf8(platform::SystemPath(platform::Utf8FromPath(path)));
 }
 
 Watchdog::Watchdog(std::string what, std::chrono::seconds limit)

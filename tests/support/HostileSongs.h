@@ -36,6 +36,13 @@ struct HostileSong {
 // Writes every entry into gameFolder/PlayList (created) and answers them; throws when one cannot be made.
 std::vector<HostileSong> makeHostileSongs(const std::filesystem::path& gameFolder);
 
+// Removes gameFolder with the songs made in it, the read-only folder and the device names included.
+void removeHostileSongs(const std::filesystem::path& gameFolder);
+
+// platform::SystemPath of path: the names Windows keeps for devices and paths past 260 characters are
+// made and removed through it.
+std::filesystem::path literalPath(const std::filesystem::path& path);
+
 // The strange files of the other formats (FLAC, Ogg Vorbis, Opus, WAV), and MP3 files whose headers lie:
 // cut short, lying about their sizes or claiming lengths beyond any song, without an audio stream, with
 // broken headers, with 0 or 8 channels, at 192 kHz, at rates no mixer plays, one sample long. Written into

@@ -10,6 +10,7 @@
 
 #include "platform/audio/internal/Mp3Decoder.h"
 #include "platform/audio/internal/SndfileDecoder.h"
+#include "platform/system/FileStatus.h"
 #include "platform/system/Files.h"
 #include "platform/system/Utf8Path.h"
 
@@ -79,17 +80,20 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
     const std::int64_t size = FileRead_size(resolvedPath);
     if (size == 0)
         return refuse(why, AudioRefusal::empty, "empty file");
+    const std::string systemPath = SystemPath(resolvedPath);
     if (size < 0) {
         std::error_code error;
-        const auto status = std::filesystem::status(PathFromUtf8(resolvedPath), error);
+        const auto status = std::filesystem::status(PathFromUtf8(systemPath), error);
         if (notPermitted(error.value()))
             return refuse(why, AudioRefusal::notPermitted, phrase(error.message()));
         return std::filesystem::exists(status) ? refuse(why, AudioRefusal::notPlainFile, "not a plain file")
                                                : refuse(why, AudioRefusal::missing, "no such file");
     }
-    std::FILE* file = std::fopen(resolvedPath.c_str(), "rb");
+    std::FILE* file = std::fopen(systemPath.c_str(), "rb");
     if (!file) {
         const int error = errno;
+        if (HeldOpenElsewhere(systemPath))
+            return refuse(why, AudioRefusal::inUse, "in use by another program");
         return refuse(why, notPermitted(error) ? AudioRefusal::notPermitted : AudioRefusal::undecodable,
                       phrase(std::error_code(error, std::generic_category()).message()));
     }
@@ -98,12 +102,12 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
     std::unique_ptr<AudioStream> stream;
     if (container.sndfile) {
         std::string reason;
-        stream = SndfileStream::open(resolvedPath, &reason);
+        stream = SndfileStream::open(systemPath, &reason);
         if (!stream)
             return refuse(why, AudioRefusal::undecodable,
                           std::string(container.name) + ": " + phrase(reason));
     } else {
-        stream = Mp3Stream::open(resolvedPath);
+        stream = Mp3Stream::open(systemPath);
         if (!stream)
             return refuse(why, AudioRefusal::undecodable, "not a known audio format (no MPEG audio found)");
     }

@@ -58,8 +58,9 @@ class AudioStream
     int fileChannels_;
 };
 
-// What keeps a file from being read, for callers that word the reason in their own language.
-enum class AudioRefusal { none, missing, notPlainFile, empty, notPermitted, sampleRate, undecodable };
+// What keeps a file from being read, for callers that word the reason in their own language. inUse: another
+// program holds it open without sharing it (Windows), which passes once that program lets go.
+enum class AudioRefusal { none, missing, notPlainFile, empty, notPermitted, inUse, sampleRate, undecodable };
 
 // What a file's header says of it, read without decoding the song.
 struct AudioFileInfo {

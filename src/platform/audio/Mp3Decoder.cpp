@@ -44,7 +44,7 @@ bool restrictOutputFormat(mpg123_handle* handle)
 
 } // namespace
 
-std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
+std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& systemPath)
 {
     initialiseLibrary();
     int error = MPG123_OK;
@@ -59,7 +59,7 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& resolvedPath)
     int channels = 0;
     int encoding = 0;
     mpg123_frameinfo frame{};
-    if (!restrictOutputFormat(handle) || mpg123_open(handle, resolvedPath.c_str()) != MPG123_OK ||
+    if (!restrictOutputFormat(handle) || mpg123_open(handle, systemPath.c_str()) != MPG123_OK ||
         mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
         encoding != MPG123_ENC_SIGNED_16 || rate <= 0 || mpg123_info(handle, &frame) != MPG123_OK) {
         mpg123_delete(handle);

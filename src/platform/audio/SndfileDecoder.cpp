@@ -109,13 +109,13 @@ std::string openError(SNDFILE* file)
 
 } // namespace
 
-std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& resolvedPath, std::string* reason)
+std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& systemPath, std::string* reason)
 {
     SF_INFO info{};
     SNDFILE* file = nullptr;
     {
         std::lock_guard lock(openMutex());
-        file = sf_open(resolvedPath.c_str(), SFM_READ, &info);
+        file = sf_open(systemPath.c_str(), SFM_READ, &info);
         if (!file) {
             if (reason)
                 *reason = openError(nullptr);

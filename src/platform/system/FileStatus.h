@@ -24,6 +24,14 @@ struct FileStatus {
 // The file at path, its links followed (or, with followLinks false, a link as the link itself); nullopt when
 // it cannot be looked at (missing, a dangling link, no permission).
 std::optional<FileStatus> StatFile(std::string_view path, bool followLinks = true);
+// The path to hand the system's and the C libraries' file calls: on Windows the extended-length form of its
+// absolute path ("\\?\C:\..." or "\\?\UNC\server\..."), which reaches past 260 characters and names
+// the file even where its name is one Windows keeps for a device (CON.mp3, aux.flac); on Linux the path
+// itself.
+std::string SystemPath(std::string_view path);
+// Whether the file cannot be opened for reading because another program holds it open without sharing it, as
+// only Windows lets a program do; false on Linux.
+bool HeldOpenElsewhere(std::string_view path);
 // The absolute path of what path leads to, every link resolved; empty when it cannot be resolved. Its
 // separators are '/' on every system.
 std::string CanonicalPath(std::string_view path);

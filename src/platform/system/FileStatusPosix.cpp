@@ -40,6 +40,16 @@ std::optional<FileStatus> StatFile(std::string_view path, bool followLinks)
                       {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)}};
 }
 
+std::string SystemPath(std::string_view path)
+{
+    return std::string(path);
+}
+
+bool HeldOpenElsewhere(std::string_view /*path: Linux has no lock that keeps a reader out*/)
+{
+    return false;
+}
+
 std::string CanonicalPath(std::string_view path)
 {
     std::unique_ptr<char, FreeDeleter> resolved{::realpath(std::string(path).c_str(), nullptr)};

@@ -21,12 +21,33 @@ std::uint64_t joined(DWORD high, DWORD low)
     return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
+// The extended-length form of path. It is made absolute by hand: the system's own way (GetFullPathNameW)
+// turns "PlayList\CON.mp3" into the console device. A path already in that form, or naming a device as
+// "\\.\" does, is left as it is.
+std::filesystem::path literalPath(std::string_view path)
+{
+    std::filesystem::path whole = PathFromUtf8(path);
+    std::wstring text = whole.make_preferred().native();
+    if (text.empty() || text.starts_with(L"\\\\?\\") || text.starts_with(L"\\\\.\\"))
+        return whole;
+    if (!whole.is_absolute()) {
+        std::error_code error;
+        const std::filesystem::path working = std::filesystem::current_path(error);
+        if (error)
+            return whole;
+        whole = working / whole;
+    }
+    // Behind the prefix nothing is normalised any more: no "." or "..", no '/'.
+    text = whole.lexically_normal().make_preferred().native();
+    return text.starts_with(L"\\\\") ? L"\\\\?\\UNC\\" + text.substr(2) : L"\\\\?\\" + text;
+}
+
 // Opens path for looking at only: any sharing, folders too (backup semantics), a reparse point (a symbolic
 // link or a junction) itself unless links are followed.
 HANDLE openToLook(std::string_view path, bool followLinks)
 {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (followLinks ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    return ::CreateFileW(PathFromUtf8(path).c_str(), FILE_READ_ATTRIBUTES,
+    return ::CreateFileW(literalPath(path).c_str(), FILE_READ_ATTRIBUTES,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                          flags, nullptr);
 }
@@ -55,6 +76,26 @@ std::optional<FileStatus> StatFile(std::string_view path, bool followLinks)
     status.modifiedNs = (written - kUnixEpochInFileTime) * 100;
     status.identity = {info.dwVolumeSerialNumber, joined(info.nFileIndexHigh, info.nFileIndexLow)};
     return status;
+}
+
+std::string SystemPath(std::string_view path)
+{
+    return Utf8FromPath(literalPath(path));
+}
+
+bool HeldOpenElsewhere(std::string_view path)
+{
+    // Asked afresh: the C library's open has mapped the system's answer to errno's EACCES, which a missing
+    // permission gives too.
+    const HANDLE file = ::CreateFileW(literalPath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(file);
+        return false;
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
 }
 
 std::string CanonicalPath(std::string_view path)

@@ -202,7 +202,7 @@ int FileRead_open(std::string_view path, bool /*async: reads are always synchron
     const auto status = StatFile(resolved);
     if (!status || status->type == FileStatus::Type::folder)
         return -1;
-    OpenFile file{std::fopen(resolved.c_str(), "rb")};
+    OpenFile file{std::fopen(SystemPath(resolved).c_str(), "rb")};
     if (!file)
         return -1;
     return files().add(std::make_unique<OpenFile>(std::move(file)));

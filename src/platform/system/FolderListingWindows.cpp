@@ -1,5 +1,6 @@
 #include "platform/system/internal/FolderListing.h"
 
+#include "platform/system/FileStatus.h"
 #include "platform/system/Utf8Path.h"
 
 #define WIN32_LEAN_AND_MEAN
@@ -38,7 +39,7 @@ struct FolderListing::State {
 
 FolderListing::FolderListing(const std::string& folder) : state_(std::make_unique<State>())
 {
-    const std::filesystem::path pattern = PathFromUtf8(folder) / "*";
+    const std::filesystem::path pattern = PathFromUtf8(SystemPath(folder)) / "*";
     state_->find = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &state_->found, FindExSearchNameMatch,
                                       nullptr, FIND_FIRST_EX_LARGE_FETCH);
     state_->pending = state_->find != INVALID_HANDLE_VALUE;

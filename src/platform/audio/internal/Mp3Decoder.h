@@ -16,8 +16,9 @@ namespace platform
 class Mp3Stream final : public AudioStream
 {
   public:
-    // Null when the file is missing or holds no MPEG audio stream.
-    static std::unique_ptr<Mp3Stream> open(const std::string& resolvedPath);
+    // systemPath: as platform::SystemPath gives it. Null when the file is missing or holds no MPEG audio
+    // stream.
+    static std::unique_ptr<Mp3Stream> open(const std::string& systemPath);
     ~Mp3Stream() override;
     Mp3Stream(const Mp3Stream&) = delete;
     Mp3Stream& operator=(const Mp3Stream&) = delete;

@@ -25,8 +25,9 @@ namespace platform
 class SndfileStream final : public AudioStream
 {
   public:
-    // Null when libsndfile cannot read the file, with its reason in *reason when that is given.
-    static std::unique_ptr<SndfileStream> open(const std::string& resolvedPath, std::string* reason);
+    // systemPath: as platform::SystemPath gives it. Null when libsndfile cannot read the file, with its
+    // reason in *reason when that is given.
+    static std::unique_ptr<SndfileStream> open(const std::string& systemPath, std::string* reason);
     ~SndfileStream() override;
     SndfileStream(const SndfileStream&) = delete;
     SndfileStream& operator=(const SndfileStream&) = delete;
