@@ -172,8 +172,9 @@ TEST(SongAnalysis, AFileWithoutReadPermissionIsToldApartFromAnUndecodableOne)
     const int answer = testsupport::runUnprivileged([&] {
         const SongFacts facts = SongAnalysis::analyse(path.string());
         std::fprintf(stderr, "told: %s (%s)\n", facts.unreadableReason.c_str(), facts.format.c_str());
+        // The permission may be given back without touching the file: the cache must not keep this.
         return !facts.readable && facts.unreadableReason == "読み取りが許可されていません" &&
-                       facts.format == "WAV"
+                       facts.format == "WAV" && facts.mayPass
                    ? 0
                    : 1;
     });

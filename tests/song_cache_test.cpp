@@ -150,6 +150,24 @@ TEST_F(SongCacheTest, AChangedFileMissesAndItsNewFactsReplaceTheOld)
     expectSameFacts(*found, sampleFacts(2));
 }
 
+TEST_F(SongCacheTest, ASongUnreadableForAReasonThatMayPassIsNotKeptAndItsEarlierFactsStay)
+{
+    const auto cache = SongCache::open(file());
+    cache->store({{keyOf(0), sampleFacts(0)}});
+    SongFacts held = sampleFacts(1);
+    held.unreadableReason = "ほかのプログラムが使用中です";
+    held.mayPass = true;
+    // Held open elsewhere while the same bytes were read before, and a song never read before.
+    cache->store({{keyOf(0), held}, {keyOf(2), held}, {keyOf(4), sampleFacts(4)}});
+    const auto earlier = cache->lookup(keyOf(0));
+    ASSERT_TRUE(earlier);
+    expectSameFacts(*earlier, sampleFacts(0));
+    EXPECT_FALSE(cache->lookup(keyOf(2)));
+    const auto after = cache->lookup(keyOf(4));
+    ASSERT_TRUE(after);
+    expectSameFacts(*after, sampleFacts(4));
+}
+
 TEST_F(SongCacheTest, AnUnusableFileIsSetAsideAndANewCacheWorks)
 {
     struct Case {

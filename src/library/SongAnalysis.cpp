@@ -47,8 +47,12 @@ std::optional<SongFacts> factsOf(const std::string& resolved, std::string format
     const platform::AudioFileInfo head = platform::probeAudioFile(resolved);
     if (!head.format.empty())
         format = head.format;
-    if (!head.readable)
-        return unreadable(reasonFor(head), format);
+    if (!head.readable) {
+        SongFacts facts = unreadable(reasonFor(head), format);
+        facts.mayPass = head.refusal == platform::AudioRefusal::inUse ||
+                        head.refusal == platform::AudioRefusal::notPermitted;
+        return facts;
+    }
     const auto song = platform::decodeAudioFile(resolved, stop);
     if (stop.stop_requested())
         return std::nullopt;

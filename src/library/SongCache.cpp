@@ -174,6 +174,8 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
     int code = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (std::size_t i = 0; code == SQLITE_OK && i < entries.size(); ++i) {
         const auto& [key, facts] = entries[i];
+        if (facts.mayPass)
+            continue;
         sqlite3_reset(insert_);
         sqlite3_bind_text(insert_, 1, key.path.data(), static_cast<int>(key.path.size()), SQLITE_STATIC);
         sqlite3_bind_int64(insert_, 2, key.size);

@@ -18,6 +18,9 @@ struct SongFacts {
     bool readable = false;
     // Why it cannot be read, short enough for one line under the wheel (UTF-8); empty when readable.
     std::string unreadableReason;
+    // Unreadable for a reason that can pass without the file changing its size or time (another program
+    // holds it open, its read permission is missing): never kept in the song cache, so it is tried again.
+    bool mayPass = false;
     // The container and codec as shown to the player: "MP3", "FLAC", "Ogg Vorbis", "Opus" or "WAV".
     std::string format;
     // Length in sample frames at sampleRate, after decoding (gapless for MP3).
