@@ -2,6 +2,7 @@
 // the worker that reads songs beside the game's thread.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -414,6 +415,17 @@ TEST(SongFactsFeed, CachedFactsComeAtOnceTheRestFromTheWorkerAndOnlyForTheFileAs
     EXPECT_EQ(library.facts(fresh)->frames, kRate * 4);
 }
 
+// The cores this process may run on: fewer than the machine has where a CPU set confines it, and busying
+// the machine's count of them there would measure the crowding, not the worker's priority.
+unsigned usableCores()
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Headless, the wheel waits for the worker: a worker waited on runs at the game's priority, so a machine
 // whose every core is busy slows it down but cannot starve it (at idle priority it would take minutes).
 TEST(SongFactsFeed, AFeedWaitedOnIsNotStarvedWhenEveryCoreIsBusy)
@@ -428,7 +440,7 @@ TEST(SongFactsFeed, AFeedWaitedOnIsNotStarvedWhenEveryCoreIsBusy)
 
     std::atomic<bool> busy = true;
     std::vector<std::thread> spinners;
-    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+    for (unsigned i = 0; i < usableCores(); ++i)
         spinners.emplace_back([&busy] {
             while (busy.load(std::memory_order_relaxed)) {
             }
