@@ -25,17 +25,20 @@
 #include "support/Environment.h"
 #include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
+#include "support/SharedFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -56,7 +59,7 @@ class SongLibrary
     {
         // The game's pictures, fonts and sounds stay reachable from the folder the test runs in.
         if (fs::exists("dat"))
-            fs::create_directory_symlink(fs::absolute("dat"), folder / "dat");
+            fixtures::shareFolder(fs::absolute("dat"), folder / "dat");
         fs::create_directory(folder / "PlayList");
         for (int i = 0; i < songs; ++i)
             add("Song " + std::to_string(i) + ".mp3", i);
@@ -584,8 +587,17 @@ TEST(MusicSelect, SongsAddedRemovedOrRenamedShowAtOnceAndTheCentredSongStaysCent
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         platform::StopMusic();
+        const std::vector<std::string> before = run.plateNames();
         step.change();
         run.frame();
+#ifdef _WIN32
+        // Windows tells of the change through a thread its folder's notification wakes, a moment later
+        // (under Wine later still, once its server has read the change): the frames until then see none.
+        for (int waited = 0; waited < 200 && run.plateNames() == before; ++waited) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            run.frame();
+        }
+#endif
         EXPECT_EQ(run.scene->cursor, step.cursor);
         EXPECT_EQ(run.plateNames(), step.plates);
         EXPECT_EQ(platform::CheckMusic(), step.auditioned);
