@@ -1,0 +1,13 @@
+#pragma once
+
+// What the system needs before the game's main does anything else.
+namespace platform
+{
+
+// Call first in main. On Windows: SDL is told that this main is its entry point (its own WinMain is not
+// linked in), and standard output and error are written byte for byte, so that a line ends in '\n' there
+// as on Linux: the listings (--list-songs, --records) are read by programs, which then get the same bytes
+// from either system.
+void StartProgram();
+
+} // namespace platform
