@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <stdexcept>
-#include <thread>
 
 #include "music/LoadedSong.h"
 #include "music/NewMusic.h"
@@ -13,6 +11,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
+#include "support/FolderChange.h"
 #include "support/HeadlessSession.h"
 
 using namespace platform;
@@ -244,16 +243,7 @@ TEST_F(SongLibrary, ASongPlayingOnGoesOnWhenItsFileIsRemoved)
     ASSERT_EQ(PlaySoundMem(LoadedSong::getInstance().soundHandle, DX_PLAYTYPE_LOOP, true), 0);
     std::filesystem::remove(folder / "PlayList/gone.mp3");
     int followed = 0;
-    bool refreshed = library->refresh(&followed);
-#ifdef _WIN32
-    // Windows tells of the change through a thread its folder's notification wakes, a moment later (under
-    // Wine later still, once its server has read the change).
-    for (int waited = 0; waited < 200 && !refreshed; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        refreshed = library->refresh(&followed);
-    }
-#endif
-    ASSERT_TRUE(refreshed);
+    ASSERT_TRUE(testsupport::seenAfterFolderChange([&] { return library->refresh(&followed); }));
     EXPECT_EQ(followed, -1);
     EXPECT_EQ(library->songCount, 1);
     for (int frame = 0; frame < 30; ++frame)

@@ -23,6 +23,7 @@
 #include "scene/select/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
+#include "support/FolderChange.h"
 #include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
 #include "support/SharedFiles.h"
@@ -31,14 +32,12 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -589,15 +588,10 @@ TEST(MusicSelect, SongsAddedRemovedOrRenamedShowAtOnceAndTheCentredSongStaysCent
         platform::StopMusic();
         const std::vector<std::string> before = run.plateNames();
         step.change();
-        run.frame();
-#ifdef _WIN32
-        // Windows tells of the change through a thread its folder's notification wakes, a moment later
-        // (under Wine later still, once its server has read the change): the frames until then see none.
-        for (int waited = 0; waited < 200 && run.plateNames() == before; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testsupport::seenAfterFolderChange([&] {
             run.frame();
-        }
-#endif
+            return run.plateNames() != before;
+        });
         EXPECT_EQ(run.scene->cursor, step.cursor);
         EXPECT_EQ(run.plateNames(), step.plates);
         EXPECT_EQ(platform::CheckMusic(), step.auditioned);
