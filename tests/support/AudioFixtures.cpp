@@ -242,8 +242,7 @@ void removeLeftovers()
 
 TempFolder::TempFolder()
 {
-    static const bool registered = std::atexit(removeLeftovers) == 0;
-    (void)registered;
+    [[maybe_unused]] static const bool registered = std::atexit(removeLeftovers) == 0;
     std::random_device seed;
     std::mt19937_64 random(seed());
     path_ = std::filesystem::temp_directory_path() / ("ferionda-" + std::to_string(random()));
