@@ -213,10 +213,14 @@ bool removeTree(const std::filesystem::path& folder)
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
         entries.push_back(it->path());
     for (const std::filesystem::path& entry : entries) {
-        if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, error)))
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
             removeTree(entry);
-        else
+        } else if (!std::filesystem::remove(entry, error)) {
+            // Windows removes no read-only file, as Linux does in a folder that may be written.
+            std::filesystem::permissions(entry, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, error);
             std::filesystem::remove(entry, error);
+        }
     }
     std::filesystem::remove(folder, error);
     return !std::filesystem::exists(std::filesystem::symlink_status(folder, error));
