@@ -1,7 +1,8 @@
 # cmake -DGAME=ferionda -DPAGE=ferionda.6 -P CheckManualPage.cmake: fails when an option that
 # `ferionda --help` lists is missing from the OPTIONS of the manual page, or one of the page's OPTIONS is no
-# longer in --help: the page is written by hand and so can fall behind either way.
-execute_process(COMMAND ${GAME} --help OUTPUT_VARIABLE help RESULT_VARIABLE code)
+# longer in --help: the page is written by hand and so can fall behind either way. A game built for another
+# system runs through -DEMULATOR (wine).
+execute_process(COMMAND ${EMULATOR} ${GAME} --help OUTPUT_VARIABLE help RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "ferionda --help exited ${code}")
 endif()

@@ -41,16 +41,19 @@ endfunction()
 
 # The libraries' DLLs and the threads library sit beside the game, as in the release, and so does the
 # Japanese face the game falls back on where Windows has none (Wine has none). The suites run in the game
-# folder, where Windows looks for a program's DLLs after its own folder.
+# folder, where Windows looks for a program's DLLs after its own folder; the face is found beside the
+# executable too, so the suites' programs get it beside them as the game does, for the cases that run in
+# another folder.
 set(FERIONDA_MINGW_RUNTIME /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
 set(FERIONDA_BUNDLED_FONT /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf)
 file(GLOB windows_dlls ${FERIONDA_WINDOWS_PREFIX}/bin/*.dll)
 add_custom_target(windows_game_folder ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/game/fonts
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/game/fonts ${PROJECT_BINARY_DIR}/tests/fonts
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${windows_dlls} ${FERIONDA_MINGW_RUNTIME}
           ${PROJECT_BINARY_DIR}/game
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FERIONDA_BUNDLED_FONT} ${PROJECT_BINARY_DIR}/game/fonts/ipag.ttf
-  COMMENT "Copying the libraries' DLLs and the bundled font into the game folder"
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${FERIONDA_BUNDLED_FONT} ${PROJECT_BINARY_DIR}/tests/fonts/ipag.ttf
+  COMMENT "Copying the libraries' DLLs and the bundled font into the game folder, and the font beside the suites"
   VERBATIM)
 # Wine keeps its own Windows installation per build folder, so that the suites' AppData never mixes with a
 # player's.

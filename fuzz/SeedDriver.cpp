@@ -2,6 +2,8 @@
 // run them as a test: every file named on the command line, or found in a folder named there, is read
 // whole and passed once to LLVMFuzzerTestOneInput, after LLVMFuzzerInitialize when the fuzzer has one.
 // A fault aborts the program; the file being fed is printed first, so the failing seed is named.
+#include "platform/system/Utf8Path.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -41,7 +43,7 @@ int main(int argc, char** argv)
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     for (const fs::path& seed : seeds) {
-        std::printf("%s\n", seed.c_str());
+        std::printf("%s\n", platform::Utf8FromPath(seed).c_str());
         std::fflush(stdout);
         std::ifstream in(seed, std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),

@@ -265,7 +265,7 @@ TEST(GameProcess, AWindowsCommandLineSplitsBackIntoTheSameWords)
 TEST(CommandLine, ReadsEveryOption)
 {
     std::string scriptPath = testing::TempDir() + "ferionda_script.txt";
-    std::ofstream(scriptPath) << "1-3 Z\n";
+    std::ofstream(scriptPath, std::ios::binary) << "1-3 Z\n";
     std::string error;
     auto line =
         parse({"--headless", "--seed", "77", "--frames=300", "--input", scriptPath.c_str(), "--screenshot",
@@ -550,7 +550,7 @@ TEST(Program, AHeadlessRunReadsTheSettingsAndWritesNone)
     std::filesystem::create_directories(config + "/ferionda");
     const std::string settings = config + "/ferionda/settings.ini";
     const std::string text = "; kept\n[display]\nshow_frame_rate = false\n[audio]\nmusic_volume = loud\n";
-    std::ofstream(settings) << text;
+    std::ofstream(settings, std::ios::binary) << text;
     const auto written = std::filesystem::last_write_time(settings);
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old ? old : "";
@@ -680,6 +680,9 @@ TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
 // hanging run from hanging the suite.
 TEST(Program, WithoutADisplayOrHeadlessEndsAtOnceSayingSo)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a Windows session always has its desktop: no display variable says there is none";
+#endif
     struct Unset {
         explicit Unset(const char* name) : name(name)
         {

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "platform/audio/AudioBuffer.h"
 #include "platform/audio/AudioMonitor.h"
@@ -15,6 +18,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
+#include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
 #include "support/HeadlessSession.h"
 
@@ -283,6 +287,31 @@ TEST_F(AudioFormats, TheHeaderChoosesTheDecoderNotTheName)
     fixtures::writeBytes(tagged,
                          std::string("ID3\x04\x00\x00\x00\x00\x01\x00", 10) + std::string(128, '\0') + flac);
     EXPECT_EQ(probeAudioFile(tagged).format, "FLAC");
+}
+
+// A song being read (analysed on the worker, auditioned, streamed while it plays) may be renamed and then
+// removed by the player meanwhile, as any file may on Linux: the stream reads on to its end.
+TEST_F(AudioFormats, ASongBeingReadCanBeRenamedAndRemoved)
+{
+    const fixtures::Pcm pcm = fixtures::tone(44100, 2, 44100, 440.0, 0.3);
+    for (const std::string name : {"song.mp3", "song.flac"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path path = folder / name;
+        if (name.ends_with(".mp3"))
+            fixtures::writeMp3(path, pcm);
+        else
+            fixtures::writeSoundFile(path, pcm, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        const auto stream = openAudioStream(Utf8FromPath(path));
+        ASSERT_NE(stream, nullptr);
+        std::vector<std::int16_t> samples(2 * 1000);
+        int frames = stream->read(samples.data(), 1000);
+        const std::filesystem::path renamed = folder / ("renamed " + name);
+        std::filesystem::rename(path, renamed);
+        std::filesystem::remove(renamed);
+        for (int read = 0; (read = stream->read(samples.data(), 1000)) > 0;)
+            frames += read;
+        EXPECT_EQ(frames, 44100);
+    }
 }
 
 // The probe's reasons, for files that cannot be read.

@@ -1,6 +1,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
+#include "support/SharedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +128,9 @@ TEST_F(FolderEnumeration, FailsForAMissingFolderOrNoMatch)
 TEST_F(FolderEnumeration, FollowsSymbolicLinksToFolders)
 {
     fs::create_directory(root / "real");
-    fs::create_directory_symlink(root / "real", root / "linked.mp3");
+    if (!fixtures::makeSymbolicLink(root / "real", root / "linked.mp3"))
+        GTEST_SKIP()
+            << "this system makes no symbolic links here (Wine 8 answers that it made one and makes none)";
     auto entries = enumerate(root.string() + "/*.mp3");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].isDirectory);
@@ -135,6 +138,9 @@ TEST_F(FolderEnumeration, FollowsSymbolicLinksToFolders)
 
 TEST_F(FolderEnumeration, ShowsNamesThatAreNotUtf8ReadablyAndKeepsTheirBytes)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "names on Windows are UTF-16: no name on disk holds bytes that are not UTF-8";
+#endif
     const std::string cp932 = "\x83\x65\x83\x58\x83\x67.mp3"; // "テスト.mp3" as written on Windows
     const std::string broken = "a\xFF\x80z.mp3";              // neither UTF-8 nor CP932
     const std::string utf8 = "曲.mp3";
@@ -247,25 +253,28 @@ TEST_F(DataPaths, ResolveInTheWorkingFolderThenBesideTheBinaryThenTheInstalledDa
     const fs::path bin = root / "prefix/bin";
     const fs::path share = root / "prefix/share/ferionda";
     struct Case {
-        const char* path;
+        std::string path;
         fs::path working;
         fs::path exe;
         std::string expected;
     };
+    // Every answer keeps to the system's separator, whatever the parts were written with.
+    const auto shown = [](fs::path path) { return platform::Utf8FromPath(path.make_preferred()); };
+    const fs::path absolute = root / "abs/dat/a.png";
     const Case cases[] = {
-        {"dat/a.png", empty, build, (build / "dat/a.png").string()},
-        {"PlayList", empty, build, (build / "PlayList").string()},
-        {"dat/a.png", empty, bin, (share / "dat/a.png").string()},
-        {"PlayList", empty, bin, (share / "PlayList").string()},
-        {"dat/both.png", empty, bin, (bin / "dat/both.png").string()},
-        {"dat/local.png", work, bin, "dat/local.png"},
-        {"dat/local.png", work, build, "dat/local.png"},
-        {"dat/none.png", empty, bin, "dat/none.png"},
-        {"dat/a.png", empty, fs::path{}, "dat/a.png"},
-        {"/abs/dat/a.png", empty, bin, "/abs/dat/a.png"},
+        {"dat/a.png", empty, build, shown(build / "dat/a.png")},
+        {"PlayList", empty, build, shown(build / "PlayList")},
+        {"dat/a.png", empty, bin, shown(share / "dat/a.png")},
+        {"PlayList", empty, bin, shown(share / "PlayList")},
+        {"dat/both.png", empty, bin, shown(bin / "dat/both.png")},
+        {"dat/local.png", work, bin, shown("dat/local.png")},
+        {"dat/local.png", work, build, shown("dat/local.png")},
+        {"dat/none.png", empty, bin, shown("dat/none.png")},
+        {"dat/a.png", empty, fs::path{}, shown("dat/a.png")},
+        {platform::Utf8FromPath(absolute), empty, bin, shown(absolute)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.path) + " from " + c.exe.string());
+        SCOPED_TRACE(c.path + " from " + c.exe.string());
         EXPECT_EQ(platform::ResolvePathFrom(c.path, c.working, c.exe), c.expected);
     }
 }

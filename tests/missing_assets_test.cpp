@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
+#include "support/Environment.h"
 #include "support/GameProcess.h"
+#include "support/SharedFiles.h"
 
 namespace
 {
@@ -55,22 +59,27 @@ std::string corrupted(const fs::path& path)
     return bytes;
 }
 
-// A game folder of its own: the program (linked or copied, so that it finds no other dat/ beside itself),
-// links to every file of dat/ but the damaged one, and the song folder.
+// A game folder of its own: the program (so that it finds no other dat/ beside itself) with what lies
+// beside it (on Windows its fonts), the song folder, and every file of dat/ but the damaged one, all shown
+// through links where the system makes them. Windows' libraries stay in the game folder, where the program
+// finds them through PATH: this suite has them loaded, and Windows removes no name of a file in use.
 void makeGameFolder(const fs::path& folder, const Case& damaged)
 {
     const fs::path game = fs::current_path();
-    std::error_code error;
-    fs::create_hard_link(game / "ferionda", folder / "ferionda", error);
-    if (error)
-        fs::copy_file(game / "ferionda", folder / "ferionda");
-    fs::create_directory_symlink(game / "PlayList", folder / "PlayList");
+    for (const fs::directory_entry& entry : fs::directory_iterator(game)) {
+        if (entry.path().filename() == "dat" || entry.path().extension() == ".dll")
+            continue;
+        if (entry.is_directory())
+            fixtures::shareFolder(entry.path(), folder / entry.path().filename());
+        else
+            fixtures::shareFile(entry.path(), folder / entry.path().filename());
+    }
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game / "dat")) {
         const fs::path relative = fs::relative(entry.path(), game);
         if (entry.is_directory()) {
             fs::create_directories(folder / relative);
         } else if (relative.generic_string() != damaged.file) {
-            fs::create_symlink(entry.path(), folder / relative);
+            fixtures::shareFile(entry.path(), folder / relative);
         } else if (damaged.damage == Damage::corrupt) {
             fixtures::writeBytes(folder / relative, corrupted(entry.path()));
         }
@@ -84,6 +93,15 @@ class MissingAssets : public ::testing::TestWithParam<Case>
 TEST_P(MissingAssets, GameRunsThroughTitleAndMusicSelect)
 {
     const Case& damaged = GetParam();
+#ifdef _WIN32
+    static const bool librariesOnPath = [] {
+        const char* path = std::getenv("PATH");
+        testsupport::setEnvironment("PATH", platform::Utf8FromPath(fs::current_path()) +
+                                                (path ? ";" + std::string(path) : ""));
+        return true;
+    }();
+    ASSERT_TRUE(librariesOnPath);
+#endif
     fixtures::TempFolder folder;
     makeGameFolder(folder.path(), damaged);
     fixtures::writeBytes(folder / "input.txt", kInput);

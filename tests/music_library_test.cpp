@@ -11,6 +11,7 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "support/AudioFixtures.h"
+#include "support/FolderChange.h"
 #include "support/HeadlessSession.h"
 
 using namespace platform;
@@ -62,8 +63,13 @@ TEST_F(SongLibrary, ListsEveryMp3FileInAnyCaseAndSkipsFolders)
     addSong("LOUD.MP3");
     addSong("Mixed.Mp3.bak.mp3");
     addSong("notes.txt");
-    // "あ" in CP932, as a Windows archive would have left it on disk.
+    std::multiset<std::string> expected{"b", "a", "x", "", "LOUD", "Mixed"};
+#ifndef _WIN32
+    // "あ" in CP932, as a Windows archive would have left it on disk (names on Windows are UTF-16: no name
+    // there holds such bytes).
     addSong("\x82\xa0.mp3");
+    expected.insert("あ");
+#endif
 
     std::unique_ptr<ScannedLibrary> library;
     EXPECT_EQ(scanLog(library), "");
@@ -73,7 +79,7 @@ TEST_F(SongLibrary, ListsEveryMp3FileInAnyCaseAndSkipsFolders)
         names.insert(library->musicList[i]->name);
     }
     EXPECT_EQ(library->songCount, static_cast<int>(library->musicList.size()));
-    EXPECT_EQ(names, (std::multiset<std::string>{"b", "a", "x", "", "LOUD", "Mixed", "あ"}));
+    EXPECT_EQ(names, expected);
 }
 
 TEST_F(SongLibrary, EachSongLoadsAndAuditionsTheFileItWasListedFrom)
@@ -237,7 +243,7 @@ TEST_F(SongLibrary, ASongPlayingOnGoesOnWhenItsFileIsRemoved)
     ASSERT_EQ(PlaySoundMem(LoadedSong::getInstance().soundHandle, DX_PLAYTYPE_LOOP, true), 0);
     std::filesystem::remove(folder / "PlayList/gone.mp3");
     int followed = 0;
-    ASSERT_TRUE(library->refresh(&followed));
+    ASSERT_TRUE(testsupport::seenAfterFolderChange([&] { return library->refresh(&followed); }));
     EXPECT_EQ(followed, -1);
     EXPECT_EQ(library->songCount, 1);
     for (int frame = 0; frame < 30; ++frame)

@@ -23,8 +23,10 @@
 #include "scene/select/MusicSelectScene.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
+#include "support/FolderChange.h"
 #include "support/HeadlessSession.h"
 #include "support/PngFixtures.h"
+#include "support/SharedFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +58,7 @@ class SongLibrary
     {
         // The game's pictures, fonts and sounds stay reachable from the folder the test runs in.
         if (fs::exists("dat"))
-            fs::create_directory_symlink(fs::absolute("dat"), folder / "dat");
+            fixtures::shareFolder(fs::absolute("dat"), folder / "dat");
         fs::create_directory(folder / "PlayList");
         for (int i = 0; i < songs; ++i)
             add("Song " + std::to_string(i) + ".mp3", i);
@@ -584,8 +586,12 @@ TEST(MusicSelect, SongsAddedRemovedOrRenamedShowAtOnceAndTheCentredSongStaysCent
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
         platform::StopMusic();
+        const std::vector<std::string> before = run.plateNames();
         step.change();
-        run.frame();
+        testsupport::seenAfterFolderChange([&] {
+            run.frame();
+            return run.plateNames() != before;
+        });
         EXPECT_EQ(run.scene->cursor, step.cursor);
         EXPECT_EQ(run.plateNames(), step.plates);
         EXPECT_EQ(platform::CheckMusic(), step.auditioned);

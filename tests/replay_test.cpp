@@ -3,6 +3,11 @@
 // --verify-replay with each of its exit codes.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -413,18 +418,31 @@ struct Environment {
 
 TEST(ReplaySaving, TheFolderFollowsXdgDataHomeWhenAbsoluteAndTheNamesSortByDate)
 {
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
+#ifdef _WIN32
+    // The account's application data stands for ~/.local/share there, and a path without a drive is not
+    // absolute.
+    const char* absolute = "C:/some data";
+    const std::string inAbsolute = "C:\\some data\\ferionda\\replays";
+    const std::string fallback = std::string(std::getenv("APPDATA")) + "\\ferionda\\replays";
+    const std::vector<const char*> ignored{"relative/data", "/tmp/some data"};
+#else
+    const char* absolute = "/tmp/some data";
+    const std::string inAbsolute = "/tmp/some data/ferionda/replays";
+    const std::string fallback =
+        std::string(std::getenv("HOME") ? std::getenv("HOME") : ".") + "/.local/share/ferionda/replays";
+    const std::vector<const char*> ignored{"relative/data"};
+#endif
     {
-        Environment data("/tmp/some data");
-        EXPECT_EQ(replay::replayFolder(), "/tmp/some data/ferionda/replays");
+        Environment data(absolute);
+        EXPECT_EQ(replay::replayFolder(), inAbsolute);
     }
-    {
-        Environment data("relative/data");
-        EXPECT_EQ(replay::replayFolder(), home + "/.local/share/ferionda/replays");
+    for (const char* value : ignored) {
+        Environment data(value);
+        EXPECT_EQ(replay::replayFolder(), fallback) << value;
     }
     {
         Environment data(nullptr);
-        EXPECT_EQ(replay::replayFolder(), home + "/.local/share/ferionda/replays");
+        EXPECT_EQ(replay::replayFolder(), fallback);
     }
     const std::string name = replay::replayFileName("Demo / Song: \"A\"", 1800000000);
     EXPECT_TRUE(hasShape(name, "20##-##-##_##-##-##_Demo___Song___A_.fdr")) << name;
@@ -462,6 +480,32 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
+// Dates a file or a folder. std::filesystem on Windows opens what it dates as a file, which a folder is not:
+// there the folder takes the time a file was given.
+void setWriteTime(const fs::path& path, fs::file_time_type time)
+{
+#ifdef _WIN32
+    if (fs::is_directory(path)) {
+        const fs::path stamp = path.parent_path() / "write-time-stamp";
+        std::ofstream(stamp).put('x');
+        fs::last_write_time(stamp, time);
+        FILETIME written{};
+        const HANDLE file =
+            ::CreateFileW(stamp.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ::GetFileTime(file, nullptr, nullptr, &written);
+        ::CloseHandle(file);
+        fs::remove(stamp);
+        const HANDLE folder =
+            ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_TRUE(::SetFileTime(folder, nullptr, nullptr, &written)) << path;
+        ::CloseHandle(folder);
+        return;
+    }
+#endif
+    fs::last_write_time(path, time);
+}
+
 // A save killed between creating its temporary file and renaming it leaves the temporary behind: the next
 // save into the folder clears those a day old, and nothing else.
 TEST(ReplaySaving, TheNextSaveClearsOnlyTheRecordersOwnTemporariesADayOld)
@@ -495,7 +539,7 @@ TEST(ReplaySaving, TheNextSaveClearsOnlyTheRecordersOwnTemporariesADayOld)
             fs::create_directory(path);
         else
             std::ofstream(path) << "bytes";
-        fs::last_write_time(path, now - std::chrono::hours(file.hoursOld));
+        setWriteTime(path, now - std::chrono::hours(file.hoursOld));
     }
     ASSERT_TRUE(replay::save(smallReplay()));
     for (const File& file : files)
@@ -648,7 +692,9 @@ TEST(ReplaySaving, WithoutHomeARealPlayWritesNothingIntoTheWorkingFolder)
     // Where the files went instead, when the account's home can take them.
     const fs::path accountHome = xdg::dataFolder().parent_path().parent_path().parent_path();
     const fs::path probe = accountHome / ".ferionda-write-probe";
-    if (std::ofstream(probe).good() && fs::remove(probe)) {
+    // Closed before it is removed, which Windows refuses for an open file.
+    const bool written = std::ofstream(probe).good();
+    if (written && fs::remove(probe)) {
         const auto added = dataAsItWas.added();
         EXPECT_TRUE(std::any_of(added.begin(), added.end(),
                                 [](const fs::path& path) {
@@ -776,7 +822,7 @@ TEST_F(ReplayProgram, ATruncatedOrForeignFileHasExitCode3AndAClearMessage)
     EXPECT_NE(run.output.find("INVALID: not a valid replay: "), std::string::npos) << run.output;
     EXPECT_EQ(lines(run.output), 1) << run.output;
 
-    run = verify("dat/../ferionda");
+    run = verify("dat/font/../sound/cdeath.wav");
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_NE(run.output.find("wrong magic"), std::string::npos) << run.output;
     run = verify((folder->path / "missing.fdr").string());

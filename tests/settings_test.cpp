@@ -1,14 +1,17 @@
 // The settings file and the XDG folders.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -24,6 +27,7 @@
 #include "settings/XdgFolders.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
+#include "support/SharedFiles.h"
 
 #include <fstream>
 #include <functional>
@@ -97,27 +101,51 @@ TEST(SettingsFile, KeysSectionsListsAndBadLines)
     EXPECT_FALSE(SettingsFile::read(empty / "settings.ini")) << "no file: no settings";
 }
 
+// The text of a path as the game shows it.
+std::string shown(const std::filesystem::path& path)
+{
+    return platform::Utf8FromPath(path);
+}
+
 TEST(XdgFolders, EachFolderFallsBackUnderHomeWhenUnsetOrRelative)
 {
-    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
     struct Case {
         const char* variable;
         std::filesystem::path (*folder)();
-        const char* fallback;
+        std::string fallback;
     };
-    const Case cases[] = {{"XDG_DATA_HOME", xdg::dataFolder, ".local/share"},
-                          {"XDG_CONFIG_HOME", xdg::configFolder, ".config"},
-                          {"XDG_CACHE_HOME", xdg::cacheFolder, ".cache"}};
+#ifdef _WIN32
+    // The account's application data folders stand for the XDG defaults there; a path is absolute only
+    // with its drive, and one written with '/' is shown with '\\'.
+    const auto variable = [](const char* name) { return std::string(std::getenv(name)); };
+    const std::string home = variable("USERPROFILE");
+    const char* absolute = "C:/somewhere";
+    const std::string inAbsolute = "C:\\somewhere\\ferionda";
+    const std::vector<const char*> ignored{"relative", "/somewhere"};
+    const Case cases[] = {{"XDG_DATA_HOME", xdg::dataFolder, variable("APPDATA") + "\\ferionda"},
+                          {"XDG_CONFIG_HOME", xdg::configFolder, variable("APPDATA") + "\\ferionda"},
+                          {"XDG_CACHE_HOME", xdg::cacheFolder, variable("LOCALAPPDATA") + "\\ferionda"}};
+#else
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : ".";
+    const char* absolute = "/somewhere";
+    const std::string inAbsolute = "/somewhere/ferionda";
+    const std::vector<const char*> ignored{"relative"};
+    const Case cases[] = {{"XDG_DATA_HOME", xdg::dataFolder, home + "/.local/share/ferionda"},
+                          {"XDG_CONFIG_HOME", xdg::configFolder, home + "/.config/ferionda"},
+                          {"XDG_CACHE_HOME", xdg::cacheFolder, home + "/.cache/ferionda"}};
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variable);
         const char* old = std::getenv(c.variable);
         const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-        testsupport::setEnvironment(c.variable, "/somewhere");
-        EXPECT_EQ(c.folder(), "/somewhere/ferionda");
-        testsupport::setEnvironment(c.variable, "relative");
-        EXPECT_EQ(c.folder(), std::filesystem::path(home) / c.fallback / "ferionda");
+        testsupport::setEnvironment(c.variable, absolute);
+        EXPECT_EQ(shown(c.folder()), inAbsolute);
+        for (const char* value : ignored) {
+            testsupport::setEnvironment(c.variable, value);
+            EXPECT_EQ(shown(c.folder()), c.fallback) << value;
+        }
         testsupport::setEnvironment(c.variable, std::nullopt);
-        EXPECT_EQ(c.folder(), std::filesystem::path(home) / c.fallback / "ferionda");
+        EXPECT_EQ(shown(c.folder()), c.fallback);
         if (saved)
             testsupport::setEnvironment(c.variable, saved->c_str());
     }
@@ -129,27 +157,35 @@ TEST(XdgFolders, EachFolderFallsBackUnderHomeWhenUnsetOrRelative)
 
 TEST(XdgFolders, WithoutAUsableHomeTheAccountsHomeFolderServesNeverTheWorkingFolder)
 {
-    const char* old = std::getenv("HOME");
-    const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     const char* oldData = std::getenv("XDG_DATA_HOME");
     const std::optional<std::string> savedData = oldData ? std::optional<std::string>(oldData) : std::nullopt;
     testsupport::setEnvironment("XDG_DATA_HOME", std::nullopt);
+#ifdef _WIN32
+    // Windows' folders come from its own variables there, and from the system when those are unset or
+    // relative.
+    const std::vector<const char*> variables{"APPDATA", "USERPROFILE"};
+    const std::filesystem::path dataHome = platform::PathFromUtf8(std::getenv("APPDATA")) / "ferionda";
+    const std::filesystem::path accountHome = platform::PathFromUtf8(std::getenv("USERPROFILE"));
+#else
+    const std::vector<const char*> variables{"HOME"};
     const passwd* account = getpwuid(getuid());
     ASSERT_NE(account, nullptr);
     const std::filesystem::path accountHome = account->pw_dir;
+    const std::filesystem::path dataHome = accountHome / ".local/share/ferionda";
+#endif
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : variables)
+        saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
         SCOPED_TRACE(value ? value : "unset");
-        if (value)
-            testsupport::setEnvironment("HOME", value);
-        else
-            testsupport::setEnvironment("HOME", std::nullopt);
-        EXPECT_EQ(xdg::dataFolder(), accountHome / ".local/share/ferionda");
+        for (const char* name : variables)
+            testsupport::setEnvironment(name, value ? std::optional<std::string>(value) : std::nullopt);
+        EXPECT_EQ(shown(xdg::dataFolder()), shown(dataHome));
         EXPECT_EQ(xdg::expandHome("~/Music"), accountHome / "Music");
     }
-    if (saved)
-        testsupport::setEnvironment("HOME", saved->c_str());
-    if (savedData)
-        testsupport::setEnvironment("XDG_DATA_HOME", savedData->c_str());
+    for (std::size_t i = 0; i < variables.size(); ++i)
+        testsupport::setEnvironment(variables[i], saved[i]);
+    testsupport::setEnvironment("XDG_DATA_HOME", savedData);
 }
 
 std::string contents(const std::filesystem::path& path)
@@ -341,6 +377,7 @@ TEST(Settings, AFileThatIsNoTextIsSetAsideAndNothingStoredIsLost)
     }
 }
 
+#ifndef _WIN32
 // Runs work in a child process, its standard error kept in the file told, and waits at most ten seconds:
 // a read that blocks fails the test instead of hanging the suite. True when work returned true.
 bool returnsPromptly(const std::function<bool()>& work, const std::filesystem::path& told)
@@ -362,6 +399,7 @@ bool returnsPromptly(const std::function<bool()>& work, const std::filesystem::p
     ADD_FAILURE() << "still at it after ten seconds";
     return false;
 }
+#endif
 
 int lineCount(const std::string& text)
 {
@@ -370,6 +408,10 @@ int lineCount(const std::string& text)
 
 TEST(Settings, AFifoOrALinkToADeviceIsToldOnceAndLeftAloneWithoutWaitingOnIt)
 {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "Windows keeps no FIFO or device among files, and no child process runs a function of this one";
+#else
     const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
         {"a FIFO", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
         {"a link to /dev/zero",
@@ -408,6 +450,7 @@ TEST(Settings, AFifoOrALinkToADeviceIsToldOnceAndLeftAloneWithoutWaitingOnIt)
                                 std::filesystem::directory_iterator{}),
                   1);
     }
+#endif
 }
 
 TEST(Settings, SavingWritesWhatThisRunChangedOverTheFileAsItIsNowKeepingHandEdits)
@@ -455,11 +498,12 @@ TEST(Settings, AReadOnlyFileIsNotWrittenALinkIsWrittenThroughAndModesAreKept)
 {
     struct Case {
         const char* what;
-        // The mode of the file to start with; 0 when there is none.
-        mode_t mode;
+        // The mode of the file to start with; 0 when there is none. Windows keeps only whether the owner
+        // may write.
+        unsigned mode;
         bool linked;
         SettingsStore::SaveResult result;
-        mode_t after;
+        unsigned after;
     };
     const Case cases[] = {
         {"a plain file", 0640, false, SettingsStore::SaveResult::saved, 0640},
@@ -469,7 +513,9 @@ TEST(Settings, AReadOnlyFileIsNotWrittenALinkIsWrittenThroughAndModesAreKept)
         {"a new file", 0, false, SettingsStore::SaveResult::saved, 0666 & ~0027},
         {"a link to a file not made yet", 0, true, SettingsStore::SaveResult::saved, 0666 & ~0027},
     };
+#ifndef _WIN32
     const mode_t umaskBefore = umask(0027);
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fixtures::TempFolder folder;
@@ -482,8 +528,10 @@ TEST(Settings, AReadOnlyFileIsNotWrittenALinkIsWrittenThroughAndModesAreKept)
             fixtures::writeBytes(file, original);
             std::filesystem::permissions(file, static_cast<std::filesystem::perms>(c.mode));
         }
-        if (c.linked)
-            std::filesystem::create_symlink("../dotfiles/settings.ini", path);
+        if (c.linked && !fixtures::makeSymbolicLink("../dotfiles/settings.ini", path)) {
+            std::printf("left out: %s (this system makes no symbolic links here)\n", c.what);
+            continue;
+        }
 
         const SettingsStore store(path);
         const Settings loaded = store.load();
@@ -495,9 +543,14 @@ TEST(Settings, AReadOnlyFileIsNotWrittenALinkIsWrittenThroughAndModesAreKept)
         EXPECT_EQ(lineCount(told), c.result == SettingsStore::SaveResult::saved ? 0 : 1) << told;
 
         EXPECT_EQ(std::filesystem::is_symlink(path), c.linked);
+#ifdef _WIN32
+        const auto kept = std::filesystem::status(file).permissions() & std::filesystem::perms::owner_write;
+        EXPECT_EQ(kept, static_cast<std::filesystem::perms>(c.after) & std::filesystem::perms::owner_write);
+#else
         struct stat written = {};
         ASSERT_EQ(::stat(file.c_str(), &written), 0);
         EXPECT_EQ(written.st_mode & 07777, c.after);
+#endif
         EXPECT_EQ(store.load().musicVolume, c.result == SettingsStore::SaveResult::saved ? 77 : 30);
         if (c.mode != 0) {
             EXPECT_TRUE(contents(file).starts_with("; kept\n")) << contents(file);
@@ -508,7 +561,9 @@ TEST(Settings, AReadOnlyFileIsNotWrittenALinkIsWrittenThroughAndModesAreKept)
                       c.linked || std::string(beside) == "config" ? 1 : 0)
                 << "no temporary file is left in " << beside;
     }
+#ifndef _WIN32
     umask(umaskBefore);
+#endif
 }
 
 TEST(Settings, AMissingFileGivesTheDefaultsAndIsNotWrittenByReading)

@@ -2,8 +2,10 @@
 // the worker that reads songs beside the game's thread.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sched.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -110,15 +112,22 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     fixtures::writeBytes(folder / "empty.mp3", "");
     fixtures::writeBytes(folder / "header-only.wav", std::string("RIFF\x04\0\0\0WAVE", 12));
     std::filesystem::create_directories(folder / "folder.mp3");
-    // Opening a pipe for reading waits for a writer that never comes.
-    ASSERT_EQ(mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
     struct Case {
         const char* name;
         const char* format;
     };
+    std::vector<Case> cases{{"random.mp3", "MP3"},
+                            {"empty.mp3", "MP3"},
+                            {"header-only.wav", "WAV"},
+                            {"missing.mp3", "MP3"},
+                            {"folder.mp3", "MP3"}};
+#ifndef _WIN32
+    // Opening a pipe for reading waits for a writer that never comes (Windows keeps no pipe among files).
+    ASSERT_EQ(mkfifo((folder / "pipe.mp3").c_str(), 0600), 0);
+    cases.push_back({"pipe.mp3", "MP3"});
+#endif
     std::vector<std::string> reasons;
-    for (const Case& c : {Case{"random.mp3", "MP3"}, Case{"empty.mp3", "MP3"}, Case{"header-only.wav", "WAV"},
-                          Case{"missing.mp3", "MP3"}, Case{"folder.mp3", "MP3"}, Case{"pipe.mp3", "MP3"}}) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SongFacts facts = SongAnalysis::analyse((folder / c.name).string());
         EXPECT_FALSE(facts.readable);
@@ -166,6 +175,9 @@ TEST(SongAnalysis, SampleRatesTheMixerCannotPlayAreRefusedWithTheRate)
 // analysis runs as another user there.
 TEST(SongAnalysis, AFileWithoutReadPermissionIsToldApartFromAnUndecodableOne)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no permission bits on Windows, and no child process can run a function of this one";
+#endif
     fixtures::TempFolder folder;
     const auto path = folder / "locked.wav";
     fixtures::writeWav(path, fixtures::tone(kRate, 2, kRate, 440.0, 0.3));
@@ -301,7 +313,7 @@ TEST(AnalysisWorker, StopsAfterTheSongInHandWhenDestroyedWithWorkPending)
     std::vector<SongKey> keys;
     for (int i = 0; i < kSongs; ++i) {
         const auto link = folder / ("link" + std::to_string(i) + ".wav");
-        std::filesystem::create_symlink(song, link);
+        std::filesystem::create_hard_link(song, link);
         keys.push_back(*SongKey::of(link.string()));
         keys.back().path = link.string();
     }
@@ -419,10 +431,12 @@ TEST(SongFactsFeed, CachedFactsComeAtOnceTheRestFromTheWorkerAndOnlyForTheFileAs
 // the machine's count of them there would measure the crowding, not the worker's priority.
 unsigned usableCores()
 {
+#ifndef _WIN32
     cpu_set_t cores;
     CPU_ZERO(&cores);
     if (sched_getaffinity(0, sizeof cores, &cores) == 0)
         return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -304,24 +304,40 @@ TEST_F(SongCacheTest, TwoGamesWritingAtOnceKeepEveryResultAndAHealthyFile)
 
 TEST(SongCachePath, FollowsXdgCacheHomeElseTheHomeFolder)
 {
-    const char* home = std::getenv("HOME");
+    struct Case {
+        const char* xdg;
+        std::string expected;
+    };
+#ifdef _WIN32
+    // The account's local application data stands for ~/.cache there, and a path without a drive is not
+    // absolute.
+    const char* homeVariable = "LOCALAPPDATA";
+    const std::string homeFolder = "C:\\Users\\player\\AppData\\Local";
+    const std::string fallback = homeFolder + "\\ferionda\\library.sqlite";
+    const std::vector<Case> cases{{"C:\\xdg", "C:\\xdg\\ferionda\\library.sqlite"},
+                                  {"C:/xdg", "C:\\xdg\\ferionda\\library.sqlite"},
+                                  {"/tmp/xdg", fallback},
+                                  {"", fallback},
+                                  {"relative/cache", fallback}};
+#else
+    const char* homeVariable = "HOME";
+    const std::string homeFolder = "/home/player";
+    const std::string fallback = "/home/player/.cache/ferionda/library.sqlite";
+    const std::vector<Case> cases{
+        {"/tmp/xdg", "/tmp/xdg/ferionda/library.sqlite"}, {"", fallback}, {"relative/cache", fallback}};
+#endif
+    const char* home = std::getenv(homeVariable);
     const std::string savedHome = home ? home : "";
     const char* cache = std::getenv("XDG_CACHE_HOME");
     const std::string savedCache = cache ? cache : "";
-    testsupport::setEnvironment("HOME", "/home/player");
-    struct Case {
-        const char* xdg;
-        const char* expected;
-    };
-    for (const Case& c : {Case{"/tmp/xdg", "/tmp/xdg/ferionda/library.sqlite"},
-                          Case{"", "/home/player/.cache/ferionda/library.sqlite"},
-                          Case{"relative/cache", "/home/player/.cache/ferionda/library.sqlite"}}) {
+    testsupport::setEnvironment(homeVariable, homeFolder);
+    for (const Case& c : cases) {
         testsupport::setEnvironment("XDG_CACHE_HOME", c.xdg);
-        EXPECT_EQ(SongCache::defaultPath(), std::filesystem::path(c.expected)) << c.xdg;
+        EXPECT_EQ(platform::Utf8FromPath(SongCache::defaultPath()), c.expected) << c.xdg;
     }
     testsupport::setEnvironment("XDG_CACHE_HOME", std::nullopt);
-    EXPECT_EQ(SongCache::defaultPath(), std::filesystem::path("/home/player/.cache/ferionda/library.sqlite"));
-    testsupport::setEnvironment("HOME", savedHome.c_str());
+    EXPECT_EQ(platform::Utf8FromPath(SongCache::defaultPath()), fallback);
+    testsupport::setEnvironment(homeVariable, savedHome.c_str());
     if (cache)
         testsupport::setEnvironment("XDG_CACHE_HOME", savedCache.c_str());
 }

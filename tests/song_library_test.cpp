@@ -2,10 +2,10 @@
 // --list-songs verb.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -26,7 +26,9 @@
 #include "settings/SettingsFile.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
+#include "support/FolderChange.h"
 #include "support/GameProcess.h"
+#include "support/SharedFiles.h"
 #include "support/Unprivileged.h"
 
 namespace fs = std::filesystem;
@@ -80,8 +82,14 @@ std::vector<std::string> paths(const std::vector<ScannedSong>& songs, const fs::
 {
     std::vector<std::string> found;
     for (const ScannedSong& song : songs)
-        found.push_back(fs::path(song.path).lexically_relative(under).string());
+        found.push_back(fs::path(song.path).lexically_relative(under).generic_string());
     return found;
+}
+
+// A path as the game shows it: with the system's separator throughout.
+std::string shown(fs::path path)
+{
+    return path.make_preferred().string();
 }
 
 TEST(NaturalOrder, NumbersCompareByValueLettersWithoutCase)
@@ -196,17 +204,18 @@ TEST_F(SongScan, ReadsSubfoldersInNaturalOrderEachFileOnce)
     song("z/Same.mp3");
     song("b/Same.mp3");
     // A link to a song inside the folder, and a hard link: the same file, listed once under its own name.
-    fs::create_symlink("../a.wav", root / "Disc 1/link to a.wav");
+    // Where the system makes no symbolic links (Wine), the same list holds without them.
+    fixtures::makeSymbolicLink("../a.wav", root / "Disc 1/link to a.wav");
     fs::create_hard_link(root / "Track 10.flac", root / "Disc 2/hard.flac");
     // A link to a folder inside, and one making a loop: each folder is read once.
-    fs::create_directory_symlink("../Disc 2", root / "Disc 1/to disc 2");
-    fs::create_directory_symlink("..", root / "Disc 2/deeper/up");
+    fixtures::makeSymbolicLink("../Disc 2", root / "Disc 1/to disc 2");
+    fixtures::makeSymbolicLink("..", root / "Disc 2/deeper/up");
     // Links out of the folder are not followed, to a song or to a folder.
     const fs::path outside = top / "outside";
     fs::create_directories(outside);
     fixtures::writeBytes(outside / "Outside.mp3", "x");
-    fs::create_symlink(outside / "Outside.mp3", root / "Outside.mp3");
-    fs::create_directory_symlink(outside, root / "out");
+    fixtures::makeSymbolicLink(outside / "Outside.mp3", root / "Outside.mp3");
+    fixtures::makeSymbolicLink(outside, root / "out");
 
     const auto result = scan({root, root / "Disc 1"});
     EXPECT_EQ(paths(result.songs, root),
@@ -255,7 +264,7 @@ TEST_F(SongScan, FoldersThatCannotBeReadAreSkipped)
     song("Open.mp3");
     song("locked/Hidden.mp3");
     fs::permissions(root / "locked", fs::perms::none);
-    const bool root_user = ::access((root / "locked").c_str(), R_OK) == 0;
+    const bool root_user = ::access((root / "locked").string().c_str(), R_OK) == 0;
     const auto result = scan({root, top / "missing", root / "Open.mp3"});
     fs::permissions(root / "locked", fs::perms::owner_all);
     std::vector<std::string> expected{"Open.mp3"};
@@ -268,6 +277,9 @@ TEST_F(SongScan, FoldersThatCannotBeReadAreSkipped)
 // permission bits do not stop root, so the scans run as another user there.
 TEST_F(SongScan, AFolderThatCannotBeEnteredIsNamedOnce)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "no permission bits on Windows, and no child process can run a function of this one";
+#endif
     song("Open.mp3");
     song("locked/Hidden.mp3");
     const fs::path closed = top / "closed";
@@ -298,17 +310,20 @@ TEST_F(SongScan, AFolderThatCannotBeEnteredIsNamedOnce)
     EXPECT_EQ(answer, 0);
 }
 
-// Every entry under a folder with its kind, size and modification time, links not followed.
-std::map<std::string, std::tuple<unsigned, long long, long long, long long>> listing(const fs::path& folder)
+// Every entry under a folder with its kind, permissions, size and modification time, links not followed.
+std::map<std::string, std::tuple<int, unsigned, std::uintmax_t, fs::file_time_type>>
+listing(const fs::path& folder)
 {
-    std::map<std::string, std::tuple<unsigned, long long, long long, long long>> entries;
+    std::map<std::string, std::tuple<int, unsigned, std::uintmax_t, fs::file_time_type>> entries;
     const auto add = [&](const fs::path& path) {
-        struct stat info {
-        };
-        if (::lstat(path.c_str(), &info) == 0)
-            entries[path.string()] = {
-                static_cast<unsigned>(info.st_mode), static_cast<long long>(info.st_size),
-                static_cast<long long>(info.st_mtim.tv_sec), static_cast<long long>(info.st_mtim.tv_nsec)};
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(path, error);
+        if (error)
+            return;
+        const bool file = status.type() == fs::file_type::regular;
+        entries[path.string()] = {static_cast<int>(status.type()),
+                                  static_cast<unsigned>(status.permissions()), file ? fs::file_size(path) : 0,
+                                  fs::last_write_time(path, error)};
     };
     add(folder);
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -365,8 +380,8 @@ TEST_F(LibraryFolders, TheSettingsListFoldersAndThePlayerFolderIsMadeOnce)
     testing::internal::CaptureStderr();
     const auto list = SongFolders::list();
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(list, (std::vector<std::string>{"PlayList", player.string(), music.string(),
-                                              (top / "second").string()}));
+    EXPECT_EQ(list,
+              (std::vector<std::string>{"PlayList", shown(player), shown(music), shown(top / "second")}));
     EXPECT_NE(told.find("not there"), std::string::npos) << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
 }
@@ -385,7 +400,12 @@ TEST_F(LibraryFolders, FactsHoldUntilTheFileChanges)
     EXPECT_EQ(library.facts((music / "not listed.mp3").string()), nullptr);
     // Rewritten in place: the list is the same, what was learnt about the old file is gone.
     fixtures::writeBytes(music / "Broken.mp3", std::string(4000, 'y'));
-    EXPECT_FALSE(library.refresh());
+    bool listChanged = false;
+    testsupport::seenAfterFolderChange([&] {
+        listChanged = library.refresh() || listChanged;
+        return library.facts(broken) == nullptr;
+    });
+    EXPECT_FALSE(listChanged);
     EXPECT_EQ(library.facts(broken), nullptr);
 }
 
@@ -395,18 +415,19 @@ TEST_F(LibraryFolders, ListSongsPrintsTheLibraryAsTheWheelNumbersIt)
     const auto gameBefore = listing(game / "PlayList");
     const testsupport::GameRun run = testsupport::runGame({"--list-songs"}, game.string());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::string expected = "0\tBroken\tMP3\tunreadable\t" + (music / "Broken.mp3").string() +
+    const std::string expected = "0\tBroken\tMP3\tunreadable\t" + shown(music / "Broken.mp3") +
                                  "\t音声として読み取れません\n"
                                  "1\tLater\tFLAC\tunreadable\t" +
-                                 (music / "Later.flac").string() +
+                                 shown(music / "Later.flac") +
                                  "\tファイルが空です\n"
                                  "2\tTone\tWAV\t2.000\t" +
-                                 (music / "Tone.WAV").string() +
+                                 shown(music / "Tone.WAV") +
                                  "\n"
                                  "3\ttrack 2\tMP3\t0.500\t" +
-                                 (music / "Album/track 2.MP3").string() +
+                                 shown(music / "Album/track 2.MP3") +
                                  "\n"
-                                 "4\tTrack 10\tMP3\t3.000\tPlayList/Track 10.mp3\n";
+                                 "4\tTrack 10\tMP3\t3.000\t" +
+                                 shown("PlayList/Track 10.mp3") + "\n";
     // Standard error carries the one line about the missing folder; the listing is on standard output.
     const auto stdoutOf = [](const std::string& output) {
         const auto cut = output.find("ferionda: music folder");

@@ -3,8 +3,8 @@
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
-#include "platform/system/Console.h"
 #include "platform/system/Launcher.h"
+#include "platform/system/ProgramStart.h"
 #include "platform/system/Runtime.h"
 #include "platform/system/Utf8Path.h"
 #include "play/Registries.h"
@@ -15,10 +15,6 @@
 #include "settings/XdgFolders.h"
 
 #include <cstdio>
-
-#ifdef _WIN32
-#include <SDL.h>
-#endif
 
 namespace
 {
@@ -80,11 +76,7 @@ std::shared_ptr<replay::Playback> watchedReplay(const std::string& path, replay:
 
 int main(int argc, char** argv)
 {
-#ifdef _WIN32
-    // SDL's WinMain is not linked in (SDL_MAIN_HANDLED): this main is the entry point SDL expects.
-    SDL_SetMainReady();
-#endif
-    platform::UseParentConsole();
+    platform::StartProgram();
     std::string error;
     auto commandLine = parseCommandLine(argc - 1, argv + 1, &error);
     if (!commandLine) {

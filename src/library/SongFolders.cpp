@@ -61,16 +61,16 @@ std::vector<std::string> SongFolders::list()
 std::vector<std::string> SongFolders::list(const std::vector<std::string>& listed)
 {
     std::vector<std::string> folders{platform::ResolvePath("PlayList"),
-                                     platform::Utf8FromPath(playerFolder())};
+                                     platform::Utf8WithSystemSeparators(playerFolder())};
     for (const std::string& entry : listed) {
         const auto folder = xdg::expandHome(entry);
         std::error_code error;
         if (std::filesystem::is_directory(folder, error)) {
-            folders.push_back(platform::Utf8FromPath(folder));
+            folders.push_back(platform::Utf8WithSystemSeparators(folder));
         } else {
             std::fprintf(stderr, "ferionda: music folder %s (music_folders in %s) is not there; skipped\n",
-                         platform::Utf8FromPath(folder).c_str(),
-                         platform::Utf8FromPath(SettingsFile::defaultPath()).c_str());
+                         platform::Utf8WithSystemSeparators(folder).c_str(),
+                         platform::Utf8WithSystemSeparators(SettingsFile::defaultPath()).c_str());
         }
     }
     return folders;

@@ -4,6 +4,7 @@
 #include "library/SongFileName.h"
 #include "platform/system/FileStatus.h"
 #include "platform/system/Files.h"
+#include "platform/system/Utf8Path.h"
 
 #include <unistd.h>
 
@@ -102,7 +103,7 @@ class Walk
     {
         result.folders.push_back(folder);
         for (const Entry& entry : entriesOf(folder)) {
-            const std::string path = folder + "/" + entry.native;
+            const std::string path = platform::JoinPath(folder, entry.native);
             const auto info = platform::StatFile(path, false);
             if (!info)
                 continue;

@@ -44,7 +44,9 @@ std::filesystem::path accountFolder(const wchar_t* variable, const KNOWNFOLDERID
 std::filesystem::path gameFolder(const wchar_t* xdgVariable, const wchar_t* variable, const KNOWNFOLDERID& id)
 {
     const std::filesystem::path chosen = absoluteVariable(xdgVariable);
-    return (chosen.empty() ? accountFolder(variable, id) : chosen) / "ferionda";
+    // A variable may be written with '/' ("C:/Users/me/.local/share"): the game's paths built on it are
+    // shown, so they keep to one separator.
+    return ((chosen.empty() ? accountFolder(variable, id) : chosen) / "ferionda").make_preferred();
 }
 
 std::filesystem::path home()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <numbers>
 #include <random>
@@ -198,8 +199,54 @@ void writeSoundFile(const std::filesystem::path& path, const std::vector<float>&
     writeAndClose(file, path, samples, channels, sf_writef_float);
 }
 
+namespace
+{
+
+// Removes the folder and everything in it, each folder listed once; true when it is gone. On Windows an
+// entry the game still holds open is not removed, or (a folder it watches for changes) only marked for
+// removal and listed until the game lets it go, which std::filesystem::remove_all would list again and
+// again without end.
+bool removeTree(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    std::vector<std::filesystem::path> entries;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        entries.push_back(it->path());
+    for (const std::filesystem::path& entry : entries) {
+        if (std::filesystem::is_directory(std::filesystem::symlink_status(entry, error))) {
+            removeTree(entry);
+        } else if (!std::filesystem::remove(entry, error)) {
+            // Windows removes no read-only file, as Linux does in a folder that may be written.
+            std::filesystem::permissions(entry, std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, error);
+            std::filesystem::remove(entry, error);
+        }
+    }
+    std::filesystem::remove(folder, error);
+    return !std::filesystem::exists(std::filesystem::symlink_status(folder, error));
+}
+
+// Folders the game still held when their fixture ended: the song library watches the session's PlayList
+// and the record store keeps its file open for the rest of the process. Tried again at exit, after the
+// singletons made since the first fixture are gone; never destroyed, so that a fixture ending later still
+// finds it.
+std::vector<std::filesystem::path>& leftovers()
+{
+    static auto* const folders = new std::vector<std::filesystem::path>;
+    return *folders;
+}
+
+void removeLeftovers()
+{
+    for (const std::filesystem::path& folder : leftovers())
+        removeTree(folder);
+}
+
+} // namespace
+
 TempFolder::TempFolder()
 {
+    [[maybe_unused]] static const bool registered = std::atexit(removeLeftovers) == 0;
     std::random_device seed;
     std::mt19937_64 random(seed());
     path_ = std::filesystem::temp_directory_path() / ("ferionda-" + std::to_string(random()));
@@ -208,8 +255,8 @@ TempFolder::TempFolder()
 
 TempFolder::~TempFolder()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    if (!removeTree(path_))
+        leftovers().push_back(path_);
 }
 
 WorkingDirectory::WorkingDirectory(const std::filesystem::path& folder)

@@ -48,7 +48,8 @@ void writeSoundFile(const std::filesystem::path& path, const std::vector<std::in
 void writeSoundFile(const std::filesystem::path& path, const std::vector<float>& samples, int channels,
                     int sampleRate, int format);
 
-// A fresh empty folder under the system's temporary folder, removed with everything in it at the end.
+// A fresh empty folder under the system's temporary folder, removed with everything in it at the end (at
+// the program's exit when the game still holds something in it there).
 class TempFolder
 {
   public:

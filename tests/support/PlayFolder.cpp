@@ -5,6 +5,7 @@
 
 #include "support/AudioFixtures.h"
 #include "support/EnergySong.h"
+#include "support/SharedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -17,7 +18,7 @@ void enterPlayFolder(FixtureSong song)
     const fs::path gameFolder = fs::current_path();
     folder = std::make_unique<fixtures::TempFolder>();
     if (fs::exists(gameFolder / "dat"))
-        fs::create_directory_symlink(gameFolder / "dat", *folder / "dat");
+        fixtures::shareFolder(gameFolder / "dat", *folder / "dat");
     fs::create_directory(*folder / "PlayList");
     switch (song) {
     case FixtureSong::undecodable:

@@ -1,5 +1,7 @@
 #include "platform/audio/internal/Mp3Decoder.h"
 
+#include "platform/system/SharedRead.h"
+
 #include <mpg123.h>
 
 #include <mutex>
@@ -59,18 +61,21 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& systemPath)
     int channels = 0;
     int encoding = 0;
     mpg123_frameinfo frame{};
-    if (!restrictOutputFormat(handle) || mpg123_open(handle, systemPath.c_str()) != MPG123_OK ||
+    const int file = OpenSharedForReading(systemPath);
+    if (file == -1 || !restrictOutputFormat(handle) || mpg123_open_fd(handle, file) != MPG123_OK ||
         mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK || channels != 2 ||
         encoding != MPG123_ENC_SIGNED_16 || rate <= 0 || mpg123_info(handle, &frame) != MPG123_OK) {
         mpg123_delete(handle);
+        if (file != -1)
+            CloseSharedForReading(file);
         return nullptr;
     }
     const int fileChannels = frame.mode == MPG123_M_MONO ? 1 : 2;
-    return std::unique_ptr<Mp3Stream>(new Mp3Stream(handle, static_cast<int>(rate), fileChannels));
+    return std::unique_ptr<Mp3Stream>(new Mp3Stream(handle, file, static_cast<int>(rate), fileChannels));
 }
 
-Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int sampleRate, int fileChannels)
-    : AudioStream(sampleRate, fileChannels), handle_(handle)
+Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int file, int sampleRate, int fileChannels)
+    : AudioStream(sampleRate, fileChannels), handle_(handle), file_(file)
 {
 }
 
@@ -78,6 +83,8 @@ Mp3Stream::~Mp3Stream()
 {
     mpg123_close(handle_);
     mpg123_delete(handle_);
+    // The library reads a descriptor it was given but leaves it open.
+    CloseSharedForReading(file_);
 }
 
 int Mp3Stream::read(std::int16_t* out, int maxFrames)

@@ -1,10 +1,14 @@
 #include "platform/audio/internal/SndfileDecoder.h"
 
+#include "platform/system/SharedRead.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <mutex>
+#include <system_error>
 
 namespace platform
 {
@@ -111,39 +115,50 @@ std::string openError(SNDFILE* file)
 
 std::unique_ptr<SndfileStream> SndfileStream::open(const std::string& systemPath, std::string* reason)
 {
+    const int descriptor = OpenSharedForReading(systemPath);
+    if (descriptor == -1) {
+        if (reason)
+            *reason = std::generic_category().message(errno);
+        return nullptr;
+    }
     SF_INFO info{};
     SNDFILE* file = nullptr;
     {
         std::lock_guard lock(openMutex());
-        file = sf_open(systemPath.c_str(), SFM_READ, &info);
+        // The descriptor stays this stream's to close, whatever the library makes of it.
+        file = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
         if (!file) {
             if (reason)
                 *reason = openError(nullptr);
+            CloseSharedForReading(descriptor);
             return nullptr;
         }
     }
     if (info.channels < 1) {
         sf_close(file);
+        CloseSharedForReading(descriptor);
         if (reason)
             *reason = "no audio channels";
         return nullptr;
     }
     const std::int64_t frames = info.frames >= 0 && info.frames < SF_COUNT_MAX ? info.frames : -1;
     auto stream = std::unique_ptr<SndfileStream>(
-        new SndfileStream(file, info.format, info.samplerate, info.channels, frames));
+        new SndfileStream(file, descriptor, info.format, info.samplerate, info.channels, frames));
     stream->chooseDownmix();
     return stream;
 }
 
-SndfileStream::SndfileStream(sf_private_tag* file, int format, int sampleRate, int channels,
+SndfileStream::SndfileStream(sf_private_tag* file, int descriptor, int format, int sampleRate, int channels,
                              std::int64_t frames)
-    : AudioStream(sampleRate, channels), file_(file), format_(format), frames_(frames)
+    : AudioStream(sampleRate, channels), file_(file), descriptor_(descriptor), format_(format),
+      frames_(frames)
 {
 }
 
 SndfileStream::~SndfileStream()
 {
     sf_close(file_);
+    CloseSharedForReading(descriptor_);
 }
 
 void SndfileStream::chooseDownmix()

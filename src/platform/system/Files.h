@@ -34,8 +34,9 @@ int FindClose(int find);
 
 // The folder the running executable is in; empty when the system does not say.
 std::filesystem::path ExecutableFolder();
-// The path that a game-relative path resolves to: unchanged when absolute or present in the working
-// directory, otherwise the first of the folders above that holds it (unchanged when none does).
+// The path that a game-relative path resolves to, with the system's separator throughout: the path itself
+// when absolute or present in the working directory, otherwise the first of the folders above that holds
+// it (the path itself when none does).
 std::string ResolvePath(std::string_view path);
 // ResolvePath with the working folder and the executable's folder given: the working folder is only
 // looked in (an empty one is the working directory), and an empty executable folder looks nowhere else.

@@ -35,17 +35,17 @@ std::string ResolvePathFrom(std::string_view path, const std::filesystem::path& 
     const std::filesystem::path relative = PathFromUtf8(path);
     std::error_code error;
     if (relative.is_absolute() || std::filesystem::exists(workingFolder / relative, error))
-        return Utf8FromPath(relative);
+        return Utf8WithSystemSeparators(relative);
     if (exeFolder.empty())
-        return Utf8FromPath(relative);
+        return Utf8WithSystemSeparators(relative);
     // The build folder keeps the data beside the binary; an installed game keeps it in the prefix's
     // share/ferionda, found from the binary so that any prefix works without a configured path.
     for (const auto& base : {exeFolder, exeFolder.parent_path() / "share" / "ferionda"}) {
         const auto candidate = (base / relative).lexically_normal();
         if (std::filesystem::exists(candidate, error))
-            return Utf8FromPath(candidate);
+            return Utf8WithSystemSeparators(candidate);
     }
-    return Utf8FromPath(relative);
+    return Utf8WithSystemSeparators(relative);
 }
 
 std::string ResolvePath(std::string_view path)

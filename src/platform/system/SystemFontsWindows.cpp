@@ -45,9 +45,12 @@ std::optional<SystemFace> SystemFonts::japaneseFace() const
         if (!folder.empty() && std::filesystem::is_regular_file(folder / name, error))
             return SystemFace{Utf8FromPath(folder / name), 0, {}};
     }
-    const std::string bundled = ResolvePath(kBundledFont);
-    if (std::filesystem::is_regular_file(PathFromUtf8(bundled), error))
-        return SystemFace{bundled, 0, {}};
+    // Absolute: the faces are opened when a size of them is first asked for, and a path found in the
+    // working folder would then be read from whatever folder the program works in by that time.
+    const std::filesystem::path bundled =
+        std::filesystem::absolute(PathFromUtf8(ResolvePath(kBundledFont)), error);
+    if (!error && std::filesystem::is_regular_file(bundled, error))
+        return SystemFace{Utf8FromPath(bundled), 0, {}};
     return std::nullopt;
 }
 

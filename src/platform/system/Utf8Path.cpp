@@ -14,4 +14,14 @@ std::string Utf8FromPath(const std::filesystem::path& path)
     return std::string(text.begin(), text.end());
 }
 
+std::string Utf8WithSystemSeparators(std::filesystem::path path)
+{
+    return Utf8FromPath(path.make_preferred());
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name)
+{
+    return Utf8WithSystemSeparators(PathFromUtf8(folder) / PathFromUtf8(name));
+}
+
 } // namespace platform

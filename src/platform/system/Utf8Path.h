@@ -14,5 +14,10 @@ namespace platform
 std::filesystem::path PathFromUtf8(std::string_view text);
 // The UTF-8 text of a path (on Linux, its bytes as they are).
 std::string Utf8FromPath(const std::filesystem::path& path);
+// The same with the system's separator throughout, for a path the game shows or hands on: on Windows the
+// game's own paths are written with '/', and a folder from the system joined with one would show both.
+std::string Utf8WithSystemSeparators(std::filesystem::path path);
+// The path of name in folder (UTF-8), with the system's separator throughout.
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 } // namespace platform

@@ -33,9 +33,11 @@ class Mp3Stream final : public AudioStream
     std::string formatName() const override;
 
   private:
-    Mp3Stream(mpg123_handle_struct* handle, int sampleRate, int fileChannels);
+    Mp3Stream(mpg123_handle_struct* handle, int file, int sampleRate, int fileChannels);
 
     mpg123_handle_struct* handle_;
+    // The file's descriptor (see SharedRead.h).
+    int file_;
 };
 
 } // namespace platform

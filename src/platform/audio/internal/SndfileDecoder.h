@@ -39,10 +39,13 @@ class SndfileStream final : public AudioStream
     std::string formatName() const override;
 
   private:
-    SndfileStream(sf_private_tag* file, int format, int sampleRate, int channels, std::int64_t frames);
+    SndfileStream(sf_private_tag* file, int descriptor, int format, int sampleRate, int channels,
+                  std::int64_t frames);
     void chooseDownmix();
 
     sf_private_tag* file_;
+    // The file's descriptor (see SharedRead.h).
+    int descriptor_;
     int format_;
     std::int64_t frames_;
     // Left and right weight of each file channel, interleaved; used past two channels.

@@ -1,7 +1,12 @@
-#include "platform/system/Console.h"
+#include "platform/system/ProgramStart.h"
+
+#include <SDL.h>
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,15 +32,12 @@ void restoreCodePage()
     ::SetConsoleOutputCP(consoleCodePage);
 }
 
-} // namespace
-
-void UseParentConsole()
+void useParentConsole()
 {
     const bool output = leadsNowhere(STD_OUTPUT_HANDLE);
     const bool errors = leadsNowhere(STD_ERROR_HANDLE);
     if ((!output && !errors) || !::AttachConsole(ATTACH_PARENT_PROCESS))
         return;
-    // The console shows UTF-8, as the game's texts are, while the game runs.
     consoleCodePage = ::GetConsoleOutputCP();
     if (consoleCodePage != CP_UTF8 && ::SetConsoleOutputCP(CP_UTF8))
         std::atexit(restoreCodePage);
@@ -43,6 +45,17 @@ void UseParentConsole()
         std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
     if (errors && std::freopen("CONOUT$", "w", stderr))
         std::setvbuf(stderr, nullptr, _IONBF, 0);
+}
+
+} // namespace
+
+void StartProgram()
+{
+    ::SDL_SetMainReady();
+    useParentConsole();
+    // Text mode would turn each '\n' into "\r\n".
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
 } // namespace platform

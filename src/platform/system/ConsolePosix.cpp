@@ -1,8 +1,0 @@
-#include "platform/system/Console.h"
-
-namespace platform
-{
-
-void UseParentConsole() {}
-
-} // namespace platform

@@ -1,0 +1,8 @@
+#include "platform/system/ProgramStart.h"
+
+namespace platform
+{
+
+void StartProgram() {}
+
+} // namespace platform
