@@ -122,7 +122,7 @@ class HostileSongFolder : public ::testing::Test
     static const HostileSong& entryOf(const MusicData& data)
     {
         for (const HostileSong& song : songs) {
-            if (data.path() == "PlayList/" + song.fileName)
+            if (data.path() == platform::JoinPath("PlayList", song.fileName))
                 return song;
         }
         throw std::logic_error("no fixture entry for " + data.path());
@@ -165,7 +165,7 @@ TEST_F(HostileSongFolder, TheScanListsEveryFileNamedLikeASongAndNothingElse)
     std::multiset<std::string> expected;
     for (const HostileSong& song : songs) {
         if (song.listed)
-            expected.insert("PlayList/" + song.fileName);
+            expected.insert(platform::JoinPath("PlayList", song.fileName));
     }
     EXPECT_EQ(listed, expected);
     EXPECT_EQ(library->songCount, static_cast<int>(library->musicList.size()));
@@ -414,7 +414,7 @@ TEST_F(HostileFormatFiles, TheGameRunsBesideThemAndListsThem)
     ASSERT_EQ(listing.exitCode, 0) << listing.output;
     for (const HostileSong& file : files) {
         SCOPED_TRACE(file.what);
-        const auto line = listing.output.find("\tPlayList/" + file.fileName);
+        const auto line = listing.output.find("\t" + platform::JoinPath("PlayList", file.fileName));
         ASSERT_NE(line, std::string::npos) << listing.output;
         const auto start = listing.output.rfind('\n', line) + 1;
         const std::string text = listing.output.substr(start, listing.output.find('\n', line) - start);
