@@ -15,6 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -673,6 +678,28 @@ TEST(Program, ReportsAnImpossibleSceneWithItsMessageLocationAndLine)
                   "異常が発生しました。\nあるはずのないシーンが呼ばれました\nLooper::onSceneChanged(82)\n"),
               std::string::npos)
         << run.output;
+}
+
+// A launcher that cannot be shown is a start that failed, not a player who cancelled: the run says why and
+// ends with the code of a failed start. Under Wine without an X display no window opens at all; a real
+// Windows desktop always shows the launcher, which would wait for a choice.
+TEST(Program, ALauncherThatCannotOpenEndsTheRunAsAFailedStart)
+{
+#ifdef _WIN32
+    if (!::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "a Windows desktop shows the launcher, which would wait for a choice";
+    const char* display = std::getenv("DISPLAY");
+    const std::string saved = display ? display : "";
+    testsupport::setEnvironment("DISPLAY", std::nullopt);
+    const auto run = runGame({"--frames", "30"}, {}, 20);
+    if (!saved.empty())
+        testsupport::setEnvironment("DISPLAY", saved.c_str());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("ferionda: cannot open the launcher dialog: "), std::string::npos)
+        << run.output;
+#else
+    GTEST_SKIP() << "without a display the run ends before the launcher; with one, the launcher opens";
+#endif
 }
 
 // Without a display SDL still opens windows, where nobody sees them: the launcher would wait for ever for a

@@ -26,14 +26,16 @@ constexpr int kOutputFailedExitCode = 1;
 constexpr int kCannotStartExitCode = 1;
 
 // The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
-// dialog, which opens at the last size chosen and keeps the new one (nullopt when the player cancels it).
-std::optional<double> chooseWindowScale(const platform::RunOptions& run)
+// dialog, which opens at the last size chosen and keeps the new one (nullopt when the player cancels it,
+// or when it cannot be shown, which sets *failed).
+std::optional<double> chooseWindowScale(const platform::RunOptions& run, bool* failed)
 {
+    *failed = false;
     if (run.windowScale > 0.0)
         return run.windowScale;
     if (run.headless)
         return 1.0;
-    const auto chosen = platform::ShowLauncherDialog(Settings::current().windowSize);
+    const auto chosen = platform::ShowLauncherDialog(Settings::current().windowSize, failed);
     if (!chosen)
         return std::nullopt;
     Settings settings = Settings::current();
@@ -117,9 +119,13 @@ int main(int argc, char** argv)
             replay::refuseToWatch(replay::kInvalid, commandLine->watchReplay,
                                   "not a valid replay: " + readError);
     }
-    auto scale = chooseWindowScale(commandLine->run);
-    if (!scale)
-        return platform::End();
+    bool launcherFailed = false;
+    auto scale = chooseWindowScale(commandLine->run, &launcherFailed);
+    if (!scale) {
+        // Cancelling the launcher is the player's choice; a launcher that cannot be shown is a failed start.
+        const int ended = platform::End();
+        return launcherFailed ? kCannotStartExitCode : ended;
+    }
     platform::SetWindowSizeExtendRate(*scale, -1.0);
 
     platform::SetAlwaysRunFlag(true);

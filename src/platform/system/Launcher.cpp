@@ -266,9 +266,10 @@ void handleEvent(LauncherDialog& dialog, const SDL_Event& event)
     }
 }
 
-std::optional<int> runDialog(int initialOption)
+std::optional<int> runDialog(int initialOption, bool& failed)
 {
     const std::optional<SystemFace> face = SystemFonts().japaneseFace();
+    failed = true;
     if (!face) {
         std::fprintf(stderr, "ferionda: no Japanese font found for the launcher dialog\n");
         return std::nullopt;
@@ -281,7 +282,8 @@ std::optional<int> runDialog(int initialOption)
     LauncherDialog dialog(initialOption);
     {
         LauncherWindow window;
-        if (!window.open(font)) {
+        failed = !window.open(font);
+        if (failed) {
             std::fprintf(stderr, "ferionda: cannot open the launcher dialog: %s\n", SDL_GetError());
             dialog.close();
         }
@@ -302,8 +304,11 @@ std::optional<int> runDialog(int initialOption)
 
 } // namespace
 
-std::optional<int> ShowLauncherDialog(int initialOption)
+std::optional<int> ShowLauncherDialog(int initialOption, bool* failed)
 {
+    bool notShown = true;
+    if (failed)
+        *failed = true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "ferionda: cannot open the launcher dialog: %s (use --scale or --headless)\n",
                      SDL_GetError());
@@ -311,12 +316,14 @@ std::optional<int> ShowLauncherDialog(int initialOption)
     }
     std::optional<int> chosen;
     if (TTF_Init() == 0) {
-        chosen = runDialog(initialOption);
+        chosen = runDialog(initialOption, notShown);
         TTF_Quit();
     } else {
         std::fprintf(stderr, "ferionda: cannot start the text renderer: %s\n", TTF_GetError());
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (failed)
+        *failed = notShown;
     return chosen;
 }
 

@@ -68,7 +68,7 @@ class LauncherDialog
 
 // Shows the dialog as a small modal window with initialOption selected. The chosen size's index into
 // kOptionScales (1.0, 0.8 or 0.5), or nullopt when the player cancels or no window can be opened (the
-// reason is written to standard error).
-std::optional<int> ShowLauncherDialog(int initialOption);
+// reason is written to standard error, and *failed, when given, tells that case from a cancel).
+std::optional<int> ShowLauncherDialog(int initialOption, bool* failed = nullptr);
 
 } // namespace platform
