@@ -53,9 +53,16 @@ LastDecode& lastDecode()
     return last;
 }
 
+// Pictures are PNG files, read by the PNG reader alone: what any other reader of the image library would
+// make of a file (a damaged one, say, that looks like another format) is no picture of the game's, and the
+// Windows build has no other reader to make anything of it.
 SurfacePtr decode(const std::string& resolved)
 {
-    SurfacePtr loaded{IMG_Load(resolved.c_str())};
+    SDL_RWops* file = SDL_RWFromFile(resolved.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    SurfacePtr loaded{IMG_isPNG(file) ? IMG_LoadPNG_RW(file) : nullptr};
+    SDL_RWclose(file);
     if (!loaded)
         return nullptr;
     return SurfacePtr{SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0)};
