@@ -3,8 +3,8 @@
 // saturated (6000 afterimages), the song analysed on every frame, the hit searches and the cut-in showing.
 // Reports the scene's update, the drawing it submits and the software renderer's execution of it (at the
 // flip) as median, p99 and max over the measured frames, wall clock and the thread's CPU time, then the
-// play's state hash as a replay's checkpoint takes it, the spectrum step beside FFTW's real transform of the
-// same window, and the process's peak memory.
+// play's state hash as a replay's checkpoint takes it (whole, and in the parts a recording spreads it in),
+// the spectrum step beside FFTW's real transform of the same window, and the process's peak memory.
 //   cd build/game && ../bench/stress_bench [--frames=N] [--five-minute-song] [--update-only]
 // --five-minute-song plays a five-minute MP3 made for the run instead of the demo song in PlayList;
 // --update-only leaves the drawing out as a headless run does with frames nobody looks at (no draw, no
@@ -348,23 +348,33 @@ void measureSpectrum(SoundWave& wave)
 }
 #endif
 
-// The play's state at full load taken as the replay's checkpoint takes it once a second while recording
-// (with each field's hash kept by name) and as a verification takes it (the hash alone).
+// The play's state at full load taken as a checkpoint, whole as a verification takes it (with each field's
+// hash kept by name), as its hash alone, and in the parts a recording spreads it in: the copy on the
+// checkpoint's frame and each share of the hashing on the frames after.
 void measureCheckpoint(const Play& play)
 {
     constexpr int kCalls = 200;
     replay::FieldTable fields;
+    replay::SpreadCheckpoint spread;
     std::vector<double> checkpoint;
     std::vector<double> hash;
+    std::vector<double> copy;
+    std::vector<double> share;
     for (int i = 0; i < kCalls; ++i) {
         checkpoint.push_back(
             timed([&] { benchmark::DoNotOptimize(replay::takeCheckpoint(play, 0, fields)); }).cpuMs);
         hash.push_back(timed([&] { benchmark::DoNotOptimize(play.stateHash()); }).cpuMs);
+        copy.push_back(timed([&] { spread.begin(play, 0); }).cpuMs);
+        for (bool done = false; !done;)
+            share.push_back(timed([&] { done = spread.step(); }).cpuMs);
+        benchmark::DoNotOptimize(spread.take(fields));
     }
     std::printf("stress_bench figure=checkpoint calls=%d cpu_median_ms=%.3f cpu_max_ms=%.3f "
-                "state_hash_cpu_median_ms=%.3f state_hash_cpu_max_ms=%.3f\n",
+                "state_hash_cpu_median_ms=%.3f state_hash_cpu_max_ms=%.3f copy_cpu_median_ms=%.3f "
+                "copy_cpu_max_ms=%.3f shares=%.1f share_cpu_median_ms=%.3f share_cpu_max_ms=%.3f\n",
                 kCalls, percentile(checkpoint, 0.5), percentile(checkpoint, 1.0), percentile(hash, 0.5),
-                percentile(hash, 1.0));
+                percentile(hash, 1.0), percentile(copy, 0.5), percentile(copy, 1.0),
+                static_cast<double>(share.size()) / kCalls, percentile(share, 0.5), percentile(share, 1.0));
 }
 
 void fullLoadPlay(benchmark::State& state)

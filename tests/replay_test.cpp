@@ -394,6 +394,46 @@ TEST(ReplayFormat, ARecordedPlayRoundTripsThroughItsFile)
     expectSamePlay(*back, made);
 }
 
+// A recording copies the play's state on a checkpoint's frame and hashes it on the frames after, while the
+// play goes on: its checkpoints are the ones taken whole on their frames, with the play's state hash. The
+// play stops a few frames after a checkpoint, whose hashing the end of the recording finishes.
+TEST(ReplayFormat, ARecordingsCheckpointsAreTheOnesTakenWholeOnTheirFrames)
+{
+    constexpr std::uint32_t kFrames = 183;
+    testsupport::PlayRun run("");
+    run.restart("1-40 Z RIGHT\n41-90 LEFT UP LSHIFT Z\n91-200 DOWN Z\n");
+    replay::Recorder recorder(0, 0);
+    for (std::uint32_t frame = 0; frame < kFrames; ++frame) {
+        run.beginFrame();
+        recorder.run(*run.play, PlayInput::sample());
+    }
+    const replay::Replay made = recorder.finish(*run.play, false);
+
+    run.restart("");
+    replay::FieldTable fields;
+    std::vector<replay::Checkpoint> whole;
+    std::vector<std::uint64_t> hashes;
+    auto take = [&](std::uint32_t frame) {
+        whole.push_back(replay::takeCheckpoint(*run.play, frame, fields));
+        hashes.push_back(run.play->stateHash());
+    };
+    take(0);
+    for (std::uint32_t frame = 1; frame <= kFrames; ++frame) {
+        run.beginFrame();
+        run.play->frame(made.inputs[frame - 1]);
+        if (frame % replay::kCheckpointInterval == 0 || frame == kFrames)
+            take(frame);
+    }
+    EXPECT_EQ(made.fields, fields.names());
+    ASSERT_EQ(made.checkpoints.size(), whole.size());
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        whole[i].fieldHashes.resize(fields.names().size(), 0);
+        EXPECT_EQ(made.checkpoints[i], whole[i]) << "checkpoint " << i;
+        EXPECT_EQ(made.checkpoints[i].hash, hashes[i]) << "checkpoint " << i;
+    }
+    EXPECT_NE(whole.front().hash, whole.back().hash);
+}
+
 // --- Where replays are saved ---
 
 struct Environment {

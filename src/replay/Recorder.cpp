@@ -74,10 +74,11 @@ std::size_t FieldTable::place(const std::string& name)
     return found->second;
 }
 
-Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fields)
+namespace
 {
-    PlayState state(PlayState::Keep::byName);
-    play.record(state);
+
+Checkpoint checkpointOf(const PlayState& state, std::uint32_t frame, FieldTable& fields)
+{
     Checkpoint checkpoint;
     checkpoint.frame = frame;
     checkpoint.hash = state.hash();
@@ -93,6 +94,37 @@ Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fie
         checkpoint.fieldHashes[place] = folded != 0 ? folded : 1;
     }
     return checkpoint;
+}
+
+} // namespace
+
+Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fields)
+{
+    PlayState state(PlayState::Keep::byName);
+    play.record(state);
+    state.fold();
+    return checkpointOf(state, frame, fields);
+}
+
+void SpreadCheckpoint::begin(const Play& play, std::uint32_t checkpointFrame)
+{
+    state.clear();
+    play.record(state);
+    frame = checkpointFrame;
+    share = std::max<std::size_t>(1, (state.unfolded() + kShares - 1) / kShares);
+    begun = true;
+}
+
+bool SpreadCheckpoint::step()
+{
+    return state.fold(share);
+}
+
+Checkpoint SpreadCheckpoint::take(FieldTable& fields)
+{
+    state.fold();
+    begun = false;
+    return checkpointOf(state, frame, fields);
 }
 
 SongIdentity loadedSongIdentity(int musicNum)
@@ -123,9 +155,23 @@ Recorder::Recorder(int stage, int songNumber) : musicNum(songNumber)
     replay.stage = stage;
 }
 
+void Recorder::beginCheckpoint(const Play& play, std::uint32_t frame)
+{
+    completeCheckpoint();
+    spread.begin(play, frame);
+}
+
+void Recorder::completeCheckpoint()
+{
+    if (spread.pending())
+        replay.checkpoints.push_back(spread.take(fields));
+}
+
 bool Recorder::run(Play& play, const PlayInput& input)
 {
-    if (replay.inputs.empty() && replay.checkpoints.empty()) {
+    if (spread.pending() && spread.step())
+        completeCheckpoint();
+    if (replay.inputs.empty()) {
         // Room for the song's length or five minutes, whichever is more, and a minute over: the inputs of
         // a long play grow by doubling only past that.
         const long long samples = platform::GetSoftSoundSampleNum(LoadedSong::getInstance().softSoundHandle);
@@ -133,18 +179,19 @@ bool Recorder::run(Play& play, const PlayInput& input)
         const std::size_t frames = std::max<std::size_t>(songFrames, kFiveMinutes) + kOneMinute;
         replay.inputs.reserve(frames);
         replay.checkpoints.reserve(frames / kCheckpointInterval + 2);
-        replay.checkpoints.push_back(takeCheckpoint(play, 0, fields));
+        beginCheckpoint(play, 0);
     }
     const bool ended = play.frame(input);
     replay.inputs.push_back(input);
     const auto frame = static_cast<std::uint32_t>(replay.inputs.size());
     if (frame % kCheckpointInterval == 0)
-        replay.checkpoints.push_back(takeCheckpoint(play, frame, fields));
+        beginCheckpoint(play, frame);
     return ended;
 }
 
 Replay Recorder::finish(const Play& play, bool finished)
 {
+    completeCheckpoint();
     Replay done = replay;
     done.finished = finished;
     const auto frame = static_cast<std::uint32_t>(done.inputs.size());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "play/PlayInput.h"
+#include "play/PlayState.h"
 #include "replay/Replay.h"
 
 class Play;
@@ -34,6 +35,32 @@ class FieldTable
 // The play's state hash and its field hashes (by FieldTable's places) after `frame` frames.
 Checkpoint takeCheckpoint(const Play& play, std::uint32_t frame, FieldTable& fields);
 
+// The same checkpoint in parts: the play's state is copied on its frame and hashed a share at a time on the
+// frames after, since at full load the hashing costs several times the copy and would stall the frame that
+// did it all.
+class SpreadCheckpoint
+{
+  public:
+    // The calls to step() that hash a whole copy: half the frames to the next checkpoint.
+    static constexpr int kShares = kCheckpointInterval / 2;
+
+    // Copies the play's state after `frame` frames, dropping a copy not yet taken.
+    void begin(const Play& play, std::uint32_t frame);
+    // Hashes one share of the copy; true once all of it is hashed.
+    bool step();
+    // The checkpoint, after hashing what is left of the copy; a new one needs begin() again.
+    Checkpoint take(FieldTable& fields);
+    // Begun and not yet taken.
+    bool pending() const { return begun; }
+
+  private:
+    // Kept from one checkpoint to the next: the names met and the room of the copy are reused.
+    PlayState state{PlayState::Keep::byName};
+    std::uint32_t frame = 0;
+    std::size_t share = 0;
+    bool begun = false;
+};
+
 // The identity of song number musicNum of the song library, with the samples of the song loaded for play.
 SongIdentity loadedSongIdentity(int musicNum);
 
@@ -57,7 +84,12 @@ class Recorder
   private:
     Replay replay;
     FieldTable fields;
+    SpreadCheckpoint spread;
     int musicNum;
+
+    // Starts the checkpoint after `frame` frames, the one before taken first.
+    void beginCheckpoint(const Play& play, std::uint32_t frame);
+    void completeCheckpoint();
 };
 
 // --record FILE: the first play of the run is written there instead of the replay folder.
