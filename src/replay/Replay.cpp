@@ -284,6 +284,13 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                 count = static_cast<int>(value);
             }
         } else {
+            // A count already at the largest an int holds cannot go on one frame more.
+            for (int button = 0; button < kMaskBits; ++button) {
+                if ((mask & (1u << button)) != 0 &&
+                    predictor.pad.counts[static_cast<std::size_t>(button)] == 0x7fffffff)
+                    return in.fail("frame " + std::to_string(inputs.size()) +
+                                   " has an impossible button count");
+            }
             input.pad = countsFromMask(predictor.pad, mask);
         }
         if (!in.ok())
