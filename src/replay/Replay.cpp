@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace replay
 {
@@ -150,6 +151,18 @@ std::uint16_t heldMask(const PadState& pad)
     return mask;
 }
 
+// Whether a button the mask holds has a count that cannot go on one frame more: only a file can claim
+// such a count, which no play holds a button long enough to reach.
+bool heldPastAnyCount(const PadState& before, std::uint16_t mask)
+{
+    for (int button = 0; button < kMaskBits; ++button) {
+        if ((mask & (1u << button)) != 0 &&
+            before.counts[static_cast<std::size_t>(button)] == std::numeric_limits<int>::max())
+            return true;
+    }
+    return false;
+}
+
 // The counts the held mask gives after the counts of the frame before.
 PadState countsFromMask(const PadState& before, std::uint16_t mask)
 {
@@ -242,6 +255,9 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                 return in.fail("the frame stream holds more frames than the header's " +
                                std::to_string(frameCount));
             for (std::size_t i = 0; i < n; ++i) {
+                if (heldPastAnyCount(predictor.pad, predictor.mask))
+                    return in.fail("frame " + std::to_string(inputs.size()) +
+                                   " has an impossible button count");
                 PlayInput input{countsFromMask(predictor.pad, predictor.mask), predictor.predictedPosition()};
                 // Checked as every position is, so that a run of a huge advance cannot overflow.
                 if (!possiblePosition(input.songPosition))
@@ -284,13 +300,8 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                 count = static_cast<int>(value);
             }
         } else {
-            // A count already at the largest an int holds cannot go on one frame more.
-            for (int button = 0; button < kMaskBits; ++button) {
-                if ((mask & (1u << button)) != 0 &&
-                    predictor.pad.counts[static_cast<std::size_t>(button)] == 0x7fffffff)
-                    return in.fail("frame " + std::to_string(inputs.size()) +
-                                   " has an impossible button count");
-            }
+            if (heldPastAnyCount(predictor.pad, mask))
+                return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible button count");
             input.pad = countsFromMask(predictor.pad, mask);
         }
         if (!in.ok())
