@@ -65,8 +65,6 @@ void PlayState::hashBytes(std::string_view name, const void* bytes, std::size_t 
 
 std::uint32_t PlayState::scopeNumber(std::string_view name)
 {
-    if (scopes.empty())
-        scopes.emplace_back();
     const auto found =
         std::find_if(scopes.begin(), scopes.end(), [&](const Scope& scope) { return scope.name == name; });
     if (found != scopes.end())
@@ -77,9 +75,6 @@ std::uint32_t PlayState::scopeNumber(std::string_view name)
 
 std::uint32_t PlayState::findFieldNumber(std::string_view name)
 {
-    // Fields added before any scope are under the scope of no name, the first.
-    if (scopes.empty())
-        scopes.emplace_back();
     std::vector<ScopeField>& fields = scopes[currentScope].fields;
     const auto found = std::find_if(fields.begin(), fields.end(),
                                     [&](const ScopeField& field) { return field.name == name; });

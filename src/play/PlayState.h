@@ -27,7 +27,12 @@ class PlayState
     // twice the copy at full load, over the frames after it.
     enum class Keep { nothing, eachField, byName };
 
-    explicit PlayState(Keep mode = Keep::nothing) : keep(mode) {}
+    explicit PlayState(Keep mode = Keep::nothing) : keep(mode)
+    {
+        // Fields added before any scope are under the scope of no name, the first.
+        if (keep == Keep::byName)
+            scopes.emplace_back();
+    }
 
     // Names the fields that follow, e.g. "bossShot" and the bullet's index in its pool. The index goes into
     // the hash too, so that the same values in another slot make another state.
@@ -38,7 +43,7 @@ class PlayState
             return;
         }
         // Most scopes follow one of the same name: the objects of one pool.
-        if (scopes.empty() || scopes[currentScope].name != name)
+        if (scopes[currentScope].name != name)
             currentScope = scopeNumber(name);
         nextField = 0;
         unsigned char* entry = extendTape(sizeof(std::uint32_t) + sizeof fieldIndex);
@@ -133,11 +138,9 @@ class PlayState
 
     std::uint32_t fieldNumber(std::string_view name)
     {
-        if (!scopes.empty()) {
-            const std::vector<ScopeField>& fields = scopes[currentScope].fields;
-            if (nextField < fields.size() && fields[nextField].name == name)
-                return fields[nextField++].number;
-        }
+        const std::vector<ScopeField>& fields = scopes[currentScope].fields;
+        if (nextField < fields.size() && fields[nextField].name == name)
+            return fields[nextField++].number;
         return findFieldNumber(name);
     }
     std::uint32_t scopeNumber(std::string_view name);

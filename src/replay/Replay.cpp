@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 namespace replay
 {
@@ -151,25 +152,18 @@ std::uint16_t heldMask(const PadState& pad)
     return mask;
 }
 
-// Whether a button the mask holds has a count that cannot go on one frame more: only a file can claim
-// such a count, which no play holds a button long enough to reach.
-bool heldPastAnyCount(const PadState& before, std::uint16_t mask)
-{
-    for (int button = 0; button < kMaskBits; ++button) {
-        if ((mask & (1u << button)) != 0 &&
-            before.counts[static_cast<std::size_t>(button)] == std::numeric_limits<int>::max())
-            return true;
-    }
-    return false;
-}
-
-// The counts the held mask gives after the counts of the frame before.
-PadState countsFromMask(const PadState& before, std::uint16_t mask)
+// The counts the held mask gives after the counts of the frame before; nullopt when a held button's count
+// cannot go on one frame more, which only a file can claim: no play holds a button long enough.
+std::optional<PadState> countsFromMask(const PadState& before, std::uint16_t mask)
 {
     PadState pad;
     for (int button = 0; button < kMaskBits; ++button) {
         const auto i = static_cast<std::size_t>(button);
-        pad.counts[i] = (mask & (1u << button)) != 0 ? before.counts[i] + 1 : 0;
+        if ((mask & (1u << button)) == 0)
+            continue;
+        if (before.counts[i] == std::numeric_limits<int>::max())
+            return std::nullopt;
+        pad.counts[i] = before.counts[i] + 1;
     }
     return pad;
 }
@@ -213,7 +207,8 @@ std::vector<std::uint8_t> encodeFrames(const Replay& replay)
     for (const PlayInput& input : replay.inputs) {
         const std::uint16_t mask = heldMask(input.pad);
         const bool newMask = mask != predictor.mask;
-        const bool explicitCounts = countsFromMask(predictor.pad, mask).counts != input.pad.counts;
+        const std::optional<PadState> derived = countsFromMask(predictor.pad, mask);
+        const bool explicitCounts = !derived || derived->counts != input.pad.counts;
         const long long off = input.songPosition - predictor.predictedPosition();
         if (!newMask && !explicitCounts && off == 0) {
             ++run;
@@ -255,10 +250,11 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                 return in.fail("the frame stream holds more frames than the header's " +
                                std::to_string(frameCount));
             for (std::size_t i = 0; i < n; ++i) {
-                if (heldPastAnyCount(predictor.pad, predictor.mask))
+                const std::optional<PadState> pad = countsFromMask(predictor.pad, predictor.mask);
+                if (!pad)
                     return in.fail("frame " + std::to_string(inputs.size()) +
                                    " has an impossible button count");
-                PlayInput input{countsFromMask(predictor.pad, predictor.mask), predictor.predictedPosition()};
+                PlayInput input{*pad, predictor.predictedPosition()};
                 // Checked as every position is, so that a run of a huge advance cannot overflow.
                 if (!possiblePosition(input.songPosition))
                     return in.fail("frame " + std::to_string(inputs.size()) +
@@ -300,9 +296,10 @@ bool decodeFrames(Reader& in, std::uint32_t frameCount, std::vector<PlayInput>& 
                 count = static_cast<int>(value);
             }
         } else {
-            if (heldPastAnyCount(predictor.pad, mask))
+            const std::optional<PadState> pad = countsFromMask(predictor.pad, mask);
+            if (!pad)
                 return in.fail("frame " + std::to_string(inputs.size()) + " has an impossible button count");
-            input.pad = countsFromMask(predictor.pad, mask);
+            input.pad = *pad;
         }
         if (!in.ok())
             break;

@@ -12,6 +12,7 @@
 #include "platform/audio/internal/SndfileDecoder.h"
 #include "platform/system/FileStatus.h"
 #include "platform/system/Files.h"
+#include "platform/system/SharedRead.h"
 #include "platform/system/Utf8Path.h"
 
 namespace platform
@@ -89,10 +90,10 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
         return std::filesystem::exists(status) ? refuse(why, AudioRefusal::notPlainFile, "not a plain file")
                                                : refuse(why, AudioRefusal::missing, "no such file");
     }
-    std::FILE* file = std::fopen(systemPath.c_str(), "rb");
+    std::FILE* file = OpenSharedStream(systemPath);
     if (!file) {
         const int error = errno;
-        if (HeldOpenElsewhere(systemPath))
+        if (error == EBUSY)
             return refuse(why, AudioRefusal::inUse, "in use by another program");
         return refuse(why, notPermitted(error) ? AudioRefusal::notPermitted : AudioRefusal::undecodable,
                       phrase(std::error_code(error, std::generic_category()).message()));

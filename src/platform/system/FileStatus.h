@@ -29,9 +29,6 @@ std::optional<FileStatus> StatFile(std::string_view path, bool followLinks = tru
 // the file even where its name is one Windows keeps for a device (CON.mp3, aux.flac); on Linux the path
 // itself.
 std::string SystemPath(std::string_view path);
-// Whether the file cannot be opened for reading because another program holds it open without sharing it, as
-// only Windows lets a program do; false on Linux.
-bool HeldOpenElsewhere(std::string_view path);
 // The absolute path of what path leads to, every link resolved; empty when it cannot be resolved. Its
 // separators are '/' on every system.
 std::string CanonicalPath(std::string_view path);

@@ -45,11 +45,6 @@ std::string SystemPath(std::string_view path)
     return std::string(path);
 }
 
-bool HeldOpenElsewhere(std::string_view /*path: Linux has no lock that keeps a reader out*/)
-{
-    return false;
-}
-
 std::string CanonicalPath(std::string_view path)
 {
     std::unique_ptr<char, FreeDeleter> resolved{::realpath(std::string(path).c_str(), nullptr)};

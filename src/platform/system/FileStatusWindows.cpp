@@ -83,21 +83,6 @@ std::string SystemPath(std::string_view path)
     return Utf8FromPath(literalPath(path));
 }
 
-bool HeldOpenElsewhere(std::string_view path)
-{
-    // Asked afresh: the C library's open has mapped the system's answer to errno's EACCES, which a missing
-    // permission gives too.
-    const HANDLE file = ::CreateFileW(literalPath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        ::CloseHandle(file);
-        return false;
-    }
-    const DWORD error = ::GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
-}
-
 std::string CanonicalPath(std::string_view path)
 {
     const HANDLE file = openToLook(path, true);

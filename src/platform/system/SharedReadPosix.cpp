@@ -18,4 +18,9 @@ void CloseSharedForReading(int descriptor)
     ::close(descriptor);
 }
 
+std::FILE* OpenSharedStream(std::string_view path)
+{
+    return std::fopen(std::string(path).c_str(), "rb");
+}
+
 } // namespace platform

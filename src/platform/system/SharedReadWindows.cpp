@@ -21,9 +21,10 @@ int OpenSharedForReading(std::string_view path)
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
-        errno = error == ERROR_ACCESS_DENIED                                     ? EACCES
-                : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
-                                                                                 : EIO;
+        errno = error == ERROR_ACCESS_DENIED                                        ? EACCES
+                : error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND    ? ENOENT
+                : error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ? EBUSY
+                                                                                    : EIO;
         return -1;
     }
     // The C library's descriptor owns the handle from here on.
@@ -36,6 +37,17 @@ int OpenSharedForReading(std::string_view path)
 void CloseSharedForReading(int descriptor)
 {
     ::_close(descriptor);
+}
+
+std::FILE* OpenSharedStream(std::string_view path)
+{
+    const int descriptor = OpenSharedForReading(path);
+    if (descriptor == -1)
+        return nullptr;
+    std::FILE* stream = ::_fdopen(descriptor, "rb");
+    if (!stream)
+        ::_close(descriptor);
+    return stream;
 }
 
 } // namespace platform
