@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/Sound.h"
+#include "platform/math/PlayMath.h"
 #include "platform/system/PlayType.h"
 #include "resource/ImageBullet.h"
 #include "resource/Sound.h"
@@ -59,8 +60,9 @@ bool Bullet::update(CellList& grid)
 {
     if (alive) {
         const float theta = static_cast<float>(angle * static_cast<double>(kTwoPi));
-        Object::x = Object::x + static_cast<float>(std::cos(static_cast<double>(theta))) * speed;
-        Object::y = Object::y + static_cast<float>(std::sin(static_cast<double>(theta))) * speed;
+        const playmath::SinCos turn = playmath::sinCos(theta);
+        Object::x = Object::x + turn.cos * speed;
+        Object::y = Object::y + turn.sin * speed;
         runOrders();
         updateCell(grid);
         ++frameCount;

@@ -10,12 +10,13 @@
 #include "danmaku/DanmakuDataList.h"
 #include "danmaku/Shot.h"
 #include "object/Object.h"
+#include "platform/math/PlayMath.h"
 
 float aimAngle(float fromX, float fromY, float toX, float toY)
 {
     const float dx = toX - fromX;
     const float dy = toY - fromY;
-    return static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx))) / kTwoPi;
+    return playmath::atan2(dy, dx) / kTwoPi;
 }
 
 bool DanmakuDataList::checkBand(int band, const Shot& shot, const SoundWave& wave) const

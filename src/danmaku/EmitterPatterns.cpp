@@ -13,6 +13,7 @@
 #include "danmaku/Shot.h"
 #include "danmaku/Volley.h"
 #include "object/ObjectOrder.h"
+#include "platform/math/PlayMath.h"
 #include "platform/system/System.h"
 #include "platform/video/Graphics.h"
 
@@ -119,7 +120,7 @@ void DanmakuDataList::explodeBullet(Shot& shot, const SoundWave& wave, const Ene
             continue;
         const float dx = player.getX() - ball->getX();
         const float dy = player.getY() - ball->getY();
-        if (std::pow(dx * dx + dy * dy, 0.5f) >= kBurstDistance)
+        if (playmath::reaches(dx * dx + dy * dy, kBurstDistance))
             continue;
         const float aim = angleToPlayer(enemy, player);
         for (int i = 0; i < 6; ++i) {

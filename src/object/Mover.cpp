@@ -7,6 +7,7 @@
 
 #include "object/CellList.h"
 #include "object/Object.h"
+#include "platform/math/PlayMath.h"
 #include "resource/ImageElement.h"
 
 namespace
@@ -30,8 +31,9 @@ struct Placement {
           top(static_cast<int>(body.getY()) - size.height / 2)
     {
         const float theta = static_cast<float>(body.getDrawAngle() * static_cast<double>(kTwoPi));
-        cosine = std::cos(theta);
-        sine = std::sin(theta);
+        const playmath::SinCos turn = playmath::sinCos(theta);
+        cosine = turn.cos;
+        sine = turn.sin;
     }
 
     ScreenPoint map(int px, int py) const
@@ -155,8 +157,9 @@ Mover* Mover::hitTest(Mover* other)
     const float speed = other->getSpeed();
     if (speed > sumRadius) {
         const float theta = static_cast<float>(other->getAngle() * static_cast<double>(kTwoPi));
-        const float c = std::cos(theta);
-        const float s = std::sin(theta);
+        const playmath::SinCos turn = playmath::sinCos(theta);
+        const float c = turn.cos;
+        const float s = turn.sin;
         float px = static_cast<float>(other->x) + speed * c;
         float py = static_cast<float>(other->y) + speed * s;
         int sample = 0;

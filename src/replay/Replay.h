@@ -52,8 +52,10 @@ constexpr std::uint64_t kMaxDrawsPerFrame = 64;
 // them, so a larger claim would keep a verification busy for minutes or, at 2^40, hours.
 constexpr std::uint64_t kMaxRandomDraws = kMaxDrawsPerFrame * 60u * 60u * 60u * 24u;
 
-// The game version written into new replays.
-inline constexpr const char* kGameVersion = "ferionda 1.01trial";
+// The game version written into new replays: the release, and after it the revision of the play's
+// arithmetic and state hash (a replay of another revision plays otherwise and says so when it desyncs).
+// Revision 2: sine and cosine of every angle as float(sin(double)), the game's own on every system.
+inline constexpr const char* kGameVersion = "ferionda 1.01trial r2";
 
 // Which song a play was of: enough to find it in the song library and to know that it decodes the same.
 struct SongIdentity {

@@ -12,6 +12,8 @@
 #include <xmmintrin.h>
 #endif
 
+#include "platform/math/PlayMath.h"
+
 // The transform is written once and built twice on x86-64: for AVX2 and for any x86-64 processor
 // (see transformAvx2 and transformGeneric). Every piece of it is forced inline into those two, so each
 // build holds its own copy for its instruction set; a helper left out of line would run generic code
@@ -319,25 +321,12 @@ int log2Of(int powerOfTwo)
     return log2;
 }
 
-// cos and sin of -2 pi k / n as floats. The angle and both functions are taken in long double: glibc
-// picks its double sin and cos by the processor (FMA or not), which may differ in the last bit, while its
-// long double ones are one plain implementation, so every x86-64 machine gets the same tables (and the same
-// spectrum, which replays rely on); the extra precision also keeps the error from growing with the size.
-float twiddleCos(long long k, long long n)
-{
-    return static_cast<float>(std::cos(-2.0L * std::numbers::pi_v<long double> * k / n));
-}
-float twiddleSin(long long k, long long n)
-{
-    return static_cast<float>(std::sin(-2.0L * std::numbers::pi_v<long double> * k / n));
-}
-
 void appendTwiddles(std::vector<float>& to, int count, int step, int length)
 {
     for (int part = 0; part < 2; ++part) {
         for (int j = 0; j < count; ++j) {
             const long long k = static_cast<long long>(j) * step;
-            to.push_back(part == 0 ? twiddleCos(k, length) : twiddleSin(k, length));
+            to.push_back(part == 0 ? playmath::twiddleCos(k, length) : playmath::twiddleSin(k, length));
         }
     }
 }
@@ -370,8 +359,8 @@ RealFft::RealFft(int size)
         for (int b = 0; b < bits; ++b)
             k |= ((p >> b) & 1) << (bits - 1 - b);
         frequencyAt_[static_cast<std::size_t>(p)] = k;
-        splitCos_[static_cast<std::size_t>(p)] = twiddleCos(k, size);
-        splitSin_[static_cast<std::size_t>(p)] = twiddleSin(k, size);
+        splitCos_[static_cast<std::size_t>(p)] = playmath::twiddleCos(k, size);
+        splitSin_[static_cast<std::size_t>(p)] = playmath::twiddleSin(k, size);
     }
 }
 
