@@ -57,6 +57,7 @@
 #include "object/ObjectOrder.h"
 #include "platform/audio/Sound.h"
 #include "platform/frame/Frame.h"
+#include "platform/math/PlayMath.h"
 #include "platform/system/Runtime.h"
 #include "play/Play.h"
 #include "replay/Recorder.h"
@@ -377,6 +378,56 @@ void measureCheckpoint(const Play& play)
                 static_cast<double>(share.size()) / kCalls, percentile(share, 0.5), percentile(share, 1.0));
 }
 
+// The sine and cosine of every boss bullet's heading and the angle from the boss to each, at full load:
+// per call, by the game's own functions and by the C library's, over the same arguments (the best of
+// five rounds), and what the difference comes to in a frame that moves and aims that many.
+void measurePlayMath(const Play& play)
+{
+    std::vector<float> headings;
+    std::vector<float> dx;
+    std::vector<float> dy;
+    const auto& boss = *play.enemyManager->getBoss();
+    for (const auto& bullet : play.bulletManager->bossShot->bullets) {
+        if (!bullet->alive)
+            continue;
+        headings.push_back(static_cast<float>(bullet->getAngle() * static_cast<double>(kTwoPi)));
+        dx.push_back(bullet->getX() - boss.getX());
+        dy.push_back(bullet->getY() - boss.getY());
+    }
+    if (headings.empty())
+        return;
+    auto perCallNs = [&](auto call) {
+        double best = 1e30;
+        for (int round = 0; round < 5; ++round) {
+            float sink = 0.0f;
+            const Cost cost = timed([&] {
+                for (int repeat = 0; repeat < 20; ++repeat)
+                    for (std::size_t i = 0; i < headings.size(); ++i)
+                        sink += call(i);
+            });
+            benchmark::DoNotOptimize(sink);
+            best = std::min(best, cost.cpuMs * 1e6 / (20.0 * static_cast<double>(headings.size())));
+        }
+        return best;
+    };
+    const double ours = perCallNs([&](std::size_t i) {
+        const playmath::SinCos turn = playmath::sinCos(headings[i]);
+        return turn.sin + turn.cos;
+    });
+    const double libc = perCallNs([&](std::size_t i) {
+        const double theta = static_cast<double>(headings[i]);
+        return static_cast<float>(std::sin(theta)) + static_cast<float>(std::cos(theta));
+    });
+    const double oursAim = perCallNs([&](std::size_t i) { return playmath::atan2(dy[i], dx[i]); });
+    const double libcAim = perCallNs([&](std::size_t i) {
+        return static_cast<float>(std::atan2(static_cast<double>(dy[i]), static_cast<double>(dx[i])));
+    });
+    std::printf("stress_bench figure=play_math bullets=%zu sincos_ns=%.1f libc_sincos_ns=%.1f atan2_ns=%.1f "
+                "libc_atan2_ns=%.1f frame_difference_ms=%.4f\n",
+                headings.size(), ours, libc, oursAim, libcAim,
+                (ours - libc) * static_cast<double>(headings.size()) * 1e-6);
+}
+
 void fullLoadPlay(benchmark::State& state)
 {
     const std::filesystem::path gameFolder = std::filesystem::current_path();
@@ -467,6 +518,7 @@ void fullLoadPlay(benchmark::State& state)
         state.counters["update_cpu_p99_ms"] = percentile(update.cpu, 0.99);
 
         measureCheckpoint(*game->play);
+        measurePlayMath(*game->play);
         measureSpectrum(*game->play->musicManager->soundWave);
     }
     platform::End();

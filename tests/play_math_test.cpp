@@ -51,7 +51,7 @@ constexpr SinCosRow kSinCos[] = {
     {0x501502f9, 0xbef99a64, 0x3f5f84c5}, // 1e10
     {0x71800000, 0xbf5f476d, 0x3efa75a0}, // 2^100
     {0x7f7fffff, 0xbf0599b3, 0x3f5a5f96}, // the largest float
-    {0x3fc90fd3, 0x3f800000, 0x3574442d}, // next to pi/2: a remainder below 2^-20
+    {0x3fc90fd3, 0x3f800000, 0x3574442d}, // next to pi/2: a remainder of about 2^-22
     {0x40490fd7, 0x3568885a, 0xbf800000}, // next to pi
     {0x3f812c25, 0x3f58acaa, 0x3f0856a6}, // a sine next to a halfway point
     {0x58e8b8e7, 0xbe234fbe, 0x3f7cb92d}, // large, next to a halfway point

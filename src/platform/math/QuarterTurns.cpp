@@ -21,7 +21,10 @@ constexpr double kHalfPi1 = 0x1.921fb544p+0;
 constexpr double kHalfPi2 = 0x1.0b4611a6p-34;
 constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;
 constexpr float kQuickLimit = 0x1p19f;
-constexpr double kSmallest = 0x1p-20;
+// Below 2^19 the three-part reduction's error is under 2^-101 besides a rounding of r itself, so r is good
+// to 2^-52 of itself down to 2^-48 (no float below 2^19 comes closer than about 2^-30 to a multiple of
+// pi/2: the guard is for the proof, not for any argument).
+constexpr double kSmallest = 0x1p-48;
 
 // x * 2/pi for x = m 2^e, from the words of 2/pi that can reach the last two bits of the whole part or
 // the fraction: `Words` words from the first one whose products are not all multiples of 4.

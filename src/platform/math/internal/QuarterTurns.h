@@ -7,7 +7,7 @@ namespace playmath
 {
 
 // The quick reduction of a finite ax > pi/4: false when it cannot give r to about 2^-50 of itself (r very
-// near 0), and then reduceAccurately must be used.
+// near 0 for a large ax), and then reduceAccurately must be used.
 bool reduceQuickly(float ax, int* quarters, double* r);
 
 // The reduction to about 2^-100 of r, for every finite ax > pi/4.
