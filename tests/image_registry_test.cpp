@@ -1,6 +1,8 @@
 // The picture registries: the opaque-run scan, registered sizes and radii, and which file each member holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -241,6 +243,29 @@ TEST_F(Registries, EveryImageMemberHoldsItsFile)
         EXPECT_EQ(fileNumber(members[k]), static_cast<int>(k)) << paths[k];
         EXPECT_NE(members[k]->handle, -1) << paths[k];
     }
+}
+
+// An element's place in elements() is its picture's kind in the play's state hash: a member left out would
+// hash as no picture, and one listed out of its order would take another's place.
+TEST_F(Registries, TheElementsAreEveryMemberOnceInTheOrderTheyAreDeclared)
+{
+    const Image& image = Image::getInstance();
+    const auto* const start = reinterpret_cast<const unsigned char*>(&image);
+    std::vector<int> covered(sizeof(Image));
+    std::ptrdiff_t before = -1;
+    for (const Image::Element* element : image.elements()) {
+        const std::ptrdiff_t offset = reinterpret_cast<const unsigned char*>(element) - start;
+        ASSERT_GE(offset, 0);
+        ASSERT_LE(static_cast<std::size_t>(offset) + sizeof(Image::Element), sizeof(Image));
+        EXPECT_GT(offset, before) << "the element at offset " << offset << " is listed after the one at "
+                                  << before;
+        before = offset;
+        for (std::size_t i = 0; i < sizeof(Image::Element); ++i)
+            ++covered[static_cast<std::size_t>(offset) + i];
+    }
+    // Every byte but those of the virtual table pointer is one element's.
+    EXPECT_EQ(static_cast<std::size_t>(std::count(covered.begin(), covered.end(), 1)),
+              sizeof(Image) - sizeof(void*));
 }
 
 TEST_F(Registries, OnlyTheBossesAndTheEffectAreRegisteredWithASize)

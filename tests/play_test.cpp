@@ -1,10 +1,13 @@
 // The play as one unit, headless with the demo song of the game folder: the order of its frame as the
-// song, the analysis and the danmaku see it, and that its state follows from its inputs alone.
+// song, the analysis and the danmaku see it, and that its state follows from its inputs alone and takes its
+// pictures by what they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,10 @@
 #include "analysis/SoundWave.h"
 #include "danmaku/BulletManager.h"
 #include "danmaku/Shot.h"
+#include "effect/CutIn.h"
+#include "effect/CutInMask.h"
+#include "effect/Effect.h"
+#include "effect/EffectManager.h"
 #include "music/LoadedSong.h"
 #include "music/MusicManager.h"
 #include "music/NewMusic.h"
@@ -22,8 +29,11 @@
 #include "platform/audio/Loudness.h"
 #include "platform/audio/LoudnessGain.h"
 #include "platform/audio/Sound.h"
+#include "platform/video/Mask.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
+#include "resource/Image.h"
+#include "resource/ImageBullet.h"
 #include "support/HeadlessSession.h"
 #include "support/PlayRun.h"
 
@@ -189,6 +199,84 @@ TEST(Play, TheSameInputsGiveTheSameStateAtEveryFrameAndAChangedInputFrameChanges
     EXPECT_NE(std::find(differing.begin(), differing.end(), "player.x"), differing.end());
     EXPECT_EQ(std::find(differing.begin(), differing.end(), "player.y"), differing.end());
     EXPECT_EQ(std::find(differing.begin(), differing.end(), "boss.hp"), differing.end());
+}
+
+// The state takes a picture by its kind, where it comes from and its place there: another picture changes the
+// field that holds it, another handle number for the same picture changes nothing. The effect stands on the
+// bullet sheet image whose place among the sheets' images is the magic line's among Image's elements.
+TEST(Play, APictureIsInTheStateByItsKindAndNotByItsHandleNumber)
+{
+    testsupport::PlayRun run("");
+    // The boss's intro: its magic circle opens on frame 80 and the cut-in shows from frame 140.
+    for (int frame = 0; frame < 150; ++frame)
+        run.frame();
+    Play& play = *run.play;
+    CutIn& cutIn = *play.cutIn;
+    ASSERT_TRUE(cutIn.active);
+    const auto active = std::find_if(play.effectManager->effects.begin(), play.effectManager->effects.end(),
+                                     [](const auto& effect) { return effect->state == EffectState::active; });
+    ASSERT_NE(active, play.effectManager->effects.end());
+    Effect& effect = **active;
+
+    const Image& images = Image::getInstance();
+    const auto elements = images.elements();
+    const auto line = static_cast<std::size_t>(
+        std::find(elements.begin(), elements.end(), &images.magicLine) - elements.begin());
+    const auto& sheets = ImageBullet::getInstance().sheets;
+    constexpr auto kImages = static_cast<std::size_t>(ImageBulletElementEx::kImageCount);
+    const std::size_t sheet = line / kImages;
+    const std::size_t image = line % kImages;
+    effect.graphHandle = sheets[sheet]->handles[image];
+    const int circle = cutIn.magicCircle->graphHandle;
+    const int mask = cutIn.maskHandle;
+    const int mask2 = platform::LoadMask("dat/image/Mask/Mask.png");
+    ASSERT_NE(mask2, -1);
+    ASSERT_EQ(cutIn.upperMask->graphHandle, mask);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> differing;
+    };
+    const Case cases[] = {
+        {"another image of the effect's sheet",
+         [&] { effect.graphHandle = sheets[sheet]->handles[(image + 1) % kImages]; },
+         {"effects.graphHandle"}},
+        {"the same image of another sheet",
+         [&] { effect.graphHandle = sheets[sheet + 1]->handles[image]; },
+         {"effects.graphHandle"}},
+        {"Image's element of the same place",
+         [&] { effect.graphHandle = images.magicLine->handle; },
+         {"effects.graphHandle"}},
+        {"no picture for the cut-in's circle",
+         [&] { cutIn.magicCircle->graphHandle = -1; },
+         {"cutIn.magicCircle.graphHandle"}},
+        {"a mask element holding a picture",
+         [&] { cutIn.upperMask->graphHandle = images.magicLine->handle; },
+         {"cutIn.upperMask.graphHandle"}},
+        {"a mask element without its mask",
+         [&] { cutIn.upperMask->graphHandle = -1; },
+         {"cutIn.upperMask.graphHandle"}},
+        {"the mask loaded again, held by both mask elements",
+         [&] { cutIn.maskHandle = cutIn.upperMask->graphHandle = cutIn.lowerMask->graphHandle = mask2; },
+         {}},
+    };
+    for (const Case& c : cases) {
+        PlayState before(PlayState::Keep::byName);
+        play.record(before);
+        ASSERT_TRUE(before.fold());
+        c.change();
+        PlayState after(PlayState::Keep::byName);
+        play.record(after);
+        ASSERT_TRUE(after.fold());
+        EXPECT_EQ(differingFields(before, after), c.differing) << c.name;
+        EXPECT_EQ(before.hash() == after.hash(), c.differing.empty()) << c.name;
+
+        effect.graphHandle = sheets[sheet]->handles[image];
+        cutIn.magicCircle->graphHandle = circle;
+        cutIn.maskHandle = cutIn.upperMask->graphHandle = cutIn.lowerMask->graphHandle = mask;
+    }
+    platform::DeleteMask(mask2);
 }
 
 // The song position is the analysis's only view of the song.

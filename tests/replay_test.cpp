@@ -1,6 +1,6 @@
 // Replays: the file format (a round trip of a real recorded play, the size of a long play, a table of hostile
 // files the reader must reject), where replays are saved, and the real program's --record and
-// --verify-replay with each of its exit codes.
+// --verify-replay with each of its exit codes, also with the pictures loaded in another order.
 #include <gtest/gtest.h>
 
 #ifdef _WIN32
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,12 +22,17 @@
 #include <vector>
 
 #include "platform/system/Utf8Path.h"
+#include "platform/video/Graphics.h"
 #include "play/Play.h"
+#include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "replay/Replay.h"
+#include "resource/Image.h"
+#include "resource/ImageBullet.h"
 #include "settings/XdgFolders.h"
 #include "support/Environment.h"
 #include "support/GameProcess.h"
+#include "support/HeadlessSession.h"
 #include "support/PlayRun.h"
 
 namespace
@@ -796,6 +802,42 @@ TEST_F(ReplayProgram, OneChangedInputFrameIsADesyncWithExitCode1NamingThatFrameO
                           replay::kGameVersion),
         std::string::npos)
         << older.output;
+}
+
+// The state hash takes each picture by its place in its registry, not by its handle number: the recorded
+// play verifies in a session whose pictures were loaded otherwise than in the frame loop, one picture
+// before the registries and the bullet sheets before Image, so that every handle number moves. (The
+// registries load on their first use in the process, which this case has to itself where every case runs
+// alone, as on Linux.)
+TEST_F(ReplayProgram, ARecordedPlayVerifiesWithItsPicturesLoadedInAnotherOrder)
+{
+    std::string error;
+    const auto made = replay::readFile(recorded, &error);
+    ASSERT_TRUE(made) << error;
+    // The pictures are in the hashed state: an afterimage or the boss's magic circle (the field is there only
+    // while an effect is), and the cut-in's circle, taken when the cut-in starts.
+    auto hashesOf = [&](std::string_view field) {
+        std::vector<std::uint8_t> hashes;
+        const auto at = std::find(made->fields.begin(), made->fields.end(), field);
+        for (const replay::Checkpoint& checkpoint : made->checkpoints)
+            hashes.push_back(at == made->fields.end() ? 0
+                                                      : checkpoint.fieldHashes[at - made->fields.begin()]);
+        return hashes;
+    };
+    const auto effects = hashesOf("effects.graphHandle");
+    EXPECT_NE(std::count(effects.begin(), effects.end(), 0), std::ssize(effects));
+    const auto circle = hashesOf("cutIn.magicCircle.graphHandle");
+    EXPECT_NE(circle.front(), circle.back());
+
+    testsupport::HeadlessSession session;
+    ASSERT_NE(platform::LoadGraph("dat/image/board/title.png"), -1);
+    ImageBullet::getInstance();
+    Image::getInstance();
+    testing::internal::CaptureStdout();
+    const int code = replay::verifyReplay(recorded, *made);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, replay::kMatch) << said;
+    EXPECT_NE(said.find(": OK: 186 frames"), std::string::npos) << said;
 }
 
 // A play paused while its song plays (from frame 437) and resumed 30 frames later: the paused frames are

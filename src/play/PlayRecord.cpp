@@ -15,6 +15,7 @@
 #include "music/MusicManager.h"
 #include "platform/system/System.h"
 #include "play/Board.h"
+#include "play/PictureKinds.h"
 #include "play/Play.h"
 #include "play/PlayState.h"
 #include "play/RecordedFields.h"
@@ -51,17 +52,12 @@ void recordShot(PlayState& state, std::string_view name, const Shot& shot)
     }
 }
 
-// The mask is loaded afresh by every cut-in, so its handle number says nothing about the play: a mask
-// element records only whether it holds the cut-in's mask.
-void recordCutInElement(PlayState& state, std::string_view name, const CutInObject* element, int maskHandle)
+void recordCutInElement(PlayState& state, std::string_view name, const CutInObject* element,
+                        const PictureKinds& pictures)
 {
     recordPart(state, name, element, recorded::kCutInObject);
-    if (!element)
-        return;
-    if (maskHandle >= 0 && element->graphHandle == maskHandle)
-        state.add("graphHandle", std::string_view("mask"));
-    else
-        state.add("graphHandle", element->graphHandle);
+    if (element)
+        state.add("graphHandle", pictures.of(element->graphHandle));
 }
 
 } // namespace
@@ -88,6 +84,9 @@ void Play::record(PlayState& state) const
         addFields(state, *musicManager->soundWave, recorded::kSoundWave);
     }
 
+    // Pictures by their kind, never by their handle numbers, which follow the order they were loaded in;
+    // the mask is loaded afresh by every cut-in.
+    const PictureKinds pictures(cutIn ? cutIn->maskHandle : -1);
     state.scope("effects");
     state.add("present", effectManager != nullptr);
     if (effectManager) {
@@ -97,16 +96,17 @@ void Play::record(PlayState& state) const
                 continue;
             state.scope("effects", static_cast<int>(i));
             addFields(state, effect, recorded::kEffect);
+            state.add("graphHandle", pictures.of(effect.graphHandle));
         }
     }
 
     recordPart(state, "cutIn", cutIn.get(), recorded::kCutIn);
     if (cutIn) {
-        recordCutInElement(state, "cutIn.magicCircle", cutIn->magicCircle.get(), cutIn->maskHandle);
-        recordCutInElement(state, "cutIn.upperLine", cutIn->upperLine.get(), cutIn->maskHandle);
-        recordCutInElement(state, "cutIn.lowerLine", cutIn->lowerLine.get(), cutIn->maskHandle);
-        recordCutInElement(state, "cutIn.upperMask", cutIn->upperMask.get(), cutIn->maskHandle);
-        recordCutInElement(state, "cutIn.lowerMask", cutIn->lowerMask.get(), cutIn->maskHandle);
+        recordCutInElement(state, "cutIn.magicCircle", cutIn->magicCircle.get(), pictures);
+        recordCutInElement(state, "cutIn.upperLine", cutIn->upperLine.get(), pictures);
+        recordCutInElement(state, "cutIn.lowerLine", cutIn->lowerLine.get(), pictures);
+        recordCutInElement(state, "cutIn.upperMask", cutIn->upperMask.get(), pictures);
+        recordCutInElement(state, "cutIn.lowerMask", cutIn->lowerMask.get(), pictures);
     }
 
     state.scope("panels");

@@ -129,7 +129,8 @@ inline constexpr std::tuple kMusicManager{
 inline constexpr auto kEffect = std::tuple_cat(
     std::tuple{
         FieldAs{"state", &Effect::state, [](auto value) { return stateNumber(value); }},
-        Field{"graphHandle", &Effect::graphHandle},
+        // Added by hand after the object's fields: the picture by its kind (play/PictureKinds.h).
+        Skipped{&Effect::graphHandle},
     },
     kObject);
 
@@ -153,7 +154,8 @@ inline constexpr std::tuple kCutIn{
     Skipped{&CutIn::lowerMask},
 };
 
-// The element's picture is added by hand: a mask element's handle by whether it holds the cut-in's mask.
+// The element's picture is added by hand, by its kind (play/PictureKinds.h): a mask element's by whether
+// it holds the cut-in's mask.
 inline constexpr auto kCutInObject = std::tuple_cat(kObject, std::tuple{Skipped{&CutInObject::graphHandle}});
 
 inline constexpr std::tuple kRandState{

@@ -1,6 +1,6 @@
 #pragma once
 
 // Loads every registry the game draws and plays from (sounds, fonts, pictures, bullet sheets, boss and
-// pattern definitions, the song library), always in this one order, so that each picture gets the same
-// handle number in every run: the frame loop and the verification of a replay both start here.
+// pattern definitions, the song library) before the frame loop starts, so that no frame stalls on a first
+// use. Any order would do: the play's state takes a picture by its kind, never by its handle number.
 void loadRegistries();

@@ -114,5 +114,8 @@ std::string safeFileNamePart(const std::string& name);
 // answers the exit code: 0 every hash matches, 1 a desync, 2 the song is missing or decodes to other
 // samples, 3 the file is not a valid replay.
 int verifyReplayFile(const std::string& path);
+// The same for a replay read from path, on the platform already started: whatever the registries have
+// loaded before, in whatever order, the verdict is the same.
+int verifyReplay(const std::string& path, const Replay& replay);
 
 } // namespace replay

@@ -7,7 +7,6 @@
 #include "platform/frame/Frame.h"
 #include "platform/system/Runtime.h"
 #include "play/Play.h"
-#include "play/Registries.h"
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 
@@ -49,11 +48,10 @@ std::string differingFields(const FieldTable& fields, const Checkpoint& recorded
     return names.empty() ? "(no single field's hash differs: the state hash alone)" : names;
 }
 
-int verifyLoaded(const std::string& path, const Replay& replay)
+} // namespace
+
+int verifyReplay(const std::string& path, const Replay& replay)
 {
-    // As the game loads them, so that every picture has the handle number it had in the recorded play
-    // (the state hash includes some of them).
-    loadRegistries();
     // The song: by its shown name and file size in the library, then by its decoded samples.
     std::string error;
     const int musicNum = findSong(replay.song, &error);
@@ -111,8 +109,6 @@ int verifyLoaded(const std::string& path, const Replay& replay)
                        ")");
 }
 
-} // namespace
-
 int verifyReplayFile(const std::string& path)
 {
     std::string error;
@@ -128,7 +124,7 @@ int verifyReplayFile(const std::string& path)
         platform::End();
         return verdict(kCannotRun, path, "the headless platform did not start");
     }
-    const int code = verifyLoaded(path, *replay);
+    const int code = verifyReplay(path, *replay);
     platform::End();
     return code;
 }

@@ -1,6 +1,11 @@
 #include "resource/Image.h"
 
+#include <cassert>
 #include <string>
+
+// A member added without raising the count, or one that is not an element, fails here: the registry is its
+// virtual table pointer and its elements.
+static_assert(sizeof(Image) == sizeof(void*) + Image::kElementCount * sizeof(Image::Element));
 
 namespace
 {
@@ -46,4 +51,31 @@ Image::Image()
     magicLine = load("dat/image/board/MagicLine.png");
     movie[0] = load("dat/image/background/movie/nc153131.ogv");
     movie[1] = load("dat/image/background/movie/nc153128.ogv");
+}
+
+std::array<const Image::Element*, Image::kElementCount> Image::elements() const
+{
+    std::array<const Element*, kElementCount> all{};
+    std::size_t next = 0;
+    const auto put = [&](const Element& element) { all[next++] = &element; };
+    for (const Element& element : body)
+        put(element);
+    put(title);
+    for (const Element& element : boss)
+        put(element);
+    put(hpRing);
+    put(hpRingBackSpell);
+    put(hitMark);
+    put(stock);
+    for (const Element& element : gear)
+        put(element);
+    put(message);
+    for (const Element& element : magicCircle)
+        put(element);
+    put(effectImage);
+    put(magicLine);
+    for (const Element& element : movie)
+        put(element);
+    assert(next == kElementCount);
+    return all;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 
 #include "resource/ImageElement.h"
@@ -13,6 +14,8 @@ class Image : public Singleton<Image>
 
   public:
     using Element = std::shared_ptr<ImageElementEx>;
+    // The number of elements(): every member below, an array counting each of its entries.
+    static constexpr std::size_t kElementCount = 46;
 
     // Player body frames: still 0-2, left 3-5, right 6-8, down 9-11, up 12-14, turning left 15-17,
     // turning right 18-20, turning down 21, turning up 22.
@@ -31,6 +34,10 @@ class Image : public Singleton<Image>
     Element magicLine;
     // Movie graph handles; entry 2 stays empty.
     std::array<Element, 3> movie;
+
+    // Every member, arrays entry by entry, in the order they are declared: an element's place here is what
+    // the play's state hash takes its picture by (play/PictureKinds.h), so a new member is declared last.
+    std::array<const Element*, kElementCount> elements() const;
 
   private:
     Image();
