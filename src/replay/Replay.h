@@ -54,7 +54,8 @@ constexpr std::uint64_t kMaxRandomDraws = kMaxDrawsPerFrame * 60u * 60u * 60u * 
 
 // The game version written into new replays: the release, and after it the revision of the play's
 // arithmetic and state hash (a replay of another revision plays otherwise and says so when it desyncs).
-// Revision 2: sine and cosine of every angle as float(sin(double)), the game's own on every system.
+// Revision 2: the game's own sine and cosine, as float(sin(double)), for the hit rules too, and pictures
+// in the state hash by their kind instead of their handle number.
 inline constexpr const char* kGameVersion = "ferionda 1.01trial r2";
 
 // Which song a play was of: enough to find it in the song library and to know that it decodes the same.
