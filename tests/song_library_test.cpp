@@ -473,6 +473,10 @@ TEST(ListSongs, LinesKeepFiveFieldsForNamesWithTabsAndBreaks)
     facts.frames = 48000 * 61 + 24000;
     facts.sampleRate = 48000;
     EXPECT_EQ(ListSongs::line(7, song, facts), "7\ta b\tOpus\t61.500\t/m/a b .opus");
+    // A damaged song: the seconds that decode, then a mark a script can test and the reason.
+    facts.damage = "ファイルが\t途中で切れています";
+    EXPECT_EQ(ListSongs::line(7, song, facts),
+              "7\ta b\tOpus\t61.500\t/m/a b .opus\tdamaged\tファイルが 途中で切れています");
 }
 
 } // namespace
