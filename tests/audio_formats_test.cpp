@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -120,6 +121,7 @@ TEST_F(AudioFormats, EveryFormatDecodesPlaysAuditionsAndDrivesTheSpectrum)
         const auto decoded = decodeAudioFile(path);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->sampleRate, c.rate);
+        EXPECT_EQ(decoded->damage, AudioDamage::none);
         ASSERT_EQ(decoded->frames(), frames);
         const std::vector<std::int16_t> expected = asStereo(source);
         if (c.lossless) {
@@ -156,6 +158,70 @@ TEST_F(AudioFormats, EveryFormatDecodesPlaysAuditionsAndDrivesTheSpectrum)
         EXPECT_EQ(CheckMusic(), 1);
         HeadlessSession::advance(2);
         EXPECT_EQ(CheckMusic(), 0);
+    }
+}
+
+// A file cut off partway, in each format: the samples before the cut decode, and the decode says the file
+// stops before the end it announces, and how.
+TEST_F(AudioFormats, ACutFileDecodesUpToTheCutAndSaysSo)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        // 0: MP3 through LAME, with its info tag.
+        int format;
+        // None where either is right.
+        std::optional<AudioDamage> damage;
+    };
+    const Case cases[] = {
+        // libsndfile's FLAC decoder ends cleanly before the frame the cut goes through, or loses sync in it.
+        {"FLAC", "cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, std::nullopt},
+        {"MP3", "cut.mp3", 0, AudioDamage::cutShort},
+        {"Ogg Vorbis", "cut.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, AudioDamage::cutShort},
+        {"Opus", "cut.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, AudioDamage::cutShort},
+        {"WAV", "cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, AudioDamage::cutShort},
+    };
+    const fixtures::Pcm song = fixtures::chords(4, 48000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = folder / c.file;
+        if (c.format == 0)
+            fixtures::writeMp3(path, song);
+        else
+            fixtures::writeSoundFile(path, song, c.format);
+        fixtures::cutShort(path, 0.6);
+        const auto decoded = decodeAudioFile(path.string());
+        ASSERT_TRUE(decoded);
+        EXPECT_NE(decoded->damage, AudioDamage::none);
+        if (c.damage) {
+            EXPECT_EQ(decoded->damage, *c.damage);
+        }
+        EXPECT_GT(decoded->frames(), song.frames() / 3);
+        EXPECT_LT(decoded->frames(), song.frames() * 7 / 10);
+    }
+}
+
+// A WAV header claiming more data than the file holds: the samples there are, and a cut; a data size of
+// 0xFFFFFFFF, which a recorder streaming its output writes for a length it did not know, claims nothing.
+TEST_F(AudioFormats, AWavDataChunkRunningPastTheFileIsACutUnlessItsSizeIsUnknown)
+{
+    const fixtures::Pcm song = fixtures::tone(22050, 2, 22050, 440.0, 0.3);
+    for (const auto& [size, damage] :
+         {std::pair{0x00100000u, AudioDamage::cutShort}, std::pair{0xFFFFFFFFu, AudioDamage::none}}) {
+        SCOPED_TRACE(size);
+        const std::filesystem::path path = folder / "claims.wav";
+        fixtures::writeWav(path, song);
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        // The data chunk's size, after "RIFF", its size, "WAVE" and a 16-byte format chunk.
+        file.seekp(40);
+        const char bytes[4] = {static_cast<char>(size & 0xFF), static_cast<char>(size >> 8 & 0xFF),
+                               static_cast<char>(size >> 16 & 0xFF), static_cast<char>(size >> 24)};
+        file.write(bytes, sizeof bytes);
+        file.close();
+        const auto decoded = decodeAudioFile(path.string());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->damage, damage);
+        EXPECT_EQ(decoded->frames(), song.frames());
     }
 }
 

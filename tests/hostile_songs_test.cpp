@@ -279,7 +279,7 @@ TEST_F(HostileSongFolder, WhatDoesNotDecodeIsAnalysedAsUnreadableAndSaysWhy)
     fixtures::WorkingDirectory inside(game->path());
     for (const auto& data : library->musicList) {
         const HostileSong& song = entryOf(*data);
-        if (song.decodes != Decodes::no)
+        if (song.decodes != Decodes::no && !song.damaged)
             continue;
         SCOPED_TRACE(song.what);
         testsupport::Watchdog watchdog("analysing " + song.what, kStepLimit);
@@ -389,7 +389,7 @@ TEST_F(HostileFormatFiles, TheAnalysisReadsEachOrSaysWhy)
         SCOPED_TRACE(file.what);
         testsupport::Watchdog watchdog("analysing " + file.what, kStepLimit);
         const SongFacts facts = SongAnalysis::analyse((folder->path() / file.fileName).string());
-        if (file.decodes == Decodes::no) {
+        if (file.decodes == Decodes::no || file.damaged) {
             EXPECT_FALSE(facts.readable);
             EXPECT_FALSE(facts.unreadableReason.empty());
             continue;
@@ -418,7 +418,9 @@ TEST_F(HostileFormatFiles, TheGameRunsBesideThemAndListsThem)
         ASSERT_NE(line, std::string::npos) << listing.output;
         const auto start = listing.output.rfind('\n', line) + 1;
         const std::string text = listing.output.substr(start, listing.output.find('\n', line) - start);
-        EXPECT_EQ(text.find("\tunreadable\t") != std::string::npos, file.decodes == Decodes::no) << text;
+        EXPECT_EQ(text.find("\tunreadable\t") != std::string::npos,
+                  file.decodes == Decodes::no || file.damaged)
+            << text;
     }
 }
 

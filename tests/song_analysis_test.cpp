@@ -25,6 +25,7 @@
 #include "library/BandFirings.h"
 #include "library/SongAnalysis.h"
 #include "library/SongCache.h"
+#include "library/SongDamage.h"
 #include "library/SongFactsFeed.h"
 #include "library/SongLibrary.h"
 #include "platform/audio/AudioStream.h"
@@ -141,6 +142,43 @@ TEST(SongAnalysis, UnreadableFilesSayWhyAndKeepTheirFormatName)
     EXPECT_NE(reasons[0], reasons[1]);
     EXPECT_NE(reasons[0], reasons[3]);
     EXPECT_NE(reasons[1], reasons[3]);
+}
+
+// A damaged file is a song while what decodes of it is worth a play, with its real length and why it
+// stops; a scrap of one is unreadable, saying why.
+TEST(SongAnalysis, ADamagedFileIsPlayedWhenEnoughOfItDecodesElseUnreadable)
+{
+    fixtures::TempFolder folder;
+    constexpr int kRate = 8000;
+    const auto shortest = static_cast<std::int64_t>(SongDamage::kShortestPlayedSeconds) * kRate;
+    struct Case {
+        const char* file;
+        int seconds;
+        bool readable;
+    };
+    for (const Case& c : {Case{"long.wav", 3 * SongDamage::kShortestPlayedSeconds, true},
+                          Case{"scrap.wav", SongDamage::kShortestPlayedSeconds, false}}) {
+        SCOPED_TRACE(c.file);
+        fixtures::writeWav(folder / c.file, fixtures::chords(c.seconds, kRate));
+        fixtures::cutShort(folder / c.file, 0.6);
+        const SongFacts facts = SongAnalysis::analyse((folder / c.file).string());
+        const std::string cut = SongDamage::reason(platform::AudioDamage::cutShort);
+        EXPECT_EQ(facts.readable, c.readable);
+        EXPECT_EQ(facts.format, "WAV");
+        if (c.readable) {
+            EXPECT_EQ(facts.damage, cut);
+            EXPECT_GE(facts.frames, shortest);
+            EXPECT_LT(facts.frames, std::int64_t{c.seconds} * kRate * 6 / 10 + 1);
+            EXPECT_NE(facts.bandFirings, BandTimeline{});
+        } else {
+            EXPECT_EQ(facts.unreadableReason, cut);
+        }
+    }
+    // A whole song shorter than a damaged one must be is no less a song.
+    fixtures::writeWav(folder / "short.wav", fixtures::chords(1, kRate));
+    const SongFacts whole = SongAnalysis::analyse((folder / "short.wav").string());
+    EXPECT_TRUE(whole.readable);
+    EXPECT_TRUE(whole.damage.empty());
 }
 
 // A song at a rate the mixer cannot play is refused by every reader, and the analysis names the rate: at

@@ -54,6 +54,7 @@ void expectSameFacts(const SongFacts& actual, const SongFacts& expected)
 {
     EXPECT_EQ(actual.readable, expected.readable);
     EXPECT_EQ(actual.unreadableReason, expected.unreadableReason);
+    EXPECT_EQ(actual.damage, expected.damage);
     EXPECT_EQ(actual.format, expected.format);
     EXPECT_EQ(actual.frames, expected.frames);
     EXPECT_EQ(actual.sampleRate, expected.sampleRate);
@@ -94,7 +95,8 @@ TEST_F(SongCacheTest, EveryFieldComesBackFromANewConnectionOneAtATimeAndAllAtOnc
     std::vector<std::pair<SongKey, SongFacts>> entries;
     for (int i = 0; i < 6; ++i)
         entries.emplace_back(keyOf(i), sampleFacts(i));
-    // A song without a timeline, with the loudness of silence.
+    // A damaged song, and one without a timeline, with the loudness of silence.
+    entries[4].second.damage = "ファイルが途中で切れています";
     entries[5].second.bandFirings = {};
     entries[5].second.loudnessLufs = -70.0;
     {

@@ -210,11 +210,10 @@ TEST_F(SongScan, ReadsSubfoldersInNaturalOrderEachFileOnce)
     // A link to a folder inside, and one making a loop: each folder is read once.
     fixtures::makeSymbolicLink("../Disc 2", root / "Disc 1/to disc 2");
     fixtures::makeSymbolicLink("..", root / "Disc 2/deeper/up");
-    // Links out of the folder are not followed, to a song or to a folder.
+    // A link to a folder out of the folder is not followed.
     const fs::path outside = top / "outside";
     fs::create_directories(outside);
     fixtures::writeBytes(outside / "Outside.mp3", "x");
-    fixtures::makeSymbolicLink(outside / "Outside.mp3", root / "Outside.mp3");
     fixtures::makeSymbolicLink(outside, root / "out");
 
     const auto result = scan({root, root / "Disc 1"});
@@ -231,6 +230,23 @@ TEST_F(SongScan, ReadsSubfoldersInNaturalOrderEachFileOnce)
     std::set<std::string> folders(result.folders.begin(), result.folders.end());
     EXPECT_EQ(folders.size(), result.folders.size());
     EXPECT_EQ(folders.size(), 6u);
+}
+
+// A link to a song is followed wherever the song is, as it cannot make a loop; the song is listed once
+// however many links lead to it. A link to a folder outside stays unfollowed.
+TEST_F(SongScan, ALinkToASongOutsideTheFolderIsListedOnce)
+{
+    const fs::path outside = top / "elsewhere";
+    song("in.mp3");
+    fs::create_directories(outside / "sub");
+    fixtures::writeBytes(outside / "Outside.mp3", "x");
+    fixtures::writeBytes(outside / "sub" / "Deep.mp3", "x");
+    if (!fixtures::makeSymbolicLink(outside / "Outside.mp3", root / "Outside.mp3"))
+        GTEST_SKIP() << "this system makes no symbolic links";
+    ASSERT_TRUE(fixtures::makeSymbolicLink(outside / "Outside.mp3", root / "again.mp3"));
+    ASSERT_TRUE(fixtures::makeSymbolicLink(outside / "sub", root / "sub"));
+    const auto result = scan({root});
+    EXPECT_EQ(paths(result.songs, root), (std::vector<std::string>{"in.mp3", "Outside.mp3"}));
 }
 
 TEST_F(SongScan, ReadsEightLevelsDownOfAFiftyLevelNest)
@@ -473,6 +489,10 @@ TEST(ListSongs, LinesKeepFiveFieldsForNamesWithTabsAndBreaks)
     facts.frames = 48000 * 61 + 24000;
     facts.sampleRate = 48000;
     EXPECT_EQ(ListSongs::line(7, song, facts), "7\ta b\tOpus\t61.500\t/m/a b .opus");
+    // A damaged song: the seconds that decode, then a mark a script can test and the reason.
+    facts.damage = "ファイルが\t途中で切れています";
+    EXPECT_EQ(ListSongs::line(7, song, facts),
+              "7\ta b\tOpus\t61.500\t/m/a b .opus\tdamaged\tファイルが 途中で切れています");
 }
 
 } // namespace

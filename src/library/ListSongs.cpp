@@ -60,6 +60,8 @@ std::string ListSongs::line(int number, const ScannedSong& song, const SongFacts
                        length + "\t" + field(song.path);
     if (!facts.readable)
         text += "\t" + field(facts.unreadableReason);
+    else if (!facts.damage.empty())
+        text += "\tdamaged\t" + field(facts.damage);
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "library/BandFirings.h"
+#include "library/SongDamage.h"
 #include "library/SongFileName.h"
 #include "platform/audio/AudioStream.h"
 #include "platform/audio/Loudness.h"
@@ -58,9 +59,12 @@ std::optional<SongFacts> factsOf(const std::string& resolved, std::string format
         return std::nullopt;
     if (!song)
         return unreadable(SongAnalysis::kUndecodable, format);
+    if (SongDamage::tooLittleToPlay(*song))
+        return unreadable(SongDamage::reason(song->damage), format);
 
     SongFacts facts;
     facts.readable = true;
+    facts.damage = SongDamage::reason(song->damage);
     facts.format = std::move(format);
     facts.frames = song->frames();
     facts.sampleRate = song->sampleRate;

@@ -17,7 +17,7 @@ namespace
 {
 
 // Any change to the table below raises this; a cache of another version is started anew.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
 constexpr int kBusyMilliseconds = 2000;
 
@@ -26,13 +26,14 @@ constexpr const char* kCreateSchema =
     " path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
     " readable INTEGER NOT NULL, unreadable_reason TEXT NOT NULL, format TEXT NOT NULL,"
     " frames INTEGER NOT NULL, sample_rate INTEGER NOT NULL, channels INTEGER NOT NULL,"
-    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB) WITHOUT ROWID;";
+    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB, damage TEXT NOT NULL) WITHOUT "
+    "ROWID;";
 
 constexpr const char* kSelect =
     "SELECT size, mtime_ns, readable, unreadable_reason, format, frames, sample_rate, channels,"
-    " loudness_lufs, peak, band_firings FROM songs WHERE path = ?1";
+    " loudness_lufs, peak, band_firings, damage FROM songs WHERE path = ?1";
 constexpr const char* kInsert =
-    "INSERT OR REPLACE INTO songs VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    "INSERT OR REPLACE INTO songs VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
 
 // The band timeline as a blob: band after band, each step's count in two bytes, low byte first (the same
 // file reads alike on any processor).
@@ -141,6 +142,7 @@ std::optional<SongFacts> SongCache::lookupOne(const SongKey& key)
     facts.peak = sqlite3_column_double(select_, 9);
     facts.bandFirings = timelineOf(static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 10)),
                                    sqlite3_column_bytes(select_, 10));
+    facts.damage = columnText(select_, 11);
     return facts;
 }
 
@@ -197,6 +199,8 @@ void SongCache::store(const std::vector<std::pair<SongKey, SongFacts>>& entries)
         else
             sqlite3_bind_blob(insert_, 12, timeline.data(), static_cast<int>(timeline.size()),
                               SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 13, facts.damage.data(), static_cast<int>(facts.damage.size()),
+                          SQLITE_STATIC);
         code = sqlite3_step(insert_) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db_);
     }
     sqlite3_reset(insert_);

@@ -18,12 +18,16 @@ struct SongFacts {
     bool readable = false;
     // Why it cannot be read, short enough for one line under the wheel (UTF-8); empty when readable.
     std::string unreadableReason;
+    // Why a readable song stops before the end its file announces (a damaged file of which a part worth
+    // playing decodes; see SongDamage), short enough for one line under the wheel; empty for a whole song.
+    std::string damage;
     // Unreadable for a reason that can pass without the file changing its size or time (another program
     // holds it open, its read permission is missing): never kept in the song cache, so it is tried again.
     bool mayPass = false;
     // The container and codec as shown to the player: "MP3", "FLAC", "Ogg Vorbis", "Opus" or "WAV".
     std::string format;
-    // Length in sample frames at sampleRate, after decoding (gapless for MP3).
+    // Length in sample frames at sampleRate, after decoding (gapless for MP3): of a damaged song, what
+    // decodes before the damage.
     std::int64_t frames = 0;
     int sampleRate = 0;
     // Channels in the file (the game plays every song as stereo).

@@ -82,11 +82,13 @@ class Walk
             return;
         rootPath = resolved;
         read(folder, 0);
+        // A link to a folder is followed only inside the root, where no loop can take the walk away; a link
+        // to a file cannot loop, so it counts wherever the file is (still once, by the file's identity).
         for (std::size_t i = 0; i < links.size(); ++i) {
             const Link link = links[i];
-            if (!isInside(platform::CanonicalPath(link.path), rootPath))
-                continue;
-            if (const auto target = platform::StatFile(link.path))
+            const auto target = platform::StatFile(link.path);
+            if (target &&
+                (target->type == Type::file || isInside(platform::CanonicalPath(link.path), rootPath)))
                 visit(link.path, link.shown, link.depth, *target);
         }
         links.clear();

@@ -37,6 +37,8 @@ void writeWav(const std::filesystem::path& path, const Pcm& pcm);
 void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps = 128, int quality = 5,
               bool infoTag = true);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+// The file cut to its first `fraction` of bytes, as a copy or a download stopped partway.
+void cutShort(const std::filesystem::path& path, double fraction);
 
 // Writes with libsndfile; format is an SF_FORMAT_* type and encoding (SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
 // SF_FORMAT_OGG | SF_FORMAT_OPUS, ...). Throws when libsndfile refuses (Opus takes 8, 12, 16, 24 or 48 kHz).

@@ -218,7 +218,7 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     fs::remove(folder / "whole.flac");
     writeBytes(folder / "truncated.flac", flac.substr(0, flac.size() * 3 / 5));
     songs.push_back({"truncated.flac", "a FLAC song cut off mid-frame", true, Decodes::yes, kRate / 4, kRate,
-                     kRate, false});
+                     kRate, false, true});
     // "fLaC" and the stream information block: a header promising a second of sound, and nothing else.
     writeBytes(folder / "header only.flac", flac.substr(0, 42));
     songs.push_back(junk("header only.flac", "a FLAC header without audio"));
@@ -253,6 +253,7 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     putLittleEndian32(lying, 40, 0x7FFFFF00u);
     writeBytes(folder / "long data.wav", lying);
     songs.push_back(song("long data.wav", "a WAV whose data chunk claims 2 GiB", 22050, 22050, false));
+    songs.back().damaged = true;
     lying = wav;
     putLittleEndian32(lying, 4, 20);
     writeBytes(folder / "short riff.wav", lying);
@@ -262,6 +263,7 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     writeBytes(folder / "both sizes.wav", lying);
     songs.push_back(
         song("both sizes.wav", "a WAV whose RIFF and data sizes both claim 4 GiB", 22050, 22050, false));
+    songs.back().damaged = true;
 
     // Rates no mixer plays: a song at 1 Hz would take days to analyse, one far too fast overflows the
     // mixer's rate arithmetic.
@@ -279,12 +281,13 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     endless.replace(22, 4, 4, '\xFF');
     writeBytes(folder / "endless.flac", endless);
     songs.push_back(song("endless.flac", "a FLAC song claiming 2^36 - 1 samples", kRate, kRate, false));
+    songs.back().damaged = true;
     fixtures::writeMp3(folder / "whole.mp3", second, 128, 9);
     writeBytes(folder / "endless.mp3", setInfoTagFrames(readBytes(folder / "whole.mp3"), 0xFFFFFFFFu));
     fs::remove(folder / "whole.mp3");
     // Without a believable length the decoder keeps the encoder's padding: up to two frames more.
     songs.push_back({"endless.mp3", "an MP3 song whose info tag counts 2^32 - 1 frames", true, Decodes::yes,
-                     kRate, kRate + 2 * 1152, kRate, false});
+                     kRate, kRate + 2 * 1152, kRate, false, true});
     fixtures::writeSoundFile(folder / "whole.ogg", second, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     writeBytes(folder / "endless.ogg",
                setLastOggGranule(readBytes(folder / "whole.ogg"), std::uint64_t{1} << 62));
@@ -362,8 +365,8 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     writeBytes(folder / "zero bytes.mp3", "");
     songs.push_back(junk("zero bytes.mp3", "an empty file"));
     writeBytes(folder / "truncated.mp3", plain.substr(0, plain.size() * 3 / 5 + 1));
-    songs.push_back(
-        {"truncated.mp3", "a song cut off mid-frame", true, Decodes::yes, kRate / 4, kRate, kRate, false});
+    songs.push_back({"truncated.mp3", "a song cut off mid-frame", true, Decodes::yes, kRate / 4, kRate, kRate,
+                     false, true});
     writeBytes(folder / "header only.mp3", plain.substr(0, 3));
     songs.push_back(junk("header only.mp3", "the first bytes of a frame header"));
     writeBytes(folder / "random bytes.mp3", randomBytes(64 * 1024, 1));

@@ -31,6 +31,9 @@ struct HostileSong {
     int sampleRate = 0;
     // Auditioning it must start the music channel (an MP3 stream long enough not to be over at once).
     bool auditions = false;
+    // It stops before the end its file announces, too soon to be played (see library/SongDamage.h): it
+    // decodes, and the analysis lists it unreadable, saying why.
+    bool damaged = false;
 };
 
 // Writes every entry into gameFolder/PlayList (created) and answers them; throws when one cannot be made.

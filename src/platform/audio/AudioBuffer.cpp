@@ -47,6 +47,7 @@ std::shared_ptr<const AudioBuffer> decode(const std::string& resolvedPath, const
             break;
     }
     buffer->samples.resize(frames * 2);
+    buffer->damage = stream->damage();
     // A wrong length estimate can leave much spare room; a good one leaves one piece, not worth a copy.
     if (buffer->samples.capacity() - buffer->samples.size() > buffer->samples.size() / 8)
         buffer->samples.shrink_to_fit();

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/AudioStream.h"
+
 namespace platform
 {
 
@@ -30,11 +32,15 @@ template <typename T> struct UninitialisedAllocator : std::allocator<T> {
 struct AudioBuffer {
     std::vector<std::int16_t, UninitialisedAllocator<std::int16_t>> samples;
     int sampleRate = 0;
+    // Why the samples stop before the end the file announces (see AudioStream::damage); none for a sound
+    // the game made itself.
+    AudioDamage damage = AudioDamage::none;
 
     std::int64_t frames() const { return static_cast<std::int64_t>(samples.size() / 2); }
 };
 
-// Decodes a whole song of any format the audio streams read (see AudioStream.h). Null when the file is
+// Decodes a whole song of any format the audio streams read (see AudioStream.h), as far as it decodes:
+// a damaged file gives the samples before the damage, and says so. Null when the file is
 // missing, unreadable, holds no samples or fails to decode in any way (a song too long to hold in memory),
 // and when `stop` is requested, which is noticed between pieces of a few milliseconds of work.
 std::shared_ptr<const AudioBuffer> decodeAudioFile(std::string_view path, const std::stop_token& stop = {});

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "platform/audio/internal/CutShort.h"
 #include "platform/audio/internal/Mp3Decoder.h"
 #include "platform/audio/internal/SndfileDecoder.h"
 #include "platform/system/FileStatus.h"
@@ -21,10 +23,12 @@ namespace platform
 namespace
 {
 
-// The decoder for a file, and the container its first bytes name ("" for MPEG audio).
+// The decoder for a file, the container its first bytes name ("" for MPEG audio), and how that container
+// marks where its samples end (none for FLAC and MPEG audio, whose ends only the decoder finds).
 struct Container {
     bool sndfile = false;
     const char* name = "";
+    std::optional<Framing> framing;
 };
 
 bool startsWith(const unsigned char* bytes, std::size_t count, const char* magic)
@@ -45,11 +49,18 @@ Container containerOf(std::FILE* file)
         const long footer = (head[5] & 0x10) ? 10 : 0;
         count = std::fseek(file, 10 + size + footer, SEEK_SET) == 0 ? std::fread(head, 1, 4, file) : 0;
     }
-    const std::pair<const char*, const char*> magics[] = {
-        {"RIFF", "WAV"}, {"RIFX", "WAV"}, {"RF64", "WAV"}, {"fLaC", "FLAC"}, {"OggS", "Ogg"}};
-    for (const auto& [magic, name] : magics) {
-        if (startsWith(head, count, magic))
-            return {true, name};
+    struct Magic {
+        const char* bytes;
+        Container container;
+    };
+    const Magic magics[] = {{"RIFF", {true, "WAV", Framing::riff}},
+                            {"RIFX", {true, "WAV", Framing::riff}},
+                            {"RF64", {true, "WAV", std::nullopt}},
+                            {"fLaC", {true, "FLAC", std::nullopt}},
+                            {"OggS", {true, "Ogg", Framing::ogg}}};
+    for (const Magic& magic : magics) {
+        if (startsWith(head, count, magic.bytes))
+            return magic.container;
     }
     return {};
 }
@@ -99,6 +110,7 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
                       phrase(std::error_code(error, std::generic_category()).message()));
     }
     const Container container = containerOf(file);
+    const bool cutShort = container.framing && endsBeforeItsFraming(file, size, *container.framing);
     std::fclose(file);
     std::unique_ptr<AudioStream> stream;
     if (container.sndfile) {
@@ -116,6 +128,8 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
     if (!playableSampleRate(stream->sampleRate()))
         return refuse(why, AudioRefusal::sampleRate,
                       "sample rate " + std::to_string(stream->sampleRate()) + " Hz out of range");
+    if (cutShort)
+        stream->noteDamage(AudioDamage::cutShort);
     return stream;
 }
 

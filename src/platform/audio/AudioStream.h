@@ -24,6 +24,12 @@ constexpr bool playableSampleRate(int rate)
     return rate >= kLowestSampleRate && rate <= kHighestSampleRate;
 }
 
+// How a file's samples stop before the end the file announces. cutShort: the file ends before it (fewer
+// samples than its header's length, a WAV data chunk running past the file, an Ogg stream without its last
+// page); badData: the decoder met data it cannot read and stopped there (a FLAC cut off inside a frame
+// reads so, as it does to the reference decoder).
+enum class AudioDamage { none, cutShort, badData };
+
 // A song file read front to back as 16-bit stereo frames at the file's own rate: mono is duplicated to
 // both channels, more channels are mixed down to two, and every sample is rounded to the nearest 16-bit
 // value and clipped at full scale.
@@ -49,6 +55,15 @@ class AudioStream
     virtual std::int64_t mostFramesPerByte() const = 0;
     // The format's name as a player knows it ("FLAC").
     virtual std::string formatName() const = 0;
+    // Why the samples stop before the end the file announces: known at open where the file's structure
+    // shows it, else once read() has answered 0. none for a whole file (or one not read to its end yet).
+    AudioDamage damage() const { return damage_; }
+    // Notes the damage found (by the opener, or the decoder at the end); the first one found stays.
+    void noteDamage(AudioDamage damage)
+    {
+        if (damage_ == AudioDamage::none)
+            damage_ = damage;
+    }
 
   protected:
     AudioStream(int sampleRate, int fileChannels) : sampleRate_(sampleRate), fileChannels_(fileChannels) {}
@@ -56,6 +71,7 @@ class AudioStream
   private:
     int sampleRate_;
     int fileChannels_;
+    AudioDamage damage_ = AudioDamage::none;
 };
 
 // What keeps a file from being read, for callers that word the reason in their own language. inUse: another

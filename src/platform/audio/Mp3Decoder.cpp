@@ -75,7 +75,7 @@ std::unique_ptr<Mp3Stream> Mp3Stream::open(const std::string& systemPath)
 }
 
 Mp3Stream::Mp3Stream(mpg123_handle_struct* handle, int file, int sampleRate, int fileChannels)
-    : AudioStream(sampleRate, fileChannels), handle_(handle), file_(file)
+    : AudioStream(sampleRate, fileChannels), handle_(handle), file_(file), statedFrames_(frameCount())
 {
 }
 
@@ -97,17 +97,29 @@ int Mp3Stream::read(std::int16_t* out, int maxFrames)
         const int result = mpg123_read(handle_, bytes + filled, wanted - filled, &done);
         filled += done;
         // A format change mid-file cannot happen with the output format pinned; anything else ends it.
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+        if ((result != MPG123_OK && result != MPG123_NEW_FORMAT) || (done == 0 && result == MPG123_OK)) {
+            const std::int64_t frames =
+                framesRead_ + static_cast<std::int64_t>(filled / (2 * sizeof(std::int16_t)));
+            // The library skips frames it cannot read and goes on, so an error ends the samples only when
+            // it cannot; a tag's length not reached means the rest of the file is gone.
+            if (statedFrames_ >= 0 && frames < statedFrames_)
+                noteDamage(AudioDamage::cutShort);
+            else if (result != MPG123_DONE && result != MPG123_OK)
+                noteDamage(AudioDamage::badData);
             break;
-        if (done == 0 && result == MPG123_OK)
-            break;
+        }
     }
-    return static_cast<int>(filled / (2 * sizeof(std::int16_t)));
+    const int frames = static_cast<int>(filled / (2 * sizeof(std::int16_t)));
+    framesRead_ += frames;
+    return frames;
 }
 
 bool Mp3Stream::rewind()
 {
-    return mpg123_seek(handle_, 0, SEEK_SET) >= 0;
+    if (mpg123_seek(handle_, 0, SEEK_SET) < 0)
+        return false;
+    framesRead_ = 0;
+    return true;
 }
 
 std::int64_t Mp3Stream::frameCount() const

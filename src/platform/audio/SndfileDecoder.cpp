@@ -201,8 +201,11 @@ int SndfileStream::read(std::int16_t* out, int maxFrames)
         scratch_.resize(
             std::max(scratch_.size(), static_cast<std::size_t>(wanted) * static_cast<std::size_t>(channels)));
         const sf_count_t got = sf_readf_float(file_, scratch_.data(), wanted);
-        if (got <= 0)
+        if (got <= 0) {
+            noteEnd();
             break;
+        }
+        framesRead_ += got;
         std::int16_t* to = out + static_cast<std::ptrdiff_t>(done) * 2;
         const float* from = scratch_.data();
         if (channels == 1) {
@@ -229,9 +232,23 @@ int SndfileStream::read(std::int16_t* out, int maxFrames)
     return done;
 }
 
+void SndfileStream::noteEnd()
+{
+    // libsndfile reads no further than the length it found and stops at the first error it meets (a FLAC
+    // frame it loses sync in, cut off or garbled alike): an error is bad data, fewer frames without one a
+    // cut.
+    if (sf_error(file_) != SF_ERR_NO_ERROR)
+        noteDamage(AudioDamage::badData);
+    else if (frames_ >= 0 && framesRead_ < frames_)
+        noteDamage(AudioDamage::cutShort);
+}
+
 bool SndfileStream::rewind()
 {
-    return sf_seek(file_, 0, SEEK_SET) == 0;
+    if (sf_seek(file_, 0, SEEK_SET) != 0)
+        return false;
+    framesRead_ = 0;
+    return true;
 }
 
 std::int64_t SndfileStream::mostFramesPerByte() const

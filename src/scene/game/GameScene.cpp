@@ -2,8 +2,10 @@
 
 #include "effect/BackGroundManager.h"
 #include "library/SongAnalysis.h"
+#include "library/SongDamage.h"
 #include "music/LoadedSong.h"
 #include "music/NewMusic.h"
+#include "platform/audio/AudioBuffer.h"
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/system/System.h"
@@ -120,12 +122,15 @@ void GameScene::loadNextTask()
         return;
     // A watched replay needs the very samples it was recorded with.
     std::string error;
-    if (loadStep == Play::kMusicLoadStep && LoadedSong::getInstance().softSoundHandle == -1) {
-        if (playback)
-            replay::refuseToWatch(replay::kSongMissing, playback->path(),
-                                  "the song \"" + playback->recorded().song.name + "\" does not decode");
-        backToWheel();
-        return;
+    if (loadStep == Play::kMusicLoadStep) {
+        const auto samples = platform::softSoundBuffer(LoadedSong::getInstance().softSoundHandle);
+        if (!samples || SongDamage::tooLittleToPlay(*samples)) {
+            if (playback)
+                replay::refuseToWatch(replay::kSongMissing, playback->path(),
+                                      "the song \"" + playback->recorded().song.name + "\" does not decode");
+            backToWheel(samples ? SongDamage::reason(samples->damage) : SongAnalysis::kUndecodable);
+            return;
+        }
     }
     if (playback && loadStep == Play::kLoadSteps &&
         !replay::sameSamples(playback->recorded().song, musicNum, &error))
@@ -133,9 +138,9 @@ void GameScene::loadNextTask()
     ++loadStep;
 }
 
-void GameScene::backToWheel()
+void GameScene::backToWheel(const std::string& reason)
 {
-    NewMusic::getInstance().markUnreadable(musicNum, SongAnalysis::kUndecodable);
+    NewMusic::getInstance().markUnreadable(musicNum, reason);
     // Popping destroys this scene inside the call: nothing may follow it.
     listener->onSceneChanged(SceneId::none, Parameter{}, 1, false);
 }

@@ -67,9 +67,9 @@ class GameScene : public AbstractScene
 
   private:
     void loadNextTask();
-    // A song that does not decode is never played in silence: it is marked on the wheel, which is shown
-    // again beneath this scene.
-    void backToWheel();
+    // A song that does not decode (or of which too little decodes) is never played in silence: it is
+    // marked on the wheel with the reason, and the wheel is shown again beneath this scene.
+    void backToWheel(const std::string& reason);
     void runWatchedFrames();
     void saveReplay(bool finished);
     void pause();

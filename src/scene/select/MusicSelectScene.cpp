@@ -280,10 +280,11 @@ void MusicSelectScene::drawRecordsNotice() const
 
 void MusicSelectScene::drawUnreadableReason() const
 {
-    const auto& music = NewMusic::getInstance();
-    if (!music.unreadable(cursor))
+    const SongFacts* facts = NewMusic::getInstance().facts(cursor);
+    if (facts == nullptr || (facts->readable && facts->damage.empty()))
         return;
     const int font = Font::ladder(kReasonFont);
     platform::DrawFormatStringToHandle(kReasonX, kReasonY, platform::GetColor(255, 160, 160), font, "%s",
-                                       music.facts(cursor)->unreadableReason.c_str());
+                                       facts->readable ? facts->damage.c_str()
+                                                       : facts->unreadableReason.c_str());
 }

@@ -53,7 +53,8 @@ class MusicSelectScene : public AbstractScene
     // Puts the plates back on the songs around the cursor after the song list changed; followed is the
     // centred song's number in the new list, or -1 when it is gone.
     void followLibrary(int followed);
-    // The line under the wheel saying why the centred song cannot be read, when it cannot.
+    // The line under the wheel saying why the centred song cannot be read, or why it stops early, when
+    // it is unreadable or damaged.
     void drawUnreadableReason() const;
     // The line saying the records are not kept this run, at the top of the screen.
     void drawRecordsNotice() const;

@@ -23,6 +23,8 @@ constexpr std::size_t kNumberFont = 4;
 constexpr int kFactsRight = 235;
 constexpr int kFactsTop = -44;
 constexpr const char* kUnreadableMark = "読めません";
+// Before the length of a damaged song, which is what decodes of it.
+constexpr const char* kDamagedMark = "破損 ";
 // The song's record, small (size 16) and right-aligned in the number's tab, level with the number; a long
 // number pushes it right rather than under it.
 constexpr std::size_t kRecordFont = 3;
@@ -43,12 +45,12 @@ void drawCentredName(const std::string& name, float x, float y, unsigned int col
                                        static_cast<int>(y), colour, handle, "%s", name.c_str());
 }
 
-// "m:ss" right-aligned on the number's line.
-void drawLength(const SongFacts& facts, int x, int y, unsigned int colour)
+// "m:ss" right-aligned on the number's line, after the mark.
+void drawLength(const SongFacts& facts, int x, int y, unsigned int colour, const std::string& mark)
 {
     const std::int64_t seconds = facts.sampleRate > 0 ? facts.frames / facts.sampleRate : 0;
-    const std::string text =
-        std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60);
+    const std::string text = mark + std::to_string(seconds / 60) + ":" + (seconds % 60 < 10 ? "0" : "") +
+                             std::to_string(seconds % 60);
     const int font = Font::ladder(kNumberFont);
     const int width = platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
     platform::DrawFormatStringToHandle(x + kFactsRight - width, y + kFactsTop, colour, font, "%s",
@@ -115,7 +117,10 @@ void SelectPoint::drawFacts(const SongFacts& facts, int x, int y) const
                                            platform::GetColor(255, 160, 160), font, "%s", kUnreadableMark);
         return;
     }
-    drawLength(facts, x, y, platform::GetColor(255, 255, 255));
+    if (!facts.damage.empty())
+        drawLength(facts, x, y, platform::GetColor(255, 160, 160), kDamagedMark);
+    else
+        drawLength(facts, x, y, platform::GetColor(255, 255, 255), "");
 }
 
 void SelectPoint::drawRecord(const std::string& name, int x, int y) const

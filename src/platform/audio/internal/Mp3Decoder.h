@@ -38,6 +38,9 @@ class Mp3Stream final : public AudioStream
     mpg123_handle_struct* handle_;
     // The file's descriptor (see SharedRead.h).
     int file_;
+    // The info tag's length as found at open (-1 without one), and the frames read since the start.
+    std::int64_t statedFrames_ = -1;
+    std::int64_t framesRead_ = 0;
 };
 
 } // namespace platform

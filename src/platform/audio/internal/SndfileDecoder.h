@@ -42,12 +42,16 @@ class SndfileStream final : public AudioStream
     SndfileStream(sf_private_tag* file, int descriptor, int format, int sampleRate, int channels,
                   std::int64_t frames);
     void chooseDownmix();
+    // At the end of the samples: notes whether they stopped before the end the file announces.
+    void noteEnd();
 
     sf_private_tag* file_;
     // The file's descriptor (see SharedRead.h).
     int descriptor_;
     int format_;
     std::int64_t frames_;
+    // Frames read since the start (or the last rewind).
+    std::int64_t framesRead_ = 0;
     // Left and right weight of each file channel, interleaved; used past two channels.
     std::vector<float> weights_;
     std::vector<float> scratch_;
