@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/FramePacing.h"
 #include "app/Looper.h"
+#include "app/WindowScale.h"
 #include "platform/frame/Frame.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/System.h"
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -306,6 +308,29 @@ TEST(CommandLine, ChoosesTheWindowScale)
         auto line = parse(arguments, &error);
         ASSERT_TRUE(line) << error;
         EXPECT_EQ(line->run.windowScale, scale);
+    }
+}
+
+// Only a play asks for the window size; a watched replay opens at the size the launcher chose last, and the
+// command line's size wins over both.
+TEST(WindowScale, OnlyAPlayOfTheGameAsksAndAWatchedReplayTakesTheSizeChosenLast)
+{
+    struct Case {
+        std::vector<const char*> arguments;
+        bool watching;
+        int savedSize;
+        std::optional<double> scale;
+    };
+    for (const auto& [arguments, watching, savedSize, scale] :
+         {Case{{}, false, 1, std::nullopt}, Case{{}, false, -1, std::nullopt}, Case{{}, true, 1, 0.8},
+          Case{{}, true, 2, 0.5}, Case{{}, true, -1, 1.0}, Case{{"--size", "640x480"}, true, 1, 0.5},
+          Case{{"--scale", "0.8"}, false, 2, 0.8}, Case{{"--headless"}, false, 2, 1.0},
+          Case{{"--headless"}, true, 2, 1.0}}) {
+        std::string error;
+        auto line = parse(arguments, &error);
+        ASSERT_TRUE(line) << error;
+        EXPECT_EQ(windowScaleWithoutAsking(line->run, watching, savedSize), scale)
+            << (arguments.empty() ? "" : arguments[0]) << " watching " << watching << " saved " << savedSize;
     }
 }
 

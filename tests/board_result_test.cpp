@@ -278,6 +278,60 @@ TEST_F(ResultTest, LevelLineIsCentredByItsFormatNotByTheDrawnText)
     ADD_FAILURE() << "level line not drawn";
 }
 
+// The saved replay's line and its file name stand under the heading at full strength, then fade out over
+// the last second of three, and the prompt stays the last thing drawn.
+TEST_F(ResultTest, ASavedReplayIsNamedUnderTheHeadingForThreeSecondsFadingOutAtTheEnd)
+{
+    const int font = Font::getInstance().sizeLadder[3];
+    const std::string name = "2026-12-13_23-59-07_Ferionda_Demo_-_Brass_Machinery.fdr";
+    struct Case {
+        int count;
+        // The lines' alpha; 0: not drawn.
+        int alpha;
+    };
+    for (const auto& [count, alpha] : {Case{0, 255}, Case{119, 255}, Case{120, 255}, Case{150, 127},
+                                       Case{179, 4}, Case{180, 0}, Case{400, 0}}) {
+        Result result;
+        result.savedReplay = name;
+        result.count = count;
+        const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
+        std::vector<DrawCall> saved;
+        for (const DrawCall& call : calls)
+            if (call.text == "リプレイを保存しました" || call.text == name)
+                saved.push_back(call);
+        ASSERT_EQ(saved.size(), alpha > 0 ? 2u : 0u) << count;
+        ASSERT_EQ(calls.back().text, "Zキーを押すとタイトルに戻ります") << count;
+        if (alpha == 0)
+            continue;
+        EXPECT_EQ(saved[0].text, "リプレイを保存しました");
+        EXPECT_EQ(saved[1].text, name);
+        for (const DrawCall& line : saved) {
+            EXPECT_EQ(line.blendMode, platform::DX_BLENDMODE_ALPHA) << count;
+            EXPECT_EQ(line.blendParam, alpha) << count;
+            EXPECT_EQ(line.handle, font);
+            EXPECT_EQ(line.args[0], 640 - width(line.text, font) / 2) << line.text;
+            EXPECT_LE(width(line.text, font), 800) << "inside the panel";
+        }
+        // Between the heading (380, 32 high) and the level (480), one under the other.
+        EXPECT_GE(saved[0].args[1], 380 + size(Font::getInstance().sizeLadder[5]));
+        EXPECT_GE(saved[1].args[1], saved[0].args[1] + size(font));
+        EXPECT_LE(saved[1].args[1] + size(font), 480);
+    }
+}
+
+// Confirming a watched replay's result ends the run, and its prompt says so instead of the title's.
+TEST_F(ResultTest, AWatchedReplaysPromptSaysZEndsTheRun)
+{
+    Result result;
+    result.watching = true;
+    const std::vector<DrawCall> calls = record([&] { result.draw(enemies, *player); });
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().text, "Zキーを押すと終了します");
+    EXPECT_EQ(calls.back().args[1], 630);
+    for (const DrawCall& call : calls)
+        EXPECT_EQ(call.text.find("タイトル"), std::string::npos) << call.text;
+}
+
 TEST_F(ResultTest, PromptPulsesFromHalfTransparencyWithAnEightyFramePeriod)
 {
     Result result;

@@ -41,6 +41,7 @@
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
 #include "play/Result.h"
+#include "replay/Recorder.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
 #include "scene/game/GameScene.h"
@@ -142,6 +143,21 @@ class EndToEnd : public ::testing::Test
         player.lives = livesBefore;
         player.state = PlayerState::hit;
         player.frameCount = 0;
+    }
+
+    // What the result screen says in its first seconds: the heading, these lines of the play's marks, the
+    // saved replay's line with the name of the file it went to, the prompt, the song and the keys.
+    std::vector<std::string> resultTexts(const std::vector<std::string>& marks)
+    {
+        std::vector<std::string> texts{"- Result -"};
+        texts.insert(texts.end(), marks.begin(), marks.end());
+        const std::string& saved = game()->play->result->savedReplay;
+        EXPECT_TRUE(std::filesystem::exists(platform::PathFromUtf8(replay::replayFolder()) /
+                                            platform::PathFromUtf8(saved)))
+            << saved;
+        texts.insert(texts.end(), {"リプレイを保存しました", saved, std::string(kPrompt), songName(),
+                                   std::string(kResultHint)});
+        return texts;
     }
 
     // The texts the scenes drew (the frame rate in the corner is the loop's, drawn with the default font).
@@ -308,9 +324,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     std::vector<DrawCall> calls = recordedFrame();
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, GameSceneState::result);
-    EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！",
-                                        std::string(kPrompt), songName(), std::string(kResultHint)}))
+    EXPECT_EQ(sceneTexts(calls), resultTexts({"到達ステージは Lv0 です", "新記録！"}))
         << "the session's data folder starts empty: the song's first play sets its record";
 
     // Decide held since play does nothing, nor does releasing it.
@@ -346,9 +360,7 @@ TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPla
         calls = recordedFrame();
     ASSERT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(game()->play->player->frameCount, 31);
-    EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv3 です", "新記録！",
-                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
+    EXPECT_EQ(sceneTexts(calls), resultTexts({"到達ステージは Lv3 です", "新記録！"}));
     for (int result = 0; result < 10; ++result)
         frame();
     ASSERT_NE(game(), nullptr);
@@ -390,9 +402,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseWithoutALossShowsPerfectInTheFrameOfTheWin)
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(boss().phase, 10);
     EXPECT_EQ(game()->state, GameSceneState::result);
-    EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "PERFECT！", "新記録！",
-                                        std::string(kPrompt), songName(), std::string(kResultHint)}));
+    EXPECT_EQ(sceneTexts(calls), resultTexts({"到達ステージは Lv10 です", "PERFECT！", "新記録！"}));
 }
 
 TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
@@ -405,10 +415,7 @@ TEST_F(EndToEnd, WinningTheTenthPhaseAfterALossShowsCongratulations)
     boss().hp = 0;
     const std::vector<DrawCall> calls = recordedFrame();
     EXPECT_EQ(game()->state, GameSceneState::result);
-    EXPECT_EQ(
-        sceneTexts(calls),
-        (std::vector<std::string>{"- Result -", "到達ステージは Lv10 です", "CONGRATULATIONS！", "新記録！",
-                                  std::string(kPrompt), songName(), std::string(kResultHint)}));
+    EXPECT_EQ(sceneTexts(calls), resultTexts({"到達ステージは Lv10 です", "CONGRATULATIONS！", "新記録！"}));
 }
 
 // Pausing stops everything the play depends on. A run paused at loop frame 500 (the song playing since 437,

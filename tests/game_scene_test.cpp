@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/video/DrawRecord.h"
 #include "play/Board.h"
 #include "play/Play.h"
@@ -39,6 +42,8 @@
 namespace
 {
 
+namespace fs = std::filesystem;
+
 // Counts the scene requests the game scene makes.
 class CountingListener : public IOnSceneChangedListener
 {
@@ -50,9 +55,12 @@ class CountingListener : public IOnSceneChangedListener
 class GameSceneTest : public ::testing::Test
 {
   protected:
-    // A new scene for song 0 of the game folder, as the music select scene asks for it.
+    // A new scene for song 0 of the game folder, as the music select scene asks for it, in a session of its
+    // own. The session before ends first: ending puts back the data folder it found.
     void start(const std::string& script, int stage = 0)
     {
+        scene.reset();
+        session.reset();
         session = std::make_unique<testsupport::HeadlessSession>(script);
         ASSERT_TRUE(session->started());
         Parameter parameter;
@@ -313,6 +321,44 @@ TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesThe
     EXPECT_EQ(platform::GetSoftSoundSampleNum(softSound), -1) << "the decoded song is released";
 }
 
+// The panel names the file the play's replay went to; a replay that could not be saved is not claimed.
+TEST_F(GameSceneTest, TheResultPanelNamesTheSavedReplayAndClaimsNoneThatFailed)
+{
+    for (const bool blocked : {false, true}) {
+        start("");
+        const fs::path folder = platform::PathFromUtf8(replay::replayFolder());
+        if (blocked) {
+            fs::create_directories(folder.parent_path());
+            std::ofstream(folder) << "a file where the replay folder should be";
+        }
+        runToPlay();
+        update();
+        hitOnLastLife();
+        testing::internal::CaptureStderr();
+        while (scene->state == GameSceneState::play)
+            update();
+        const std::string said = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(scene->state, GameSceneState::result);
+        std::vector<std::string> texts;
+        for (const platform::DrawCall& call : recordDraw())
+            texts.push_back(call.text);
+        const bool claimed = std::find(texts.begin(), texts.end(), "リプレイを保存しました") != texts.end();
+        if (blocked) {
+            EXPECT_FALSE(claimed);
+            EXPECT_EQ(scene->play->result->savedReplay, "");
+            EXPECT_NE(said.find("the replay was not saved"), std::string::npos) << said;
+            continue;
+        }
+        EXPECT_TRUE(claimed);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(platform::Utf8FromPath(entry.path().filename()));
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(scene->play->result->savedReplay, files[0]);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), files[0]), texts.end()) << files[0];
+    }
+}
+
 TEST_F(GameSceneTest, AStageWithoutABossOfItsOwnFightsBossZeroAndShowsNoResultPanel)
 {
     start("", 1);
@@ -391,8 +437,11 @@ TEST_F(GameSceneTest, AWatchedReplayShowsTheMarkTakesOnlyItsInputsAndRunsFourFra
         update();
     EXPECT_EQ(scene->state, GameSceneState::result);
     EXPECT_EQ(scene->play->board->count, 200);
-    EXPECT_TRUE(drawsText(recordDraw(), "R E P L A Y"));
-    EXPECT_FALSE(drawsText(recordDraw(), "× 4"));
+    const auto calls = recordDraw();
+    EXPECT_TRUE(drawsText(calls, "R E P L A Y"));
+    EXPECT_FALSE(drawsText(calls, "× 4"));
+    EXPECT_EQ(scene->play->result->savedReplay, "") << "watching saves nothing";
+    EXPECT_TRUE(scene->play->result->watching) << "the panel says Z ends the run";
 }
 
 } // namespace

@@ -230,7 +230,8 @@ TEST(OptionRows, EveryValueStepsInsideItsRange)
         {musicVolume, "95", "100", "0", "100"},
         {effectsVolume, "95", "100", "0", "100"},
         {audioOffset, "-5 ms", "+5 ms", "-200 ms", "+200 ms"},
-        {loudness, "-17 LUFS", "-15 LUFS", "-40 LUFS", "-5 LUFS"},
+        // Past the loudest target, levelling is off.
+        {loudness, "-17 LUFS", "-15 LUFS", "-40 LUFS", "オフ"},
         // On and off flip whichever way: an even count of steps is back where it started.
         {fullscreen, "オン", "オン", "オン", "オン"},
     };
@@ -248,6 +249,13 @@ TEST(OptionRows, EveryValueStepsInsideItsRange)
             EXPECT_EQ(row.value(settings), many);
         }
     }
+    // Off steps back to the loudest target, and on from it stays off.
+    Settings off;
+    off.loudnessTargetLufs.reset();
+    rowAt(loudness).step(off, 1);
+    EXPECT_EQ(rowAt(loudness).value(off), "オフ");
+    rowAt(loudness).step(off, -1);
+    EXPECT_EQ(off.loudnessTargetLufs, Settings::kLoudestLoudnessLufs);
     EXPECT_EQ(rowAt(keys).screen, OptionScreen::keys);
     EXPECT_EQ(rowAt(pad).screen, OptionScreen::pad);
     EXPECT_EQ(rowAt(folders).screen, OptionScreen::folders);

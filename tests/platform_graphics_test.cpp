@@ -16,6 +16,7 @@
 #include "platform/video/DrawRecord.h"
 #include "platform/video/Graphics.h"
 #include "platform/video/Mask.h"
+#include "platform/video/internal/UnmanagedWindow.h"
 #include "support/HeadlessSession.h"
 #include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
@@ -653,6 +654,35 @@ TEST_F(HeadlessScreen, TheRecorderKeepsEachDrawWithTheModesInForce)
     EXPECT_FALSE(calls[3].masked);
     ClearRecordedDrawCalls();
     EXPECT_TRUE(RecordedDrawCalls().empty());
+}
+
+// Where the game puts its window when no window manager does: fullscreen covers the whole display (the
+// letterbox then keeps 4:3 inside it), out of fullscreen the window takes its size again, centred, on
+// whichever display it is on.
+TEST(UnmanagedWindow, FullscreenCoversTheDisplayAndAWindowIsCentredOnIt)
+{
+    struct Case {
+        bool fullscreen;
+        SDL_Rect display;
+        int width, height;
+        SDL_Rect place;
+    };
+    const Case cases[] = {
+        {true, {0, 0, 1920, 1080}, 1024, 768, {0, 0, 1920, 1080}},
+        {false, {0, 0, 1920, 1080}, 1024, 768, {448, 156, 1024, 768}},
+        {false, {0, 0, 1920, 1080}, 1280, 960, {320, 60, 1280, 960}},
+        {true, {1920, 0, 2560, 1440}, 640, 480, {1920, 0, 2560, 1440}},
+        {false, {1920, 0, 2560, 1440}, 640, 480, {2880, 480, 640, 480}},
+        // A display smaller than the window: centred all the same, overhanging both sides.
+        {false, {0, 0, 1024, 768}, 1280, 960, {-128, -96, 1280, 960}},
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect place =
+            platform::internal::unmanagedWindowPlace(c.fullscreen, c.display, c.width, c.height);
+        EXPECT_EQ(std::vector<int>({place.x, place.y, place.w, place.h}),
+                  std::vector<int>({c.place.x, c.place.y, c.place.w, c.place.h}))
+            << c.fullscreen << " on " << c.display.w << "x" << c.display.h;
+    }
 }
 
 } // namespace

@@ -504,12 +504,19 @@ TEST(ReplaySaving, APlayIsSavedInTheReplayFolderAndAFailureIsOneLineAndNoStop)
     Environment data(platform::Utf8FromPath(folder.path).c_str());
     replay::setRecordPath("");
     replay::Replay made = smallReplay();
-    ASSERT_TRUE(replay::save(made));
-    ASSERT_TRUE(replay::save(made));
+    const auto first = replay::save(made);
+    const auto second = replay::save(made);
+    ASSERT_TRUE(first && second);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path / "ferionda" / "replays"))
         names.push_back(entry.path().filename().string());
     ASSERT_EQ(names.size(), 2u) << "two plays in the same second keep both files";
+    // Each save answers the file it wrote.
+    std::vector<std::string> answered{platform::PathFromUtf8(*first).filename().string(),
+                                      platform::PathFromUtf8(*second).filename().string()};
+    std::sort(names.begin(), names.end());
+    std::sort(answered.begin(), answered.end());
+    EXPECT_EQ(answered, names);
     for (const auto& name : names)
         EXPECT_TRUE(hasShape(name, "####-##-##_##-##-##_song.fdr") ||
                     hasShape(name, "####-##-##_##-##-##_song_2.fdr"))

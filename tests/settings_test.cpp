@@ -264,6 +264,43 @@ TEST(Settings, EachBadValueKeepsItsDefaultWithOneLine)
     }
 }
 
+// The loudness target is a number of LUFS in its range or off, read in any case and written as the game
+// writes it; anything else keeps the default with one line that names both kinds of value.
+TEST(Settings, TheLoudnessTargetIsANumberInItsRangeOrOffBothWaysThroughTheFile)
+{
+    const std::string key = "audio.loudness_target";
+    struct Case {
+        std::string text;
+        std::optional<double> target;
+        // The value written back; empty when the text is refused.
+        std::string written;
+    };
+    for (const auto& [text, target, written] :
+         {Case{"-16", -16.0, "-16"}, Case{"-23.5", -23.5, "-23.5"}, Case{"-40", -40.0, "-40"},
+          Case{"-5", -5.0, "-5"}, Case{"off", std::nullopt, "off"}, Case{"OFF", std::nullopt, "off"},
+          Case{"-4", -16.0, ""}, Case{"of", -16.0, ""}, Case{"none", -16.0, ""}, Case{"", -16.0, ""}}) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> complaints;
+        const Settings settings = parsed("[audio]\nloudness_target = " + text + "\n", &complaints);
+        EXPECT_EQ(settings.loudnessTargetLufs, target);
+        if (written.empty()) {
+            ASSERT_EQ(complaints.size(), 1u);
+            EXPECT_NE(complaints[0].find("a number from -40 to -5 or off; -16 is used"), std::string::npos)
+                << complaints[0];
+            continue;
+        }
+        EXPECT_TRUE(complaints.empty());
+        const auto values = settings.values();
+        const auto value =
+            std::find_if(values.begin(), values.end(), [&](const auto& entry) { return entry.first == key; });
+        ASSERT_NE(value, values.end());
+        EXPECT_EQ(value->second, written);
+        EXPECT_EQ(parsed("[audio]\nloudness_target = " + value->second + "\n", nullptr).loudnessTargetLufs,
+                  target);
+    }
+    EXPECT_EQ(Settings{}.loudnessTargetLufs, -16.0) << "the default stays as the game always played";
+}
+
 TEST(Settings, AnInputBoundTwiceGoesToTheLaterAndTheEarlierGetsItsDefault)
 {
     const InputBindings defaults = InputBindings::defaults();

@@ -728,7 +728,7 @@ TEST(LoudnessGain, BringsASongToTheTargetButNeverRaisesItPastItsPeak)
         const char* what;
         double loudness;
         double peak;
-        double target;
+        std::optional<double> target;
         float gain;
     };
     const double inf = std::numeric_limits<double>::infinity();
@@ -745,10 +745,17 @@ TEST(LoudnessGain, BringsASongToTheTargetButNeverRaisesItPastItsPeak)
         {"not measured", nan, nan, -16.0, 1.0f},
         {"loudness known, peak unknown: a cut", -10.0, nan, -16.0, 0.501187f},
         {"loudness known, peak unknown: no raise", -20.0, nan, -16.0, 1.0f},
+        // Levelling off: every song at its own level, a loud master and a quiet one alike.
+        {"off: a loud master", -10.0, 1.07, std::nullopt, 1.0f},
+        {"off: a quiet song", -30.0, 0.5, std::nullopt, 1.0f},
+        {"off: silence", -inf, 0.0, std::nullopt, 1.0f},
     };
     for (const Case& c : cases) {
         const float gain = LoudnessGain(c.loudness, c.peak, c.target);
         EXPECT_NEAR(gain, c.gain, 1e-5f) << c.what;
+        if (!c.target) {
+            EXPECT_EQ(gain, 1.0f) << c.what << ": exactly the song's own level";
+        }
         if (gain > 1.0f) {
             EXPECT_LE(gain * c.peak, 1.0) << c.what;
         }

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
+#include "app/WindowScale.h"
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
@@ -25,16 +26,14 @@ constexpr int kBadOptionExitCode = 2;
 constexpr int kOutputFailedExitCode = 1;
 constexpr int kCannotStartExitCode = 1;
 
-// The window scale: from the command line, 1 when headless, otherwise the player's choice in the launcher
-// dialog, which opens at the last size chosen and keeps the new one (nullopt when the player cancels it,
-// or when it cannot be shown, which sets *failed).
-std::optional<double> chooseWindowScale(const platform::RunOptions& run, bool* failed)
+// The window scale: decided without asking (see windowScaleWithoutAsking), otherwise the player's choice in
+// the launcher dialog, which opens at the last size chosen and keeps the new one (nullopt when the player
+// cancels it, or when it cannot be shown, which sets *failed).
+std::optional<double> chooseWindowScale(const platform::RunOptions& run, bool watchingReplay, bool* failed)
 {
     *failed = false;
-    if (run.windowScale > 0.0)
-        return run.windowScale;
-    if (run.headless)
-        return 1.0;
+    if (const auto decided = windowScaleWithoutAsking(run, watchingReplay, Settings::current().windowSize))
+        return decided;
     const auto chosen = platform::ShowLauncherDialog(Settings::current().windowSize, failed);
     if (!chosen)
         return std::nullopt;
@@ -110,7 +109,7 @@ int main(int argc, char** argv)
             return kCannotStartExitCode;
         }
     }
-    // An unreadable replay is told before the launcher asks for a window size.
+    // An unreadable replay is told before the window opens.
     std::optional<replay::Replay> watched;
     if (!commandLine->watchReplay.empty()) {
         std::string readError;
@@ -120,7 +119,7 @@ int main(int argc, char** argv)
                                   "not a valid replay: " + readError);
     }
     bool launcherFailed = false;
-    auto scale = chooseWindowScale(commandLine->run, &launcherFailed);
+    auto scale = chooseWindowScale(commandLine->run, watched.has_value(), &launcherFailed);
     if (!scale) {
         // Cancelling the launcher is the player's choice; a launcher that cannot be shown is a failed start.
         const int ended = platform::End();

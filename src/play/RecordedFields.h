@@ -173,6 +173,9 @@ inline constexpr std::tuple kResult{
     // What became of the play's record in the record store: not the play.
     Skipped{&Result::newRecord},
     Skipped{&Result::recordFault},
+    // Where the play's replay went and whether a replay is watched: the panel's words, not the play.
+    Skipped{&Result::savedReplay},
+    Skipped{&Result::watching},
 };
 
 } // namespace recorded

@@ -30,6 +30,8 @@ constexpr std::string_view kPerfect = "PERFECT！";
 constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
 constexpr std::string_view kNewRecord = "新記録！";
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
+constexpr std::string_view kWatchingPrompt = "Zキーを押すと終了します";
+constexpr std::string_view kSavedReplay = "リプレイを保存しました";
 
 std::string_view notKeptLine(StoreFault fault)
 {
@@ -84,12 +86,25 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
         panelLook::drawCentred(notKeptLine(recordFault), 580, panelLook::warningColour(),
                                Font::ladder(kPromptFont));
 
+    if (!savedReplay.empty() && count < kSavedFrames)
+        drawSavedReplay();
+
     // 4.5 degrees per frame: one pulse every 80 frames, starting at half transparency. The crest would
     // reach 256, one past the strongest alpha.
     const float phaseAngle = static_cast<float>(count) * 0.07853982f;
     const float wave = static_cast<float>(std::sin(static_cast<double>(phaseAngle)));
     const int alpha = std::min(255, static_cast<int>(wave * 128.0f + 128.0f));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, alpha);
-    panelLook::drawCentred(kPrompt, 630, white, Font::ladder(kPromptFont));
+    panelLook::drawCentred(watching ? kWatchingPrompt : kPrompt, 630, white, Font::ladder(kPromptFont));
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+}
+
+void Result::drawSavedReplay() const
+{
+    const int alpha = std::min(255, (kSavedFrames - count) * 255 / kSavedFadeFrames);
+    const int font = Font::ladder(panelLook::kHintFont);
+    platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, alpha);
+    panelLook::drawCentred(kSavedReplay, 422, panelLook::textColour(), font);
+    panelLook::drawCentred(savedReplay, 442, panelLook::textColour(), font);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }

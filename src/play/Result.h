@@ -4,11 +4,13 @@
 #include "play/PlayMark.h"
 #include "storage/StoreFault.h"
 
+#include <string>
+
 class EnemyManager;
 class Player;
 
 // The end-of-play panel: the number of phases won, a congratulation after the tenth, and a pulsing
-// prompt to return to the title.
+// prompt to return to the title (to end the run, when a replay is watched).
 class Result : public Task
 {
   public:
@@ -24,6 +26,18 @@ class Result : public Task
     bool newRecord = false;
     // Why the play's record was not kept, when it was not: the panel says so in newRecord's place.
     StoreFault recordFault = StoreFault::none;
+    // The file name the play's replay was saved as: the panel says so for its first seconds. Empty when
+    // nothing was saved.
+    std::string savedReplay;
+    // A watched replay's panel: confirming it ends the run, and the prompt says so.
+    bool watching = false;
+    // Frames the saved replay's line stays, the last of them fading out.
+    static constexpr int kSavedFrames = 180;
+    static constexpr int kSavedFadeFrames = 60;
     // Frames since the result screen began (counted by the game scene); pulses the prompt.
     int count = 0;
+
+  private:
+    // Under the heading: the saved replay's line and its file name, fading out at the end.
+    void drawSavedReplay() const;
 };

@@ -278,7 +278,7 @@ std::optional<std::string> nextReplayPath(const std::string& songName, std::stri
     return platform::Utf8FromPath(path);
 }
 
-bool save(const Replay& replay)
+std::optional<std::string> save(const Replay& replay)
 {
     std::string error;
     const bool toRecordPath = recordPathPending();
@@ -288,12 +288,12 @@ bool save(const Replay& replay)
             recordPathUsed() = true;
         else
             clearStaleTemporaries(platform::PathFromUtf8(*path).parent_path());
-        return true;
+        return path;
     }
     if (toRecordPath)
         recordPathUsed() = true;
     std::fprintf(stderr, "ferionda: the replay was not saved: %s\n", error.c_str());
-    return false;
+    return std::nullopt;
 }
 
 } // namespace replay

@@ -99,8 +99,8 @@ void setRecordPath(const std::string& path);
 std::optional<std::string> nextReplayPath(const std::string& songName, std::string* error);
 // Whether a --record file is still waiting for its play.
 bool recordPathPending();
-// Writes the replay to nextReplayPath; on failure one line on standard error. True when written.
-bool save(const Replay& replay);
+// Writes the replay to nextReplayPath; the path written, or nullopt after one line on standard error.
+std::optional<std::string> save(const Replay& replay);
 
 // The replay folder: $XDG_DATA_HOME/ferionda/replays, or ~/.local/share/ferionda/replays when
 // XDG_DATA_HOME is unset or not absolute.

@@ -118,19 +118,23 @@ class Reader
                      std::to_string(target));
     }
 
-    void real(const std::string& key, double low, double high, double& target)
+    // A number from low to high, or `word` for none.
+    void realOr(const std::string& key, double low, double high, const std::string& word,
+                std::optional<double>& target)
     {
         const auto value = text(key);
         if (!value)
             return;
         const auto number = realNumber(*value);
-        if (number && *number >= low && *number <= high)
+        if (lowered(*value) == word)
+            target.reset();
+        else if (number && *number >= low && *number <= high)
             target = *number;
         else
             complain(key, *value,
                      "a number from " + std::to_string(static_cast<int>(low)) + " to " +
-                         std::to_string(static_cast<int>(high)),
-                     std::to_string(static_cast<int>(target)));
+                         std::to_string(static_cast<int>(high)) + " or " + word,
+                     target ? std::to_string(static_cast<int>(*target)) : word);
     }
 
     void flag(const std::string& key, bool& target)
@@ -204,8 +208,8 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
     reader.whole("audio.music_volume", 0, kMaxVolume, settings.musicVolume);
     reader.whole("audio.effects_volume", 0, kMaxVolume, settings.effectsVolume);
     reader.whole("audio.offset_ms", -kAudioOffsetLimitMs, kAudioOffsetLimitMs, settings.audioOffsetMs);
-    reader.real("audio.loudness_target", kQuietestLoudnessLufs, kLoudestLoudnessLufs,
-                settings.loudnessTargetLufs);
+    reader.realOr("audio.loudness_target", kQuietestLoudnessLufs, kLoudestLoudnessLufs, kLoudnessOff,
+                  settings.loudnessTargetLufs);
     reader.flag("display.reduced_flashing", settings.reducedFlashing);
     reader.flag("display.show_frame_rate", settings.showFrameRate);
     settings.musicFolders = file.list("music_folders");
@@ -230,8 +234,12 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
 std::vector<std::pair<std::string, std::string>> Settings::values() const
 {
     const auto yesNo = [](bool on) { return std::string(on ? "true" : "false"); };
-    char loudness[32];
-    std::snprintf(loudness, sizeof loudness, "%g", loudnessTargetLufs);
+    std::string loudness = kLoudnessOff;
+    if (loudnessTargetLufs) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%g", *loudnessTargetLufs);
+        loudness = number;
+    }
     std::string folders;
     for (const std::string& folder : musicFolders)
         folders += (folders.empty() ? "" : "\n") + folder;

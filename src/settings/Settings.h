@@ -2,6 +2,7 @@
 
 #include "resource/InputBindings.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ struct Settings {
     static constexpr int kAudioOffsetLimitMs = 200;
     static constexpr double kQuietestLoudnessLufs = -40.0;
     static constexpr double kLoudestLoudnessLufs = -5.0;
+    // loudness_target's word for no levelling.
+    static constexpr const char* kLoudnessOff = "off";
 
     // Index into kWindowSizes; -1 until the player chose one (the launcher then starts at the largest).
     int windowSize = -1;
@@ -29,8 +32,9 @@ struct Settings {
     int effectsVolume = 100;
     // Added to the song position that drawing follows, in milliseconds, -200..200.
     int audioOffsetMs = 0;
-    // The integrated loudness songs are brought to, in LUFS, -40..-5.
-    double loudnessTargetLufs = -16.0;
+    // The integrated loudness songs are brought to, in LUFS, -40..-5; none (`off` in the file) plays each
+    // song at its own level.
+    std::optional<double> loudnessTargetLufs = -16.0;
     // Afterimages and cut-in flashes drawn dimmer; the play itself is the same.
     bool reducedFlashing = false;
     // The measured frame rate in the top left corner, as the game always showed it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // Playing every song at one loudness: the gain a song needs from what measuring it once told.
 namespace platform
 {
@@ -13,7 +15,9 @@ constexpr double kDefaultLoudnessTargetLufs = -16.0;
 // loudnessLufs (integrated) to targetLufs: 10^((target - measured) / 20). A song is raised only as far as
 // its sample peak (full scale 1.0) allows, so a raise never takes it past full scale; a song that is
 // cut is cut by its loudness alone. Silent or unmeasured songs (loudness -inf or not a number) and songs
-// whose peak is unknown are never raised: 1 for the first, at most 1 for the second.
-float LoudnessGain(double loudnessLufs, double peak, double targetLufs = kDefaultLoudnessTargetLufs);
+// whose peak is unknown are never raised: 1 for the first, at most 1 for the second. No target leaves every
+// song at its own level: exactly 1.
+float LoudnessGain(double loudnessLufs, double peak,
+                   std::optional<double> targetLufs = kDefaultLoudnessTargetLufs);
 
 } // namespace platform

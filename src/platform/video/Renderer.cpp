@@ -9,6 +9,7 @@
 #include "platform/video/Graphics.h"
 #include "platform/video/Letterbox.h"
 #include "platform/video/internal/MaskScreen.h"
+#include "platform/video/internal/UnmanagedWindow.h"
 
 namespace platform::internal
 {
@@ -88,6 +89,8 @@ bool Renderer::open(bool headless, const std::string& title, double scaleX, doub
             renderer_ = SDL_CreateSoftwareRenderer(target_);
     } else {
         const auto [width, height] = windowSize(scaleX, scaleY);
+        windowedWidth_ = width;
+        windowedHeight_ = height;
         // High-DPI: the renderer draws into the window's pixels, not its points, so the picture stays sharp.
         const Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI |
                              (fullscreen ? Uint32{SDL_WINDOW_FULLSCREEN_DESKTOP} : Uint32{0});
@@ -95,6 +98,9 @@ bool Renderer::open(bool headless, const std::string& title, double scaleX, doub
                                    height, flags);
         if (window_)
             renderer_ = createWindowRenderer(window_);
+        // After the renderer, which may make the window anew for its driver.
+        if (renderer_ && fullscreen)
+            placeUnmanaged(true);
         // The logical size letterboxes the picture on an output of another shape (LetterboxViewport).
         if (renderer_)
             SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
@@ -113,7 +119,17 @@ bool Renderer::setFullscreen(bool on)
 {
     if (!window_)
         return false;
-    return SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    placeUnmanaged(on);
+    return true;
+}
+
+void Renderer::placeUnmanaged(bool fullscreen)
+{
+    SDL_Rect display{};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) == 0)
+        placeIfUnmanaged(window_, unmanagedWindowPlace(fullscreen, display, windowedWidth_, windowedHeight_));
 }
 
 void Renderer::setWindowScale(double scaleX, double scaleY)
@@ -121,6 +137,8 @@ void Renderer::setWindowScale(double scaleX, double scaleY)
     if (!window_)
         return;
     const auto [width, height] = windowSize(scaleX, scaleY);
+    windowedWidth_ = width;
+    windowedHeight_ = height;
     SDL_SetWindowSize(window_, width, height);
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }

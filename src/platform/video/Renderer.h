@@ -81,12 +81,18 @@ class Renderer
     // Blending and colour of the renderer's own boxes.
     void applyDrawColourState(unsigned int colour);
     void removeClip();
+    // Puts the window where fullscreen or the windowed size wants it when no window manager does
+    // (internal/UnmanagedWindow.h).
+    void placeUnmanaged(bool fullscreen);
     // Runs draw once per open rectangle of the mask screen that meets bounds (once, unclipped, without one).
     template <class Draw> void drawThroughMask(const SDL_FRect& bounds, Draw&& draw);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;
+    // The window's size out of fullscreen, in points.
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
     int blendMode_ = 0;
     int blendParam_ = 255;
     int drawMode_ = 0;

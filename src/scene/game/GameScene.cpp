@@ -9,6 +9,7 @@
 #include "platform/audio/Sound.h"
 #include "platform/input/Input.h"
 #include "platform/system/System.h"
+#include "platform/system/Utf8Path.h"
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "play/Play.h"
@@ -154,6 +155,7 @@ void GameScene::runWatchedFrames()
     playback->endShownFrame(LoadedSong::getInstance().soundHandle);
     if (ended) {
         state = GameSceneState::result;
+        play->result->watching = true;
         playback->report(*play);
     }
 }
@@ -161,8 +163,10 @@ void GameScene::runWatchedFrames()
 void GameScene::saveReplay(bool finished)
 {
     const replay::Replay made = recorder->finish(*play, finished);
-    replay::save(made);
+    const auto saved = replay::save(made);
     recorder.reset();
+    if (saved && play->result)
+        play->result->savedReplay = platform::Utf8FromPath(platform::PathFromUtf8(*saved).filename());
     // Only a play that reached the result panel counts for the song's records.
     if (finished && play->result) {
         play->result->newRecord =

@@ -31,9 +31,28 @@ std::string windowSizeText(const Settings& settings)
 
 std::string loudnessText(const Settings& settings)
 {
+    if (!settings.loudnessTargetLufs)
+        return onOffText(false);
     char text[32];
-    std::snprintf(text, sizeof text, "%g LUFS", settings.loudnessTargetLufs);
+    std::snprintf(text, sizeof text, "%g LUFS", *settings.loudnessTargetLufs);
     return text;
+}
+
+// From the quietest target to the loudest, then off (songs at their own level); off steps back to the
+// loudest.
+void stepLoudness(Settings& settings, int direction)
+{
+    auto& target = settings.loudnessTargetLufs;
+    if (!target) {
+        if (direction < 0)
+            target = Settings::kLoudestLoudnessLufs;
+        return;
+    }
+    if (direction > 0 && *target >= Settings::kLoudestLoudnessLufs)
+        target.reset();
+    else
+        target =
+            std::clamp(*target + direction, Settings::kQuietestLoudnessLufs, Settings::kLoudestLoudnessLufs);
 }
 
 const std::array<OptionRow, 11> kRows{{
@@ -53,11 +72,7 @@ const std::array<OptionRow, 11> kRows{{
          stepWithin(s.effectsVolume, direction, kVolumeStep, 0, Settings::kMaxVolume);
      }},
     {"音ずれ補正", audioOffsetText, stepAudioOffset, false, OptionScreen::calibration},
-    {"音量の目標", loudnessText,
-     [](Settings& s, int direction) {
-         s.loudnessTargetLufs = std::clamp(s.loudnessTargetLufs + direction, Settings::kQuietestLoudnessLufs,
-                                           Settings::kLoudestLoudnessLufs);
-     }},
+    {"音量の目標", loudnessText, stepLoudness},
     {"キー設定", nullptr, nullptr, false, OptionScreen::keys},
     {"パッド設定", nullptr, nullptr, false, OptionScreen::pad},
     {"光の演出を抑える", [](const Settings& s) { return onOffText(s.reducedFlashing); },
