@@ -31,7 +31,7 @@ constexpr int kLastPower = 35;
 
 int nearestEighth(double t)
 {
-    return static_cast<int>(t * 8.0 + 0.5);
+    return static_cast<int>((t * 8.0 + 0x1.8p52) - 0x1.8p52);
 }
 
 // atan(u) for |u| <= 1/16, to u^17: the next term is below 2^-72 of u.
@@ -90,14 +90,12 @@ float atan2(float y, float x)
     const double ax = leftward ? -static_cast<double>(x) : static_cast<double>(x);
     constexpr double kInfinity = std::bit_cast<double>(std::uint64_t{0x7ff0000000000000});
     double special = -1.0;
-    if (ay == 0.0)
-        special = leftward ? kPi.hi : 0.0;
-    else if (ax == 0.0)
-        special = kHalfPi.hi;
+    if (ay == 0.0 || (ax == kInfinity && ay != kInfinity))
+        special = leftward ? kPi.hi : 0.0; // along the x axis
+    else if (ax == 0.0 || (ay == kInfinity && ax != kInfinity))
+        special = kHalfPi.hi; // along the y axis
     else if (ay == kInfinity)
-        special = ax == kInfinity ? (leftward ? (kPi * 0.75).hi : kHalfPi.hi * 0.5) : kHalfPi.hi;
-    else if (ax == kInfinity)
-        special = leftward ? kPi.hi : 0.0;
+        special = leftward ? (kPi * 0.75).hi : kHalfPi.hi * 0.5; // both infinite
     if (special >= 0.0) {
         const auto f = static_cast<float>(special);
         return below ? -f : f;

@@ -40,7 +40,8 @@ template <int Words> struct Product {
         const int first = e >= 2 ? (e - 2) / 32 : 0;
         std::uint64_t carry = 0;
         for (int i = Words - 1; i >= 0; --i) {
-            const std::uint64_t p = m * kTwoOverPiBits[static_cast<std::size_t>(first + i)] + carry;
+            const std::uint64_t p =
+                m * kTwoOverPiBits[static_cast<std::size_t>(first) + static_cast<std::size_t>(i)] + carry;
             word[static_cast<std::size_t>(Words - 1 - i)] = static_cast<std::uint32_t>(p);
             carry = p >> 32;
         }

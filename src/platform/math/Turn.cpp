@@ -45,7 +45,7 @@ DoubleDouble longDoubleAngle(long long k, long long n)
 DoubleDouble ofTurn(long long k, long long n, bool cosine)
 {
     const DoubleDouble angle = longDoubleAngle(k, n);
-    const int quarters = static_cast<int>(angle.hi / kHalfPi.hi + 0.5);
+    const int quarters = static_cast<int>((angle.hi / kHalfPi.hi + 0x1.8p52) - 0x1.8p52);
     const DoubleDouble r = angle - kHalfPi * static_cast<double>(quarters);
     const OfQuarters<DoubleDouble> value(quarters, r);
     return cosine ? value.cos : value.sin;
