@@ -309,9 +309,10 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, GameSceneState::result);
     EXPECT_EQ(sceneTexts(calls),
-              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", "新記録！",
-                                        std::string(kPrompt), songName(), std::string(kResultHint)}))
-        << "the session's data folder starts empty: the song's first play sets its record";
+              (std::vector<std::string>{"- Result -", "到達ステージは Lv0 です", std::string(kPrompt),
+                                        songName(), std::string(kResultHint)}))
+        << "the session's data folder starts empty: the song's first play sets its record, but at Lv0 "
+           "it reached nothing the panel calls a new record";
 
     // Decide held since play does nothing, nor does releasing it.
     runFramesTo(265);
