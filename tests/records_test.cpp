@@ -141,8 +141,8 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].song, song("B"));
     EXPECT_EQ(all[1].song, song("曲 A"));
-    EXPECT_EQ(all[1].plays, 7);
-    EXPECT_EQ(all[1].lastPlayed, 5006);
+    EXPECT_EQ(all[1].plays, static_cast<int>(std::size(steps)));
+    EXPECT_EQ(all[1].lastPlayed, 5000 + static_cast<std::int64_t>(std::size(steps)) - 1);
     EXPECT_EQ(store->bestReplay(song("曲 A")), bestBytes);
     EXPECT_TRUE(store->bestReplay(song("B")).empty());
     // The plate knows only name and size: it shows the better of the two versions.
