@@ -331,8 +331,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     calls = recordedFrame();
     EXPECT_EQ(looper->sceneCount(), 1u);
     EXPECT_NE(dynamic_cast<TitleScene*>(looper->topScene()), nullptr);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kOptionsHint),
-                                                           std::string(TitleScene::kPrompt)}));
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"C：設定", "Zキーを押してゲームを開始します"}));
 }
 
 TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPlaysOn)

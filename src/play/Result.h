@@ -4,7 +4,10 @@
 #include "play/PlayMark.h"
 #include "storage/StoreFault.h"
 
+#include <string>
+
 class EnemyManager;
+class KeyHints;
 class Player;
 
 // The end-of-play panel: the number of phases won, a congratulation after the tenth, and a pulsing
@@ -16,6 +19,9 @@ class Result : public Task
     using Task::draw;
     // Draws the panel over the frozen play picture.
     void draw(const EnemyManager& enemies, const Player& player);
+
+    // The prompt to return to the title, "Zキーを押すとタイトルに戻ります" naming the key as bound.
+    static std::string prompt(const KeyHints& keys);
 
     // The level the play reached and whether the panel calls it PERFECT or CONGRATULATIONS.
     static PlayMark markOf(const EnemyManager& enemies, const Player& player);

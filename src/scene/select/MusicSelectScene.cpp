@@ -12,6 +12,7 @@
 #include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
+#include "resource/KeyHints.h"
 #include "resource/Pad.h"
 #include "scene/Parameter.h"
 #include "scene/select/BandTimelineView.h"
@@ -256,7 +257,12 @@ void MusicSelectScene::drawWhereSongsGo() const
                                      platform::GetColor(255, 224, 148), font, 0, false);
     }
     y += kLineGap * 2;
-    platform::DrawStringToHandle(kReasonX, y, "Escキーでタイトルに戻ります", white, font, 0, false);
+    platform::DrawStringToHandle(kReasonX, y, backHint(KeyHints::current()), white, font, 0, false);
+}
+
+std::string MusicSelectScene::backHint(const KeyHints& keys)
+{
+    return keys.name(PadButton::escape, "キー") + "でタイトルに戻ります";
 }
 
 void MusicSelectScene::drawBandTimeline() const

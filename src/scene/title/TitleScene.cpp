@@ -4,6 +4,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Image.h"
+#include "resource/KeyHints.h"
 #include "resource/Pad.h"
 
 #include <cmath>
@@ -54,21 +55,33 @@ constexpr int kHintFontSize = 16;
 
 } // namespace
 
+std::string TitleScene::prompt(const KeyHints& keys)
+{
+    return keys.name(PadButton::decide, "キー") + "を押してゲームを開始します";
+}
+
+std::string TitleScene::optionsHint(const KeyHints& keys)
+{
+    return keys.options() + "：設定";
+}
+
 void TitleScene::draw()
 {
     platform::DrawGraph(0, 0, Image::getInstance().title->handle, true);
     const unsigned int black = platform::GetColor(0, 0, 0);
     const unsigned int white = platform::GetColor(255, 255, 255);
+    const KeyHints keys = KeyHints::current();
     // Steady beneath the pulsing prompt, in the same edged type, small.
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
     platform::SetFontSize(kHintFontSize);
-    platform::DrawString(
-        640 - platform::GetDrawStringWidth(kOptionsHint, static_cast<int>(kOptionsHint.size())) / 2, kHintY,
-        kOptionsHint, black, white);
+    const std::string hint = optionsHint(keys);
+    platform::DrawString(640 - platform::GetDrawStringWidth(hint, static_cast<int>(hint.size())) / 2, kHintY,
+                         hint, black, white);
     platform::SetFontSize(kPromptFontSize);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
-    int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()), false);
-    platform::DrawString(640 - width / 2, 900, kPrompt, black, white);
+    const std::string shownPrompt = prompt(keys);
+    int width = platform::GetDrawStringWidth(shownPrompt, static_cast<int>(shownPrompt.size()), false);
+    platform::DrawString(640 - width / 2, 900, shownPrompt, black, white);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     if (quitDialog)
         quitDialog->draw();
