@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using testsupport::HeadlessSession;
@@ -212,3 +213,14 @@ TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)
 }
 
 } // namespace
+
+// The options hint keeps its size 16 where the picture is shown whole or larger, and grows in the smaller
+// windows so that it is never shown under 14 pixels (size 16 in a 640 x 480 window would be 8).
+TEST(TitleScene, TheOptionsHintStaysReadableAtEveryWindowSize)
+{
+    const std::pair<double, int> cases[] = {{1.0, 16}, {1.125, 16}, {0.8, 18}, {0.5, 28}};
+    for (const auto& [scale, size] : cases) {
+        EXPECT_EQ(TitleScene::optionsHintSize(scale), size) << "shown at " << scale;
+        EXPECT_GE(TitleScene::optionsHintSize(scale) * scale, 14.0) << "shown at " << scale;
+    }
+}

@@ -7,6 +7,7 @@
 #include "resource/KeyHints.h"
 #include "resource/Pad.h"
 
+#include <algorithm>
 #include <cmath>
 
 TitleScene::TitleScene(IOnSceneChangedListener* sceneListener) : AbstractScene(sceneListener) {}
@@ -49,9 +50,14 @@ namespace
 {
 
 constexpr int kPromptFontSize = 32;
-// Below the prompt's line of type, inside the screen's last pixels.
+// Centred below the prompt's line of type at its own size. Grown, it would touch the prompt: it stands in
+// the screen's bottom right corner instead.
 constexpr int kHintY = 938;
+constexpr int kHintRight = 1260;
+constexpr int kHintFoot = 950;
 constexpr int kHintFontSize = 16;
+// The least size the hint is shown at: in a 640 x 480 window size 16 would be 8 pixels, unreadable.
+constexpr double kHintShownPixels = 14.0;
 
 } // namespace
 
@@ -73,10 +79,14 @@ void TitleScene::draw()
     const KeyHints keys = KeyHints::current();
     // Steady beneath the pulsing prompt, in the same edged type, small.
     platform::ChangeFontType(platform::DX_FONTTYPE_EDGE);
-    platform::SetFontSize(kHintFontSize);
+    const int hintSize = optionsHintSize(platform::GetShownScale());
+    platform::SetFontSize(hintSize);
     const std::string hint = optionsHint(keys);
-    platform::DrawString(640 - platform::GetDrawStringWidth(hint, static_cast<int>(hint.size())) / 2, kHintY,
-                         hint, black, white);
+    const int hintWidth = platform::GetDrawStringWidth(hint, static_cast<int>(hint.size()));
+    if (hintSize == kHintFontSize)
+        platform::DrawString(640 - hintWidth / 2, kHintY, hint, black, white);
+    else
+        platform::DrawString(kHintRight - hintWidth, kHintFoot - hintSize, hint, black, white);
     platform::SetFontSize(kPromptFontSize);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, promptAlpha(count));
     const std::string shownPrompt = prompt(keys);
@@ -85,6 +95,11 @@ void TitleScene::draw()
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     if (quitDialog)
         quitDialog->draw();
+}
+
+int TitleScene::optionsHintSize(double shownScale)
+{
+    return std::max(kHintFontSize, static_cast<int>(std::ceil(kHintShownPixels / shownScale)));
 }
 
 int TitleScene::promptAlpha(int count)

@@ -28,6 +28,9 @@ class TitleScene : public AbstractScene
 
     // The prompt's opacity after count frames on the title: a sine of period 180 frames from 128.
     static int promptAlpha(int count);
+    // The options hint's font size for a picture shown at this scale (GetShownScale): 16 at full size,
+    // larger in a smaller window so that it is never shown under 14 pixels.
+    static int optionsHintSize(double shownScale);
 
   private:
     // Frames spent on the title without decide being pressed.
