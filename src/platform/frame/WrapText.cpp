@@ -150,8 +150,9 @@ std::string WrapText(std::string_view text, int columns)
     std::string out;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\n', start);
-        wrapParagraph(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start),
-                      columns, out);
+        wrapParagraph(
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), columns,
+            out);
         if (end == std::string_view::npos)
             return out;
         out += '\n';
