@@ -1,7 +1,8 @@
 # cmake -DGAME=ferionda -DPAGE=ferionda.6 -P CheckManualPage.cmake: fails when an option that
 # `ferionda --help` lists is missing from the OPTIONS of the manual page, or one of the page's OPTIONS is no
-# longer in --help: the page is written by hand and so can fall behind either way. A game built for another
-# system runs through -DEMULATOR (wine).
+# longer in --help, and when the input script's keys that --help names differ from those the page names:
+# the page is written by hand and so can fall behind either way. A game built for another system runs
+# through -DEMULATOR (wine).
 execute_process(COMMAND ${EMULATOR} ${GAME} --help OUTPUT_VARIABLE help RESULT_VARIABLE code)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "ferionda --help exited ${code}")
@@ -49,4 +50,27 @@ endif()
 if(stale)
   message(FATAL_ERROR "options in the OPTIONS of ${PAGE} that --help does not list: ${stale}")
 endif()
-message(STATUS "the ${count} options of --help are the OPTIONS of ${PAGE}")
+
+# The input script's keys: the words in capitals (TEXT: as its prefix) from "keys" to the comment sign in
+# --help's entry for --input, and from "Keys are" to the comment sign in the page's.
+function(script_keys text first last out)
+  string(FIND "${text}" "${first}" from)
+  if(from EQUAL -1)
+    message(FATAL_ERROR "no \"${first}\" before the input script's keys")
+  endif()
+  string(SUBSTRING "${text}" ${from} -1 text)
+  string(FIND "${text}" "${last}" to)
+  string(SUBSTRING "${text}" 0 ${to} text)
+  string(REGEX MATCHALL "[A-Z][A-Z0-9_]*:?" words "${text}")
+  list(REMOVE_ITEM words "K")
+  list(REMOVE_DUPLICATES words)
+  list(SORT words)
+  set(${out} "${words}" PARENT_SCOPE)
+endfunction()
+script_keys("${help}" "keys " "'#'" help_keys)
+script_keys("${section}" "Keys are " "\n.B #" page_keys)
+if(NOT help_keys STREQUAL page_keys)
+  message(FATAL_ERROR "the input script keys of --help (${help_keys}) are not those of ${PAGE} (${page_keys})")
+endif()
+list(LENGTH help_keys key_count)
+message(STATUS "the ${count} options of --help are the OPTIONS of ${PAGE}, and its ${key_count} script keys its keys")

@@ -324,8 +324,9 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     std::vector<DrawCall> calls = recordedFrame();
     ASSERT_NE(game(), nullptr);
     EXPECT_EQ(game()->state, GameSceneState::result);
-    EXPECT_EQ(sceneTexts(calls), resultTexts({"到達ステージは Lv0 です", "新記録！"}))
-        << "the session's data folder starts empty: the song's first play sets its record";
+    EXPECT_EQ(sceneTexts(calls), resultTexts({"到達ステージは Lv0 です"}))
+        << "the session's data folder starts empty: the song's first play sets its record, but at Lv0 "
+           "it reached nothing the panel calls a new record";
 
     // Decide held since play does nothing, nor does releasing it.
     runFramesTo(265);
@@ -344,8 +345,7 @@ TEST_F(EndToEnd, LosingEveryLifeInTheFirstPhaseShowsLevelZeroAndOnlyAFreshPressR
     calls = recordedFrame();
     EXPECT_EQ(looper->sceneCount(), 1u);
     EXPECT_NE(dynamic_cast<TitleScene*>(looper->topScene()), nullptr);
-    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{std::string(TitleScene::kOptionsHint),
-                                                           std::string(TitleScene::kPrompt)}));
+    EXPECT_EQ(sceneTexts(calls), (std::vector<std::string>{"C：設定", "Zキーを押してゲームを開始します"}));
 }
 
 TEST_F(EndToEnd, LosingTheLastLifeInTheFourthPhaseShowsLevelThreeWhileTheSongPlaysOn)

@@ -346,6 +346,34 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
     }
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(middleNumber, (std::vector<double>{120, 424}));
+
+    // The notice of where songs go stands beside the placeholder plates, its box and its lines right of
+    // every plate's text.
+    platform::StartDrawRecording();
+    platform::ClearRecordedDrawCalls();
+    run.scene->draw();
+    const std::vector<platform::DrawCall> calls = platform::RecordedDrawCalls();
+    platform::StopDrawRecording();
+    // The plates' labels and names end where their text ends.
+    double platesRight = 0.0;
+    for (const auto& call : calls) {
+        if (call.operation == "DrawFormatStringToHandle")
+            platesRight = std::max(
+                platesRight, call.args[0] + platform::GetDrawStringWidthToHandle(
+                                                call.text, static_cast<int>(call.text.size()), call.handle));
+    }
+    EXPECT_GT(platesRight, 0.0);
+    int noticeCalls = 0;
+    for (const auto& call : calls) {
+        const bool noticeBox = call.operation == "DrawBox";
+        const bool noticeLine = call.operation == "DrawStringToHandle";
+        if (!noticeBox && !noticeLine)
+            continue;
+        ++noticeCalls;
+        EXPECT_GE(call.args[0], platesRight) << call.operation << " " << call.text;
+    }
+    EXPECT_EQ(noticeCalls, 1 + 1 + static_cast<int>(NewMusic::getInstance().folders().size()) + 1)
+        << "the box, the first line, each folder and the way back";
 }
 
 // The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),

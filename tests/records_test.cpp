@@ -95,19 +95,22 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
 {
     struct Step {
         PlayMark played;
+        // The panel says 新記録！, and the play's replay becomes the best one.
         bool newRecord;
+        bool bestReplay;
         PlayMark best;
     };
-    // The first play sets the record whatever it reached; a tie is no record; PERFECT beats CONGRATULATIONS
-    // at the same level, and both flags stay once reached.
+    // The first play sets the record whatever it reached, but Lv0 is no record to tell of; a tie is no
+    // record; PERFECT beats CONGRATULATIONS at the same level, and both flags stay once reached.
     const Step steps[] = {
-        {mark(0), true, mark(0)},
-        {mark(3), true, mark(3)},
-        {mark(2), false, mark(3)},
-        {mark(3), false, mark(3)},
-        {mark(10, false, true), true, mark(10, false, true)},
-        {mark(10, true), true, mark(10, true, true)},
-        {mark(4), false, mark(10, true, true)},
+        {mark(0), false, true, mark(0)},
+        {mark(0), false, false, mark(0)},
+        {mark(3), true, true, mark(3)},
+        {mark(2), false, false, mark(3)},
+        {mark(3), false, false, mark(3)},
+        {mark(10, false, true), true, true, mark(10, false, true)},
+        {mark(10, true), true, true, mark(10, true, true)},
+        {mark(4), false, false, mark(10, true, true)},
     };
     std::vector<std::uint8_t> bestBytes;
     {
@@ -118,7 +121,7 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
             const std::vector<std::uint8_t> bytes(100 + i, static_cast<std::uint8_t>(i));
             EXPECT_EQ(store->add(song("曲 A"), steps[i].played, 5000 + static_cast<std::int64_t>(i), bytes),
                       steps[i].newRecord);
-            if (steps[i].newRecord)
+            if (steps[i].bestReplay)
                 bestBytes = bytes;
             const SongRecord* record = store->forPlate("曲 A", 123456);
             ASSERT_NE(record, nullptr);
@@ -128,7 +131,8 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
             EXPECT_EQ(record->plays, static_cast<int>(i) + 1);
             EXPECT_EQ(store->bestReplay(song("曲 A")), bestBytes);
         }
-        // Another song, and another version of the same file (other samples) beside it.
+        // Another song, and another version of the same file (other samples) beside it: a first play above
+        // Lv0 is a new record.
         EXPECT_TRUE(store->add(song("B"), mark(1), 6000, {}));
         EXPECT_TRUE(store->add(song("曲 A", 99), mark(5), 6001, {1, 2}));
     }
@@ -137,8 +141,8 @@ TEST_F(RecordStoreTest, TheBestPlayIsKeptWithItsReplayAndEveryPlayCountedAcrossR
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0].song, song("B"));
     EXPECT_EQ(all[1].song, song("曲 A"));
-    EXPECT_EQ(all[1].plays, 7);
-    EXPECT_EQ(all[1].lastPlayed, 5006);
+    EXPECT_EQ(all[1].plays, static_cast<int>(std::size(steps)));
+    EXPECT_EQ(all[1].lastPlayed, 5000 + static_cast<std::int64_t>(std::size(steps)) - 1);
     EXPECT_EQ(store->bestReplay(song("曲 A")), bestBytes);
     EXPECT_TRUE(store->bestReplay(song("B")).empty());
     // The plate knows only name and size: it shows the better of the two versions.
@@ -176,7 +180,7 @@ TEST_F(RecordStoreTest, ABadFileIsKeptAsideWithOneLineAndANewStoreStarts)
         EXPECT_NE(told[0].find(aside.string()), std::string::npos) << told[0];
         EXPECT_EQ(contents(aside), bad);
         EXPECT_TRUE(store->all().empty());
-        EXPECT_TRUE(store->add(song("New"), mark(0), 1, {}));
+        EXPECT_TRUE(store->add(song("New"), mark(1), 1, {}));
         EXPECT_EQ(store->all().size(), 1u);
     }
     EXPECT_EQ(contents(file().string() + ".bad"), noise);

@@ -11,12 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using testsupport::HeadlessSession;
 
 namespace
 {
+
+// The title's texts with the default bindings and no pad.
+constexpr std::string_view kPrompt = "Zキーを押してゲームを開始します";
+constexpr std::string_view kOptionsHint = "C：設定";
 
 // Records the scene requests a scene makes.
 class RecordingListener : public IOnSceneChangedListener
@@ -130,14 +135,13 @@ TEST(TitleScene, DrawsThePictureThenTheCentredPromptAtItsPulsingOpacity)
         EXPECT_EQ(calls[0].handle, Image::getInstance().title->handle);
         EXPECT_EQ(calls[0].args, (std::vector<double>{0, 0, 1}));
         EXPECT_EQ(calls[0].blendMode, platform::DX_BLENDMODE_NOBLEND);
-        EXPECT_EQ(calls[1].text, TitleScene::kOptionsHint);
+        EXPECT_EQ(calls[1].text, kOptionsHint);
         EXPECT_EQ(calls[2].operation, "DrawString");
-        EXPECT_EQ(calls[2].text, TitleScene::kPrompt);
+        EXPECT_EQ(calls[2].text, kPrompt);
         EXPECT_EQ(calls[2].blendMode, platform::DX_BLENDMODE_ALPHA);
         opacities.push_back(calls[2].blendParam);
         // Centred on x = 640 at the size and type the title sets.
-        int width =
-            platform::GetDrawStringWidth(TitleScene::kPrompt, static_cast<int>(TitleScene::kPrompt.size()));
+        int width = platform::GetDrawStringWidth(kPrompt, static_cast<int>(kPrompt.size()));
         EXPECT_GT(width, 0);
         EXPECT_EQ(calls[2].args, (std::vector<double>{static_cast<double>(640 - width / 2), 900}));
     }
@@ -169,7 +173,7 @@ TEST(TitleScene, DrawsThePromptAtSize32EdgedInBlackLettersWithAWhiteEdge)
     platform::StopDrawRecording();
     ASSERT_EQ(calls.size(), 3u);
     const platform::DrawCall& prompt = calls[2];
-    EXPECT_EQ(prompt.text, TitleScene::kPrompt);
+    EXPECT_EQ(prompt.text, kPrompt);
     EXPECT_EQ(prompt.handle, -1);
     EXPECT_EQ(prompt.fontSize, 32);
     EXPECT_EQ(prompt.fontType, platform::DX_FONTTYPE_EDGE);
@@ -177,7 +181,7 @@ TEST(TitleScene, DrawsThePromptAtSize32EdgedInBlackLettersWithAWhiteEdge)
     EXPECT_EQ(prompt.edgeColour, platform::GetColor(255, 255, 255));
     // The options hint: steady, in the same black and white, beneath the prompt and still on the screen.
     const platform::DrawCall& hint = calls[1];
-    EXPECT_EQ(hint.text, TitleScene::kOptionsHint);
+    EXPECT_EQ(hint.text, kOptionsHint);
     EXPECT_EQ(hint.blendMode, platform::DX_BLENDMODE_NOBLEND);
     EXPECT_EQ(hint.colour, platform::GetColor(0, 0, 0));
     EXPECT_EQ(hint.edgeColour, platform::GetColor(255, 255, 255));
@@ -209,3 +213,14 @@ TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)
 }
 
 } // namespace
+
+// The options hint keeps its size 16 where the picture is shown whole or larger, and grows in the smaller
+// windows so that it is never shown under 14 pixels (size 16 in a 640 x 480 window would be 8).
+TEST(TitleScene, TheOptionsHintStaysReadableAtEveryWindowSize)
+{
+    const std::pair<double, int> cases[] = {{1.0, 16}, {1.125, 16}, {0.8, 18}, {0.5, 28}};
+    for (const auto& [scale, size] : cases) {
+        EXPECT_EQ(TitleScene::optionsHintSize(scale), size) << "shown at " << scale;
+        EXPECT_GE(TitleScene::optionsHintSize(scale) * scale, 14.0) << "shown at " << scale;
+    }
+}

@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
+#include "resource/KeyHints.h"
 #include "ui/PanelLook.h"
 
 namespace
@@ -29,8 +30,6 @@ constexpr const char* kLevelFormat = "到達ステージは Lv%d です";
 constexpr std::string_view kPerfect = "PERFECT！";
 constexpr std::string_view kCongratulations = "CONGRATULATIONS！";
 constexpr std::string_view kNewRecord = "新記録！";
-constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
-constexpr std::string_view kWatchingPrompt = "Zキーを押すと終了します";
 constexpr std::string_view kSavedReplay = "リプレイを保存しました";
 
 std::string_view notKeptLine(StoreFault fault)
@@ -53,6 +52,16 @@ std::string_view notKeptLine(StoreFault fault)
 }
 
 } // namespace
+
+std::string Result::prompt(const KeyHints& keys)
+{
+    return keys.name(PadButton::decide, "キー") + "を押すとタイトルに戻ります";
+}
+
+std::string Result::watchingPrompt(const KeyHints& keys)
+{
+    return keys.name(PadButton::decide, "キー") + "を押すと終了します";
+}
 
 PlayMark Result::markOf(const EnemyManager& enemies, const Player& player)
 {
@@ -95,7 +104,8 @@ void Result::draw(const EnemyManager& enemies, const Player& player)
     const float wave = static_cast<float>(std::sin(static_cast<double>(phaseAngle)));
     const int alpha = std::min(255, static_cast<int>(wave * 128.0f + 128.0f));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, alpha);
-    panelLook::drawCentred(watching ? kWatchingPrompt : kPrompt, 630, white, Font::ladder(kPromptFont));
+    panelLook::drawCentred(watching ? watchingPrompt(KeyHints::current()) : prompt(KeyHints::current()), 630,
+                           white, Font::ladder(kPromptFont));
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 class EnemyManager;
+class KeyHints;
 class Player;
 
 // The end-of-play panel: the number of phases won, a congratulation after the tenth, and a pulsing
@@ -18,6 +19,11 @@ class Result : public Task
     using Task::draw;
     // Draws the panel over the frozen play picture.
     void draw(const EnemyManager& enemies, const Player& player);
+
+    // The prompt to return to the title, "Zキーを押すとタイトルに戻ります" naming the key as bound.
+    static std::string prompt(const KeyHints& keys);
+    // The prompt when watching a replay, where the key ends the run: "Zキーを押すと終了します".
+    static std::string watchingPrompt(const KeyHints& keys);
 
     // The level the play reached and whether the panel calls it PERFECT or CONGRATULATIONS.
     static PlayMark markOf(const EnemyManager& enemies, const Player& player);

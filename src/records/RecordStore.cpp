@@ -190,7 +190,8 @@ bool RecordStore::add(const replay::SongIdentity& song, const PlayMark& mark, st
         return false;
     }
     load();
-    return newRecord;
+    // A play that won no phase reached nothing to tell of, even as the song's first.
+    return newRecord && mark.level > 0;
 }
 
 bool RecordStore::write(const SongRecord& record, const std::vector<std::uint8_t>* replayBytes)

@@ -51,8 +51,9 @@ class RecordStore
     // Why the last add kept nothing; none when it kept the play.
     StoreFault lastFault() const { return lastFault_; }
 
-    // Counts a play that ended at `when` (Unix time) and keeps its replay when it is the song's best.
-    // True when it set a new record: the song's first play, or one that beats the best.
+    // Counts a play that ended at `when` (Unix time) and keeps its replay when it is the song's best (its
+    // first play is, whatever it reached). True when it set a new record the panel tells of: a level above
+    // 0 reached in the song's first play, or one that beats the best.
     bool add(const replay::SongIdentity& song, const PlayMark& mark, std::int64_t when,
              const std::vector<std::uint8_t>& replayBytes);
 

@@ -14,7 +14,7 @@ namespace records
 // point XDG_DATA_HOME at a folder of their own). Whatever goes wrong with it is told once in a run.
 RecordStore& current();
 
-// Counts a play that reached the result panel; true when it set a new record.
+// Counts a play that reached the result panel; true when it set a new record (see RecordStore::add).
 bool countPlay(const replay::Replay& played, const PlayMark& mark);
 
 // "Lv7", with ★ after it for a PERFECT and ☆ for a CONGRATULATIONS; empty for a song never played. The

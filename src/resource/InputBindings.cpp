@@ -21,6 +21,12 @@ InputBindings InputBindings::defaults()
     return bindings;
 }
 
+int InputBindings::spareOptionsBit() const
+{
+    constexpr int kXBit = 6;
+    return std::find(padBits.begin(), padBits.end(), kXBit) == padBits.end() ? kXBit : -1;
+}
+
 std::string inputNames(const std::vector<int>& inputs, bool pad)
 {
     std::string text;

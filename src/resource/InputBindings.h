@@ -20,6 +20,10 @@ struct InputBindings {
     static InputBindings defaults();
     bool operator==(const InputBindings&) const = default;
 
+    // The joypad bit the title's options key reads besides the c button's own: the pad's X while no button
+    // is bound to it (none is by default, and c's own bit is one no controller button sets); -1 otherwise.
+    int spareOptionsBit() const;
+
     // These bindings with one key (pad: one joypad bit) as the button's only input. Another button that
     // had it gets its default back as resolveBindings says, and is added to *reverted.
     InputBindings rebound(PadButton button, int input, bool pad, std::vector<PadButton>* reverted) const;

@@ -8,9 +8,8 @@
 namespace
 {
 
-// The joypad's Start and X (see Input.h).
+// The joypad's Start (see Input.h).
 constexpr std::size_t kStartBit = 9;
-constexpr int kXBit = 6;
 
 } // namespace
 
@@ -58,7 +57,6 @@ int Pad::pause() const
 
 int Pad::options() const
 {
-    const bool xBound =
-        std::find(bindings.padBits.begin(), bindings.padBits.end(), kXBit) != bindings.padBits.end();
-    return std::max(get(PadButton::c), xBound ? 0 : padFrames[static_cast<std::size_t>(kXBit)]);
+    const int spare = bindings.spareOptionsBit();
+    return std::max(get(PadButton::c), spare < 0 ? 0 : padFrames[static_cast<std::size_t>(spare)]);
 }

@@ -27,6 +27,8 @@ class Pad : public Singleton<Pad>
     int options() const;
     // The keys and joypad bits each button follows from now on.
     void setBindings(const InputBindings& chosen);
+    // The keys and joypad bits each button follows.
+    const InputBindings& followed() const { return bindings; }
 
   private:
     friend class Singleton<Pad>;

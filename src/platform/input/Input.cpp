@@ -160,6 +160,13 @@ int GetJoypadInputState(int inputType)
     return state.pad ? controllerWord(state.pad) : 0;
 }
 
+int GetJoypadNum()
+{
+    if (state.headless)
+        return state.script && state.script->usesPad() ? 1 : 0;
+    return state.pad ? 1 : 0;
+}
+
 bool WindowFocusLost()
 {
     return state.focusLost;

@@ -56,6 +56,8 @@ std::string_view GetInputText();
 int GetHitKeyStateAll(char* keyStateBuffer);
 // The joypad word of the first game controller; 0 with no pad.
 int GetJoypadInputState(int inputType);
+// How many game controllers are open: 1 or 0 (headless: 1 when the script holds any joypad input).
+int GetJoypadNum();
 
 // A key code by SDL's name for the key ("Z", "Return", "Left Shift", case ignored); 0 for none.
 int KeyCodeNamed(std::string_view name);

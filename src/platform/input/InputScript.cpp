@@ -102,6 +102,15 @@ void InputScript::keysAt(int frame, char* keyState) const
     }
 }
 
+bool InputScript::usesPad() const
+{
+    for (const auto& range : ranges) {
+        if (range.padWord != 0)
+            return true;
+    }
+    return false;
+}
+
 int InputScript::padAt(int frame) const
 {
     int word = 0;

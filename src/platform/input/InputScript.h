@@ -19,6 +19,8 @@ class InputScript
     void keysAt(int frame, char* keyState) const;
     // The joypad word held in the frame.
     int padAt(int frame) const;
+    // True when any frame holds a joypad input: the run plays as with a pad connected.
+    bool usesPad() const;
     // True when the frame names FOCUS_LOST.
     bool focusLostAt(int frame) const;
     // The text the frame's TEXT: words type, in the order the script gives them.

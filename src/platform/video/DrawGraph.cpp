@@ -118,4 +118,9 @@ int SetDrawMode(int drawMode)
     return 0;
 }
 
+double GetShownScale()
+{
+    return internal::activeRenderer().shownScale();
+}
+
 } // namespace platform

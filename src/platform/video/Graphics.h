@@ -48,5 +48,8 @@ int DrawCircleGauge(int centerX, int centerY, double percent, int graph, double 
 
 int SetDrawBlendMode(int blendMode, int blendParam);
 int SetDrawMode(int drawMode);
+// Output pixels per logical pixel as the picture is shown: 1 headless, 0.5 in a 640 x 480 window, the
+// letterboxed picture's scale in fullscreen.
+double GetShownScale();
 
 } // namespace platform

@@ -309,6 +309,16 @@ void Renderer::present()
         SDL_RenderPresent(renderer_);
 }
 
+double Renderer::shownScale() const
+{
+    if (!renderer_ || target_)
+        return 1.0;
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const Viewport shownArea = LetterboxViewport(outputWidth, outputHeight);
+    return shownArea.height > 0 ? static_cast<double>(shownArea.height) / kLogicalHeight : 1.0;
+}
+
 bool Renderer::readPixels(std::vector<std::uint32_t>& pixels)
 {
     if (!renderer_)

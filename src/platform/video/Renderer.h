@@ -66,6 +66,8 @@ class Renderer
     void clear();
     // Shows the back buffer (headless: the surface simply keeps it).
     void present();
+    // Output pixels per logical pixel as shown (1 for the offscreen surface or while closed).
+    double shownScale() const;
     // The back buffer as 0xAARRGGBB, kLogicalWidth x kLogicalHeight.
     bool readPixels(std::vector<std::uint32_t>& pixels);
 

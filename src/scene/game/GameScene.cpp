@@ -19,6 +19,7 @@
 #include "replay/Playback.h"
 #include "replay/Recorder.h"
 #include "resource/Font.h"
+#include "resource/KeyHints.h"
 #include "resource/Pad.h"
 #include "scene/Parameter.h"
 #include "ui/PanelLook.h"
@@ -32,8 +33,6 @@ constexpr std::string_view kLoadingText = "- NOW LORDING -";
 constexpr std::string_view kPercentFormat = "%d％";
 // The pause menu's choices, in the order shown.
 enum PauseChoice : int { kResume, kRetry, kToWheel, kToTitle };
-// The result panel's keys besides decide, under its prompt.
-constexpr std::string_view kResultHint = "Xキー：もう一度　Escキー：曲選択へ";
 
 int loadingFont()
 {
@@ -305,8 +304,15 @@ void GameScene::drawSongName(int y) const
                            Font::ladder(4));
 }
 
+std::string GameScene::resultHint(const KeyHints& keys)
+{
+    return keys.name(PadButton::x, "キー") + "：もう一度　" + keys.name(PadButton::escape, "キー") +
+           "：曲選択へ";
+}
+
 void GameScene::drawResultHint() const
 {
     // Under the prompt: the line above it is the new record's.
-    panelLook::drawCentred(kResultHint, 662, platform::GetColor(200, 200, 200), Font::ladder(3));
+    panelLook::drawCentred(resultHint(KeyHints::current()), 662, platform::GetColor(200, 200, 200),
+                           Font::ladder(3));
 }

@@ -4,7 +4,9 @@
 #include "ui/ChoiceMenu.h"
 
 #include <memory>
+#include <string>
 
+class KeyHints;
 class Parameter;
 class BackGroundManager;
 class Play;
@@ -48,6 +50,9 @@ class GameScene : public AbstractScene
     void draw() override;
     // The plain blend mode that every drawn background layer leaves in force.
     void keepDrawSettings() override;
+    // The result panel's keys besides decide, under its prompt: "Xキー：もう一度　Escキー：曲選択へ" naming
+    // the keys as bound.
+    static std::string resultHint(const KeyHints& keys);
 
     GameSceneState state = GameSceneState::loading;
     int stage;

@@ -1,6 +1,7 @@
 #include "scene/options/BindingView.h"
 
 #include "platform/input/Input.h"
+#include "resource/KeyHints.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "scene/options/OptionsPanel.h"
@@ -14,7 +15,6 @@ namespace
 constexpr std::array<std::string_view, kPadButtonCount> kButtonNames{
     "左", "上", "右", "下", "決定", "リトライ", "低速移動", "戻る", "早送り・設定"};
 constexpr std::string_view kDefaultsRow = "すべて初期設定に戻す";
-constexpr std::string_view kHint = "↑↓：選ぶ　Z：割り当てを変える　Esc：戻る";
 constexpr std::string_view kWaitingForKey = "割り当てるキーを押してください（Esc：やめる）";
 constexpr std::string_view kWaitingForButton = "割り当てるボタンを押してください（Esc：やめる）";
 constexpr std::string_view kRestored = "すべて初期設定に戻しました";
@@ -27,6 +27,12 @@ BindingView::BindingView(bool pad) : pad_(pad) {}
 std::string_view BindingView::buttonName(PadButton button)
 {
     return kButtonNames[static_cast<std::size_t>(button)];
+}
+
+std::string BindingView::hint(const KeyHints& keys)
+{
+    return keys.pair(PadButton::up, PadButton::down) + "：選ぶ　" + keys.name(PadButton::decide) +
+           "：割り当てを変える　" + keys.name(PadButton::escape) + "：戻る";
 }
 
 std::string BindingView::revertedNotice(const Settings& settings, PadButton button) const
@@ -123,6 +129,8 @@ void BindingView::draw(const Settings& settings, const Notice& notice) const
         optionsPanel::drawRow(button, kButtonNames[static_cast<std::size_t>(button)], value, chosen, false);
     }
     optionsPanel::drawRow(kPadButtonCount, kDefaultsRow, "", cursor_ == kPadButtonCount, false);
-    const std::string_view hint = !waiting_ ? kHint : pad_ ? kWaitingForButton : kWaitingForKey;
-    optionsPanel::drawFooter(notice.text(), hint);
+    // Waiting, Esc is read as a key whatever the buttons are bound to.
+    optionsPanel::drawFooter(notice.text(), !waiting_ ? hint(KeyHints::current())
+                                            : pad_    ? std::string(kWaitingForButton)
+                                                      : std::string(kWaitingForKey));
 }

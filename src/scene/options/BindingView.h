@@ -2,7 +2,10 @@
 
 #include "scene/options/OptionsSubScreen.h"
 
+#include <string>
 #include <string_view>
+
+class KeyHints;
 
 // The inputs of every logical button, keys or joypad: decide on a button's row, then press the input to
 // bind (Esc cancels). An input another button had goes to this one, and the other gets its default back,
@@ -17,6 +20,8 @@ class BindingView : public OptionsSubScreen
 
     // The button's name as the rows show it.
     static std::string_view buttonName(PadButton button);
+    // The keys of the list, "↑↓：選ぶ　Z：割り当てを変える　Esc：戻る" naming them as bound.
+    static std::string hint(const KeyHints& keys);
 
   private:
     bool pad_;

@@ -6,6 +6,7 @@
 #include "platform/video/Graphics.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
+#include "resource/KeyHints.h"
 #include "resource/Pad.h"
 #include "scene/options/OptionRows.h"
 #include "scene/options/OptionsPanel.h"
@@ -30,7 +31,6 @@ constexpr double kClickLevel = 0.6;
 constexpr int kReducedFlashAlpha = 90;
 constexpr int kCircleY = 430;
 constexpr double kSwell = 0.06;
-constexpr std::string_view kHint = "←→：5ms ずらす　Esc：戻る";
 constexpr std::string_view kHowTo = "カチッという音と光が重なるように合わせてください";
 constexpr std::string_view kWhichWay = "＋で光が早く、−で光が遅くなります";
 
@@ -71,6 +71,12 @@ CalibrationView::~CalibrationView()
     platform::StopSoundMem(sound_);
     platform::DeleteSoundMem(sound_);
     platform::DeleteSoftSound(softSound_);
+}
+
+std::string CalibrationView::hint(const KeyHints& keys)
+{
+    return keys.pair(PadButton::left, PadButton::right) + "：5ms ずらす　" + keys.name(PadButton::escape) +
+           "：戻る";
 }
 
 long long CalibrationView::heardMs() const
@@ -116,5 +122,5 @@ void CalibrationView::draw(const Settings& settings, const Notice& notice) const
     for (const auto& [line, row] : {std::pair{kHowTo, 8}, std::pair{kWhichWay, 9}})
         platform::DrawStringToHandle(640 - panelLook::textWidth(line, font) / 2, optionsPanel::rowY(row),
                                      line, panelLook::textColour(), font, 0, false);
-    optionsPanel::drawFooter(notice.text(), kHint);
+    optionsPanel::drawFooter(notice.text(), hint(KeyHints::current()));
 }

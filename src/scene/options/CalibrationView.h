@@ -2,6 +2,10 @@
 
 #include "scene/options/OptionsSubScreen.h"
 
+#include <string>
+
+class KeyHints;
+
 // A steady beat to set the audio offset by: each beat a click is heard and the circle flashes, the flash
 // following the click's heard position, which holds the player's offset as the play's does. Left and Right
 // move the offset until flash and click meet; Esc or decide goes back to the list.
@@ -12,6 +16,8 @@ class CalibrationView : public OptionsSubScreen
     static constexpr int kBeatMs = 500;
     // The flash fades out over this long after its beat.
     static constexpr int kFlashMs = 150;
+    // The keys of the beat, "←→：5ms ずらす　Esc：戻る" naming them as bound.
+    static std::string hint(const KeyHints& keys);
 
     // Starts the beat.
     CalibrationView();

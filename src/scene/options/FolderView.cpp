@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/system/Utf8Path.h"
+#include "resource/KeyHints.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 #include "scene/options/OptionsPanel.h"
@@ -17,7 +18,6 @@ namespace
 
 constexpr std::string_view kAddRow = "フォルダを追加…";
 constexpr std::string_view kPathLabel = "パス：";
-constexpr std::string_view kHint = "↑↓：選ぶ　Z：追加　Delete/X：外す　Esc：戻る";
 constexpr std::string_view kTypingHint = "Enter：追加　Backspace：一字消す　Esc：やめる";
 constexpr std::string_view kRemoved = "リストから外しました（曲のファイルはそのままです）";
 
@@ -53,6 +53,15 @@ void eraseLast(std::string& text)
 }
 
 } // namespace
+
+std::string FolderView::hint(const KeyHints& keys)
+{
+    // Delete is read as a key beside x: named once when x has it.
+    const std::string remove = keys.name(PadButton::x);
+    return keys.pair(PadButton::up, PadButton::down) + "：選ぶ　" + keys.name(PadButton::decide) +
+           "：追加　" + (remove.starts_with("Delete") ? remove : "Delete/" + remove) + "：外す　" +
+           keys.name(PadButton::escape) + "：戻る";
+}
 
 FolderView::~FolderView()
 {
@@ -138,5 +147,6 @@ void FolderView::draw(const Settings& settings, const Notice& notice) const
         else
             optionsPanel::drawRow(row - first, kAddRow, "", chosen, false);
     }
-    optionsPanel::drawFooter(notice.text(), typing_ ? kTypingHint : kHint);
+    // Typing reads Enter, Backspace and Esc as keys: their hint names them so.
+    optionsPanel::drawFooter(notice.text(), typing_ ? std::string(kTypingHint) : hint(KeyHints::current()));
 }

@@ -2,6 +2,7 @@
 
 #include "library/SongFolders.h"
 #include "music/NewMusic.h"
+#include "resource/KeyHints.h"
 #include "resource/Pad.h"
 #include "scene/options/BindingView.h"
 #include "scene/options/CalibrationView.h"
@@ -13,8 +14,6 @@
 
 namespace
 {
-
-constexpr std::string_view kHint = "↑↓：選ぶ　←→：変える　Z：決定　Esc：保存して戻る";
 
 std::unique_ptr<OptionsSubScreen> screenFor(OptionScreen screen)
 {
@@ -34,6 +33,13 @@ std::unique_ptr<OptionsSubScreen> screenFor(OptionScreen screen)
 }
 
 } // namespace
+
+std::string OptionsScene::hint(const KeyHints& keys)
+{
+    return keys.pair(PadButton::up, PadButton::down) + "：選ぶ　" +
+           keys.pair(PadButton::left, PadButton::right) + "：変える　" + keys.name(PadButton::decide) +
+           "：決定　" + keys.name(PadButton::escape) + "：保存して戻る";
+}
 
 OptionsScene::OptionsScene(IOnSceneChangedListener* sceneListener)
     : AbstractScene(sceneListener), entered_(Settings::current())
@@ -110,5 +116,5 @@ void OptionsScene::draw()
         optionsPanel::drawRow(i, row.label, row.value ? row.value(settings) : std::string(), i == cursor_,
                               row.step != nullptr);
     }
-    optionsPanel::drawFooter(notice_.text(), kHint);
+    optionsPanel::drawFooter(notice_.text(), hint(KeyHints::current()));
 }

@@ -6,7 +6,10 @@
 #include "ui/Notice.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
+
+class KeyHints;
 
 // The options list, opened from the title: Up and Down choose a row, Left and Right change its value (in
 // force at once), decide opens a row's screen (bindings, calibration, folders). Esc (pad Back) saves the
@@ -18,6 +21,9 @@ class OptionsScene : public AbstractScene
     static constexpr std::string_view kNotSaved = "設定を保存できませんでした（変更は有効です）";
     static constexpr std::string_view kReadOnly =
         "設定ファイルが読み取り専用のため保存しませんでした（変更は有効です）";
+
+    // The keys of the list, "↑↓：選ぶ　←→：変える　Z：決定　Esc：保存して戻る" naming them as bound.
+    static std::string hint(const KeyHints& keys);
 
     explicit OptionsScene(IOnSceneChangedListener* sceneListener);
     ~OptionsScene() override;

@@ -12,12 +12,15 @@
 #include "records/Records.h"
 #include "resource/Font.h"
 #include "resource/Image.h"
+#include "resource/KeyHints.h"
 #include "resource/Pad.h"
 #include "scene/Parameter.h"
 #include "scene/select/BandTimelineView.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace
 {
@@ -39,6 +42,12 @@ constexpr std::size_t kReasonFont = 4;
 // The records' line: in the free band under the upper magic line, as the unreadable song's is above the
 // lower one.
 constexpr int kRecordsNoticeY = 60;
+// With no song, the notice of where songs go: right of the placeholder plates' ends (x 600), its folders
+// indented under its first line.
+constexpr int kNoticeLeft = 620;
+constexpr int kNoticeRight = 1270;
+constexpr int kNoticePadding = 20;
+constexpr int kNoticeIndent = 24;
 // The centred song's band timeline: in the open space between the centred plate and the magic circle,
 // level with the plate.
 constexpr int kTimelineLeft = 566;
@@ -235,28 +244,46 @@ void MusicSelectScene::drawWhereSongsGo() const
     if (music.songCount > 0)
         return;
     const int font = Font::ladder(kReasonFont);
-    const int lines = static_cast<int>(music.folders().size()) + 3;
+    // The player puts songs there with a file manager: a folder read relative to the game's working folder
+    // is shown as the whole path.
+    std::vector<std::string> folders;
+    for (const std::string& folder : music.folders()) {
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(platform::PathFromUtf8(folder), error);
+        folders.push_back(error ? folder : platform::Utf8FromPath(whole.lexically_normal()));
+    }
+    const std::string heading = "曲がありません。次のフォルダに曲を入れてください：";
+    const std::string back = backHint(KeyHints::current());
+    const auto width = [font](const std::string& text) {
+        return platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font);
+    };
+    int widest = std::max(width(heading), width(back));
+    for (const std::string& folder : folders)
+        widest = std::max(widest, kNoticeIndent + width(folder));
+    // Beside the placeholder plates, right of their ends, never over them.
+    const int lines = static_cast<int>(folders.size()) + 3;
     constexpr int kLineGap = 36;
     const int top = 480 - lines * kLineGap / 2;
+    const int left = kNoticeLeft + kNoticePadding;
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 200);
-    platform::DrawBox(20, top - 20, 900, top + lines * kLineGap + 10, platform::GetColor(7, 8, 19), true);
+    platform::DrawBox(kNoticeLeft, top - 20, std::min(kNoticeRight, left + widest + kNoticePadding),
+                      top + lines * kLineGap + 10, platform::GetColor(7, 8, 19), true);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
     const unsigned int white = platform::GetColor(255, 255, 255);
     int y = top;
-    platform::DrawStringToHandle(kReasonX, y, "曲がありません。次のフォルダに曲を入れてください：", white,
-                                 font, 0, false);
-    for (const std::string& folder : music.folders()) {
+    platform::DrawStringToHandle(left, y, heading, white, font, 0, false);
+    for (const std::string& folder : folders) {
         y += kLineGap;
-        // The player puts songs there with a file manager: a folder read relative to the game's working
-        // folder is shown as the whole path.
-        std::error_code error;
-        const std::filesystem::path whole = std::filesystem::absolute(platform::PathFromUtf8(folder), error);
-        platform::DrawStringToHandle(kReasonX + 24, y,
-                                     error ? folder : platform::Utf8FromPath(whole.lexically_normal()),
-                                     platform::GetColor(255, 224, 148), font, 0, false);
+        platform::DrawStringToHandle(left + kNoticeIndent, y, folder, platform::GetColor(255, 224, 148), font,
+                                     0, false);
     }
     y += kLineGap * 2;
-    platform::DrawStringToHandle(kReasonX, y, "Escキーでタイトルに戻ります", white, font, 0, false);
+    platform::DrawStringToHandle(left, y, back, white, font, 0, false);
+}
+
+std::string MusicSelectScene::backHint(const KeyHints& keys)
+{
+    return keys.name(PadButton::escape, "キー") + "でタイトルに戻ります";
 }
 
 void MusicSelectScene::drawBandTimeline() const

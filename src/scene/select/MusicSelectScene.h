@@ -22,10 +22,15 @@ enum class WheelState {
 // decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
 // song folders show on the plates at once, the centred song staying centred while it exists. Esc (pad
 // Back) goes back to the title.
+class KeyHints;
+
 class MusicSelectScene : public AbstractScene
 {
   public:
     explicit MusicSelectScene(IOnSceneChangedListener* sceneListener);
+
+    // The way back with no song at all, "Escキーでタイトルに戻ります" naming the key as bound.
+    static std::string backHint(const KeyHints& keys);
 
     void update() override;
     void draw() override;

@@ -4,16 +4,19 @@
 #include "ui/ChoiceMenu.h"
 
 #include <memory>
+#include <string>
 
-#include <string_view>
+class KeyHints;
 
 // The first scene: the title picture and a pulsing prompt, waiting for a fresh press of decide (Z, Enter,
 // pad A). C (pad X) opens the options; Esc (pad Back) asks whether to quit the game.
 class TitleScene : public AbstractScene
 {
   public:
-    static constexpr std::string_view kPrompt = "Zキーを押してゲームを開始します";
-    static constexpr std::string_view kOptionsHint = "C：設定";
+    // The pulsing prompt ("Zキーを押してゲームを開始します") and the options hint under it ("C：設定"),
+    // naming the keys as bound.
+    static std::string prompt(const KeyHints& keys);
+    static std::string optionsHint(const KeyHints& keys);
 
     explicit TitleScene(IOnSceneChangedListener* sceneListener);
 
@@ -25,6 +28,9 @@ class TitleScene : public AbstractScene
 
     // The prompt's opacity after count frames on the title: a sine of period 180 frames from 128.
     static int promptAlpha(int count);
+    // The options hint's font size for a picture shown at this scale (GetShownScale): 16 at full size,
+    // larger in a smaller window so that it is never shown under 14 pixels.
+    static int optionsHintSize(double shownScale);
 
   private:
     // Frames spent on the title without decide being pressed.
