@@ -21,6 +21,7 @@
 #include "scene/game/GameScene.h"
 #include "scene/select/BandTimelineView.h"
 #include "scene/select/MusicSelectScene.h"
+#include "scene/select/WheelKeys.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
 #include "support/FolderChange.h"
@@ -298,6 +299,28 @@ TEST(MusicSelect, DecideStopsTheAuditionPausesTheMovieAndAsksForTheGameWithTheCu
     EXPECT_EQ(request.movieState, 0);
 }
 
+// The calls drawn without the order, the analysis line and the keys' hint, which the finding tests look at.
+std::vector<platform::DrawCall> withoutFindingAids(std::vector<platform::DrawCall> calls)
+{
+    std::erase_if(calls, [](const platform::DrawCall& call) {
+        return call.text.starts_with("並び順: ") || call.text.starts_with("解析中 ") ||
+               call.text == wheelKeys::hint() || (call.operation == "DrawBox" && call.args[1] >= 900);
+    });
+    return calls;
+}
+
+// The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),
+// its facts are on its plate from the first frame of a headless run, and the centred one's band timeline
+// is drawn in boxes. PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown places them; the
+// layout tests look at the rest.
+std::vector<platform::DrawCall> withoutFacts(std::vector<platform::DrawCall> calls)
+{
+    std::erase_if(calls, [](const platform::DrawCall& call) {
+        return call.text == "0:00" || call.operation == "DrawBox";
+    });
+    return withoutFindingAids(calls);
+}
+
 TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothing)
 {
     // Decide with Up on frame 2: decide does nothing and Up acts. Down on 15 (F+13) turns again.
@@ -346,18 +369,6 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
     }
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(middleNumber, (std::vector<double>{120, 424}));
-}
-
-// The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),
-// its facts are on its plate from the first frame of a headless run, and the centred one's band timeline
-// is drawn in boxes. PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown places them; the
-// layout tests look at the rest.
-std::vector<platform::DrawCall> withoutFacts(std::vector<platform::DrawCall> calls)
-{
-    std::erase_if(calls, [](const platform::DrawCall& call) {
-        return call.text == "0:00" || call.operation == "DrawBox";
-    });
-    return calls;
 }
 
 struct Placement {
@@ -530,7 +541,7 @@ std::vector<platform::DrawCall> drawnCalls(MusicSelectScene& scene)
     scene.draw();
     auto calls = platform::RecordedDrawCalls();
     platform::StopDrawRecording();
-    return calls;
+    return withoutFindingAids(calls);
 }
 
 const platform::DrawCall* callWithText(const std::vector<platform::DrawCall>& calls, const std::string& text)

@@ -41,11 +41,14 @@ void SongFactsFeed::learn(SongLibrary& library)
     if (unknown.empty())
         return;
     std::vector<std::optional<SongFacts>> cached = cache_->lookup(unknown);
+    if (queued_.empty())
+        queuedSinceIdle_ = 0;
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         if (cached[i]) {
             library.setFacts(unknown[i].path, std::move(*cached[i]));
         } else {
             queued_[unknown[i].path] = unknown[i];
+            ++queuedSinceIdle_;
             worker_.submit(std::move(unknown[i]));
         }
     }
@@ -63,6 +66,13 @@ void SongFactsFeed::poll(SongLibrary& library)
         if (song != songs.end())
             library.setFacts(result.key.path, std::move(result.facts));
     }
+}
+
+SongFactsFeed::Progress SongFactsFeed::progress() const
+{
+    if (queued_.empty())
+        return {};
+    return {queuedSinceIdle_ - std::min(queued_.size(), queuedSinceIdle_), queuedSinceIdle_};
 }
 
 void SongFactsFeed::finish(SongLibrary& library)

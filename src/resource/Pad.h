@@ -27,6 +27,10 @@ class Pad : public Singleton<Pad>
     int options() const;
     // The keys and joypad bits each button follows from now on.
     void setBindings(const InputBindings& chosen);
+    const InputBindings& boundInputs() const { return bindings; }
+    // The count of one joypad bit as the controller alone holds it, the keyboard left out: for screens
+    // that give buttons no logical button uses a meaning of their own.
+    int joypad(int bit) const;
 
   private:
     friend class Singleton<Pad>;
@@ -34,4 +38,5 @@ class Pad : public Singleton<Pad>
 
     InputBindings bindings;
     std::array<int, 16> padFrames{};
+    std::array<int, 16> joypadFrames{};
 };
