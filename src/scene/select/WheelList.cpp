@@ -21,6 +21,17 @@ std::vector<std::string_view> wordsOf(std::string_view query)
     return words;
 }
 
+// The part of a song's path below the song folder it was found in: the folders the player sorted it into.
+std::string_view belowFolder(std::string_view path, const std::vector<std::string>& folders)
+{
+    std::size_t longest = 0;
+    for (const std::string& folder : folders) {
+        if (folder.size() > longest && path.starts_with(folder))
+            longest = folder.size();
+    }
+    return path.substr(longest);
+}
+
 } // namespace
 
 void WheelList::rebuild(NewMusic& music)
@@ -28,7 +39,8 @@ void WheelList::rebuild(NewMusic& music)
     folded_.clear();
     folded_.reserve(music.musicList.size());
     for (const auto& song : music.musicList)
-        folded_.push_back(searchFold::fold(song->name) + '\n' + searchFold::fold(song->path()));
+        folded_.push_back(searchFold::fold(song->name) + '\n' +
+                          searchFold::fold(belowFolder(song->path(), music.folders())));
     ordered_ = wheelOrder::songs(order_, music);
     narrow();
 }

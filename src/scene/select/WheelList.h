@@ -20,8 +20,9 @@ class WheelList
     void setOrder(WheelOrder chosen, NewMusic& music);
     WheelOrder order() const { return order_; }
 
-    // Narrows the places to the songs whose folded name or path holds every word of `query` (all songs
-    // for a query of no words). Answers how many songs it finds; with none the places stay as they were.
+    // Narrows the places to the songs whose folded name or path below its song folder holds every word of
+    // `query` (all songs for a query of no words). Answers how many songs it finds; with none the places stay
+    // as they were.
     int search(std::string_view query);
     // The query whose songs the places show (the last one that found any).
     const std::string& query() const { return query_; }
