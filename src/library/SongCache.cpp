@@ -16,8 +16,10 @@
 namespace
 {
 
-// Any change to the table below raises this; a cache of another version is started anew.
-constexpr int kSchemaVersion = 2;
+// Any change to the table below raises this; a cache of another version is started anew. Version 3 keeps
+// the rows in a rowid table: a row with its timeline is over a kilobyte, and a table without rowid gave
+// each such row pages of its own, 4.7 kB a song.
+constexpr int kSchemaVersion = 3;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
 constexpr int kBusyMilliseconds = 2000;
 
@@ -26,7 +28,7 @@ constexpr const char* kCreateSchema =
     " path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
     " readable INTEGER NOT NULL, unreadable_reason TEXT NOT NULL, format TEXT NOT NULL,"
     " frames INTEGER NOT NULL, sample_rate INTEGER NOT NULL, channels INTEGER NOT NULL,"
-    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB) WITHOUT ROWID;";
+    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB);";
 
 constexpr const char* kSelect =
     "SELECT size, mtime_ns, readable, unreadable_reason, format, frames, sample_rate, channels,"

@@ -60,10 +60,8 @@ void SongFactsFeed::poll(SongLibrary& library)
         const auto queued = queued_.find(result.key.path);
         if (queued != queued_.end() && queued->second == result.key)
             queued_.erase(queued);
-        const auto& songs = library.songs();
-        const auto song = std::find_if(songs.begin(), songs.end(),
-                                       [&](const ScannedSong& s) { return keyOf(s) == result.key; });
-        if (song != songs.end())
+        const ScannedSong* song = library.song(result.key.path);
+        if (song && keyOf(*song) == result.key)
             library.setFacts(result.key.path, std::move(result.facts));
     }
 }

@@ -21,7 +21,7 @@ std::int64_t bestOf(const SongRecord& record)
 }
 
 // The key each song is sorted by, smallest first.
-std::int64_t keyOf(WheelOrder order, NewMusic& music, int number)
+std::int64_t keyOf(WheelOrder order, NewMusic& music, const RecordStore& store, int number)
 {
     constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
     const MusicData& song = *music.musicList[static_cast<std::size_t>(number)];
@@ -41,7 +41,7 @@ std::int64_t keyOf(WheelOrder order, NewMusic& music, int number)
     case WheelOrder::lastPlayed:
         break;
     }
-    const SongRecord* record = records::current().forPlate(song.name, song.fileSize);
+    const SongRecord* record = store.forPlate(song.name, song.fileSize);
     if (!record)
         return kLast;
     if (order == WheelOrder::bestLevel)
@@ -82,8 +82,10 @@ std::vector<int> songs(WheelOrder order, NewMusic& music)
     if (order == WheelOrder::name)
         return numbers;
     std::vector<std::int64_t> keys(numbers.size());
+    // Looked up once: finding the store builds its path.
+    const RecordStore& store = records::current();
     for (int number : numbers)
-        keys[static_cast<std::size_t>(number)] = keyOf(order, music, number);
+        keys[static_cast<std::size_t>(number)] = keyOf(order, music, store, number);
     std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
         return keys[static_cast<std::size_t>(a)] < keys[static_cast<std::size_t>(b)];
     });
