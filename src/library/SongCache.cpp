@@ -16,10 +16,11 @@
 namespace
 {
 
-// Any change to the table below raises this; a cache of another version is started anew. Version 3 keeps
-// the rows in a rowid table: a row with its timeline is over a kilobyte, and a table without rowid gave
-// each such row pages of its own, 4.7 kB a song.
-constexpr int kSchemaVersion = 3;
+// Any change to the table's columns raises this; a cache of another version is started anew. A new cache
+// keeps its rows in a rowid table (1.9 kB a song), where one made without rowid gave each row of over a
+// kilobyte pages of its own (4.7 kB a song): the same columns and statements, so both are read alike and an
+// older cache goes on being used.
+constexpr int kSchemaVersion = 2;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
 constexpr int kBusyMilliseconds = 2000;
 
