@@ -21,6 +21,8 @@
 #include "scene/game/GameScene.h"
 #include "scene/select/BandTimelineView.h"
 #include "scene/select/MusicSelectScene.h"
+#include "scene/select/WheelKeys.h"
+#include "settings/Settings.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
 #include "support/FolderChange.h"
@@ -32,11 +34,15 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,19 +61,29 @@ class SongLibrary
 {
   public:
     explicit SongLibrary(int songs, const std::vector<std::string>& broken = {})
+        : SongLibrary(numbered(songs), broken)
+    {
+    }
+    // Songs of these names (".mp3" added), each its own tone.
+    explicit SongLibrary(const std::vector<std::string>& names, const std::vector<std::string>& broken = {})
     {
         // The game's pictures, fonts and sounds stay reachable from the folder the test runs in.
         if (fs::exists("dat"))
             fixtures::shareFolder(fs::absolute("dat"), folder / "dat");
         fs::create_directory(folder / "PlayList");
-        for (int i = 0; i < songs; ++i)
-            add("Song " + std::to_string(i) + ".mp3", i);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            add(names[i] + ".mp3", static_cast<int>(i));
         for (const std::string& name : broken)
             fixtures::writeBytes(folder / "PlayList" / name, "");
         here = std::make_unique<fixtures::WorkingDirectory>(folder.path());
+        // Leaving the wheel keeps its order and song in the settings: in this test's own file.
+        testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(folder / "config"));
         int unused = 0;
         NewMusic::getInstance().rescan(&unused);
     }
+    ~SongLibrary() { testsupport::setEnvironment("XDG_CONFIG_HOME", savedConfig); }
+    SongLibrary(const SongLibrary&) = delete;
+    SongLibrary& operator=(const SongLibrary&) = delete;
 
     // Writes song file `name`, a tone whose pitch tells `voice` apart.
     void add(const std::string& name, int voice)
@@ -76,8 +92,21 @@ class SongLibrary
                            fixtures::tone(kSongFrames, 2, 44100, 440.0 * (voice + 1), 0.5), 64, 9);
     }
     fs::path playList() const { return folder / "PlayList"; }
+    fs::path settingsFile() const { return folder / "config" / "ferionda" / "settings.ini"; }
 
   private:
+    static std::vector<std::string> numbered(int songs)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < songs; ++i)
+            names.push_back("Song " + std::to_string(i));
+        return names;
+    }
+
+    std::optional<std::string> savedConfig = [] {
+        const char* value = std::getenv("XDG_CONFIG_HOME");
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }();
     fixtures::TempFolder folder;
     std::unique_ptr<fixtures::WorkingDirectory> here;
 };
@@ -125,6 +154,12 @@ class SelectRun
   public:
     SelectRun(int songs, const std::string& script, const std::vector<std::string>& broken = {})
         : library(songs, broken), session(sessionWith(script)),
+          scene(std::make_unique<MusicSelectScene>(&listener))
+    {
+    }
+    SelectRun(const std::vector<std::string>& names, const std::string& script,
+              const std::vector<std::string>& broken = {})
+        : library(names, broken), session(sessionWith(script)),
           scene(std::make_unique<MusicSelectScene>(&listener))
     {
     }
@@ -298,6 +333,28 @@ TEST(MusicSelect, DecideStopsTheAuditionPausesTheMovieAndAsksForTheGameWithTheCu
     EXPECT_EQ(request.movieState, 0);
 }
 
+// The calls drawn without the order, the analysis line and the keys' hint, which the finding tests look at.
+std::vector<platform::DrawCall> withoutFindingAids(std::vector<platform::DrawCall> calls)
+{
+    std::erase_if(calls, [](const platform::DrawCall& call) {
+        return call.text.starts_with("並び順: ") || call.text.starts_with("解析中 ") ||
+               call.text == wheelKeys::hint() || (call.operation == "DrawBox" && call.args[1] >= 900);
+    });
+    return calls;
+}
+
+// The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),
+// its facts are on its plate from the first frame of a headless run, and the centred one's band timeline
+// is drawn in boxes. PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown places them; the
+// layout tests look at the rest.
+std::vector<platform::DrawCall> withoutFacts(std::vector<platform::DrawCall> calls)
+{
+    std::erase_if(calls, [](const platform::DrawCall& call) {
+        return call.text == "0:00" || call.operation == "DrawBox";
+    });
+    return withoutFindingAids(calls);
+}
+
 TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothing)
 {
     // Decide with Up on frame 2: decide does nothing and Up acts. Down on 15 (F+13) turns again.
@@ -367,25 +424,14 @@ TEST(MusicSelect, AnEmptyLibraryShowsPlaceholdersIgnoresDecideAndAuditionsNothin
     for (const auto& call : calls) {
         const bool noticeBox = call.operation == "DrawBox";
         const bool noticeLine = call.operation == "DrawStringToHandle";
-        if (!noticeBox && !noticeLine)
+        // The order in force stands at the top right on its own, the notice aside.
+        if ((!noticeBox && !noticeLine) || call.text.rfind("並び順", 0) == 0)
             continue;
         ++noticeCalls;
         EXPECT_GE(call.args[0], platesRight) << call.operation << " " << call.text;
     }
     EXPECT_EQ(noticeCalls, 1 + 1 + static_cast<int>(NewMusic::getInstance().folders().size()) + 1)
         << "the box, the first line, each folder and the way back";
-}
-
-// The calls drawn, without what the songs' facts add: every test song is a quarter of a second ("0:00"),
-// its facts are on its plate from the first frame of a headless run, and the centred one's band timeline
-// is drawn in boxes. PlatesShowTheLengthAndTheCentredSongShowsItsBandTimelineOnceKnown places them; the
-// layout tests look at the rest.
-std::vector<platform::DrawCall> withoutFacts(std::vector<platform::DrawCall> calls)
-{
-    std::erase_if(calls, [](const platform::DrawCall& call) {
-        return call.text == "0:00" || call.operation == "DrawBox";
-    });
-    return calls;
 }
 
 struct Placement {
@@ -550,8 +596,8 @@ TEST(MusicSelect, TheTitlesZDoesNotChooseASongButAFreshPressStartsTheGame)
     EXPECT_EQ(game->stage, 0);
 }
 
-// The text drawing calls of one drawn frame of the scene.
-std::vector<platform::DrawCall> drawnCalls(MusicSelectScene& scene)
+// The drawing calls of one drawn frame of the scene.
+std::vector<platform::DrawCall> allDrawnCalls(MusicSelectScene& scene)
 {
     platform::StartDrawRecording();
     platform::ClearRecordedDrawCalls();
@@ -559,6 +605,12 @@ std::vector<platform::DrawCall> drawnCalls(MusicSelectScene& scene)
     auto calls = platform::RecordedDrawCalls();
     platform::StopDrawRecording();
     return calls;
+}
+
+// The same without the finding aids.
+std::vector<platform::DrawCall> drawnCalls(MusicSelectScene& scene)
+{
+    return withoutFindingAids(allDrawnCalls(scene));
 }
 
 const platform::DrawCall* callWithText(const std::vector<platform::DrawCall>& calls, const std::string& text)
@@ -895,6 +947,212 @@ TEST(MusicSelect, PlatesShowTheirSongsRecordInTheNumbersTab)
         std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.text.rfind("Lv", 0) == 0; }),
         3)
         << "song 1, on two plates, has no record";
+}
+
+// The names of the songs on the wheel's places, in order.
+std::vector<std::string> wheelNames(const MusicSelectScene& scene)
+{
+    std::vector<std::string> names;
+    for (int song : scene.list.songs())
+        names.push_back(NewMusic::getInstance().getMusicData(song)->name);
+    return names;
+}
+
+std::string centredName(const MusicSelectScene& scene)
+{
+    return NewMusic::getInstance().getMusicData(scene.cursor)->name;
+}
+
+TEST(MusicSelect, TypingNarrowsTheWheelLiveWhateverTheWidthCaseOrKanaAndEnterKeepsItEscClearsIt)
+{
+    const std::vector<std::string> names{"Apple", "Banana", "ｶﾞｯﾂ Song", "トーラス", "とらいあんぐる"};
+    SelectRun run(names,
+                  "2 SLASH\n4 TEXT:とーらす\n18 ENTER\n20 F3\n22 TEXT:zz\n24 ESC\n30 PAD_Y\n"
+                  "32 TEXT:ＳＯＮＧ\n33 TEXT:　がっ\n35 BACKSPACE\n37 BACKSPACE\n39 BACKSPACE\n41 PAD_BACK\n"
+                  "43 SLASH\n45 TEXT:ﾄ\n47 UP\n60 ENTER\n");
+    run.runTo(3);
+    ASSERT_TRUE(run.scene->search.isOpen());
+    EXPECT_EQ(run.scene->list.size(), 5);
+    run.runTo(4);
+    EXPECT_EQ(wheelNames(*run.scene), std::vector<std::string>{"トーラス"});
+    EXPECT_EQ(centredName(*run.scene), "トーラス");
+    for (const auto& plate : run.scene->selectPoints)
+        EXPECT_EQ(plate->songNumber, run.scene->cursor) << "one song fills every plate";
+    EXPECT_NE(callWithText(allDrawnCalls(*run.scene), "1 / 5 曲"), nullptr) << "the count of songs found";
+
+    // Enter keeps the search and auditions the song found (the first song's audition being over by then);
+    // the top says what the wheel is narrowed to.
+    run.runTo(17);
+    EXPECT_EQ(platform::CheckMusic(), 0) << "no audition while typing";
+    run.runTo(18);
+    EXPECT_FALSE(run.scene->search.isOpen());
+    EXPECT_EQ(platform::CheckMusic(), 1);
+    EXPECT_EQ(run.scene->list.size(), 1);
+    EXPECT_NE(callWithText(allDrawnCalls(*run.scene), "並び順: 曲名順　検索: とーらす (1曲)"), nullptr);
+    EXPECT_TRUE(run.listener.requests.empty()) << "Enter in the line starts no play";
+
+    // A text that finds nothing says so and leaves the wheel as it was; Esc undoes the search, and the
+    // centred song stays, with no trip to the title.
+    run.runTo(22);
+    EXPECT_EQ(wheelNames(*run.scene), std::vector<std::string>{"トーラス"});
+    EXPECT_NE(callWithText(allDrawnCalls(*run.scene), "該当する曲がありません"), nullptr);
+    run.runTo(24);
+    EXPECT_FALSE(run.scene->search.isOpen());
+    EXPECT_EQ(run.scene->list.size(), 5);
+    EXPECT_EQ(centredName(*run.scene), "トーラス");
+    EXPECT_EQ(run.scene->list.songAt(run.scene->place), run.scene->cursor);
+    run.runTo(29);
+    EXPECT_TRUE(run.listener.requests.empty()) << "Esc in the line does not leave the wheel";
+
+    // Full-width Latin finds ASCII, hiragana half-width katakana; every word must be found; erasing widens.
+    run.runTo(32);
+    EXPECT_EQ(wheelNames(*run.scene), std::vector<std::string>{"ｶﾞｯﾂ Song"});
+    run.runTo(33);
+    EXPECT_EQ(wheelNames(*run.scene), std::vector<std::string>{"ｶﾞｯﾂ Song"});
+    run.runTo(39);
+    EXPECT_EQ(run.scene->search.text(), "ＳＯＮＧ");
+    run.runTo(41);
+    EXPECT_FALSE(run.scene->search.isOpen()) << "the pad's Back clears the search";
+    EXPECT_EQ(run.scene->list.size(), 5);
+
+    // Up and Down still turn through the songs found while the line is open.
+    run.runTo(45);
+    EXPECT_EQ(wheelNames(*run.scene), (std::vector<std::string>{"とらいあんぐる", "トーラス"}));
+    const int before = run.scene->cursor;
+    run.runTo(47);
+    EXPECT_EQ(run.scene->state, WheelState::turning);
+    EXPECT_NE(run.scene->cursor, before);
+    EXPECT_TRUE(run.scene->search.isOpen());
+}
+
+TEST(MusicSelect, ThePadTypesWithALetterPicker)
+{
+    SelectRun run(std::vector<std::string>{"Apple", "Banana", "Blueberry", "Cherry"},
+                  "2 PAD_Y\n4 PAD_RIGHT\n6 PAD_RIGHT\n8 PAD_X\n10 PAD_LEFT\n12 PAD_X\n14 PAD_B\n16 PAD_A\n");
+    run.runTo(8);
+    EXPECT_EQ(run.scene->search.text(), "B");
+    EXPECT_EQ(wheelNames(*run.scene), (std::vector<std::string>{"Banana", "Blueberry"}));
+    run.runTo(12);
+    EXPECT_EQ(run.scene->search.text(), "BA");
+    EXPECT_EQ(wheelNames(*run.scene), std::vector<std::string>{"Banana"});
+    run.runTo(14);
+    EXPECT_EQ(run.scene->search.text(), "B");
+    run.runTo(16);
+    EXPECT_FALSE(run.scene->search.isOpen());
+    EXPECT_EQ(run.scene->list.size(), 2);
+    EXPECT_TRUE(run.listener.requests.empty()) << "the pad's decide in the line starts no play";
+}
+
+TEST(MusicSelect, JumpsGoByInitialToEitherEndAndAtRandomInOneFifteenFrameMove)
+{
+    // Zebra does not decode: a random jump never lands on it.
+    SelectRun run(std::vector<std::string>{"Apple", "Avocado", "Banana", "Blueberry", "Cherry"},
+                  "2 PAGEDOWN\n10 PAGEDOWN\n20 PAGEDOWN\n40 PAGEDOWN\n60 PAGEDOWN\n80 PAGEUP\n100 PAGEUP\n"
+                  "120 PAD_R\n140 PAD_L\n160 END\n180 PAD_LEFT\n200 PAD_RIGHT\n220 HOME\n",
+                  {"Zebra.mp3"});
+    const auto& music = NewMusic::getInstance();
+    ASSERT_EQ(music.songCount, 6);
+    run.runTo(2);
+    EXPECT_EQ(centredName(*run.scene), "Banana");
+    EXPECT_EQ(run.scene->scrollFrames, 15);
+    EXPECT_EQ(run.plateSongs(), (std::vector<int>{0, 1, 2, 3, 4})) << "the plates show where it lands";
+    // Turning from frame 2 to 17, landing on 18, auditioning on 19; the press on 10 is ignored.
+    int turning = 0;
+    while (run.frameNumber < 19) {
+        run.frame();
+        turning += run.scene->state == WheelState::turning ? 1 : 0;
+    }
+    EXPECT_EQ(turning, 15);
+    EXPECT_EQ(centredName(*run.scene), "Banana");
+    EXPECT_EQ(platform::CheckMusic(), 1) << "the song landed on is auditioned";
+    expectPlatesAtRest(*run.scene);
+
+    const std::vector<std::pair<int, std::string>> landings{
+        {20, "Cherry"},  {40, "Zebra"},  {60, "Apple"},  {80, "Zebra"},  {100, "Cherry"}, {120, "Zebra"},
+        {140, "Cherry"}, {160, "Zebra"}, {180, "Apple"}, {200, "Zebra"}, {220, "Apple"}};
+    for (const auto& [frame, name] : landings) {
+        run.runTo(frame);
+        EXPECT_EQ(centredName(*run.scene), name) << "frame " << frame;
+    }
+
+    SelectRun randomRun(std::vector<std::string>{"Apple", "Banana", "Cherry"},
+                        "2 R\n20 R\n40 PAD_X\n60 R\n80 R\n100 R\n120 R\n140 R\n", {"Zebra.mp3"});
+    for (int frame = 2; frame <= 140; frame += frame == 2 ? 18 : 20) {
+        const int before = randomRun.scene->cursor;
+        randomRun.runTo(frame);
+        EXPECT_NE(randomRun.scene->cursor, before) << "frame " << frame;
+        EXPECT_NE(centredName(*randomRun.scene), "Zebra") << "frame " << frame;
+    }
+}
+
+TEST(MusicSelect, LetterJumpsMoveTenSongsWhenAllShareOneInitial)
+{
+    SelectRun run(12, "2 PAGEDOWN\n20 PAGEDOWN\n40 PAGEUP\n");
+    run.runTo(2);
+    EXPECT_EQ(run.scene->cursor, 10);
+    run.runTo(20);
+    EXPECT_EQ(run.scene->cursor, 8) << "round the end of the ring";
+    run.runTo(40);
+    EXPECT_EQ(run.scene->cursor, 10);
+}
+
+TEST(MusicSelect, TabCyclesTheOrdersAndTheOrderAndCentredSongAreKeptForTheNextWheel)
+{
+    SelectRun run(std::vector<std::string>{"Apple", "Banana", "Cherry"}, "2 TAB\n4 TAB\n6 DOWN\n30 ESC\n");
+    auto& music = NewMusic::getInstance();
+    const auto played = [&](int song, const PlayMark& mark, int times) {
+        replay::SongIdentity identity;
+        identity.name = music.getMusicData(song)->name;
+        identity.fileSize = fs::file_size(music.getMusicData(song)->path());
+        for (int i = 0; i < times; ++i)
+            records::current().add(identity, mark, 1800000000 + song, {});
+    };
+    played(1, PlayMark{9, false, false}, 1);
+    played(2, PlayMark{3, false, false}, 4);
+    run.runTo(1);
+    EXPECT_NE(callWithText(allDrawnCalls(*run.scene), "並び順: 曲名順"), nullptr);
+    run.runTo(2);
+    EXPECT_NE(callWithText(allDrawnCalls(*run.scene), "並び順: 長さ順"), nullptr);
+    run.runTo(4);
+    EXPECT_NE(callWithText(allDrawnCalls(*run.scene), "並び順: 最高レベル順"), nullptr);
+    EXPECT_EQ(wheelNames(*run.scene), (std::vector<std::string>{"Banana", "Cherry", "Apple"}));
+    EXPECT_EQ(centredName(*run.scene), "Apple") << "the centred song stays centred";
+    EXPECT_EQ(run.plateSongs(), (std::vector<int>{1, 2, 0, 1, 2}));
+    run.runTo(6);
+    EXPECT_EQ(centredName(*run.scene), "Cherry") << "Down turns to the place before, in the order shown";
+    run.runTo(30);
+    ASSERT_EQ(run.listener.requests.size(), 1u);
+    EXPECT_EQ(Settings::current().wheelOrder, 2);
+    EXPECT_EQ(Settings::current().wheelSong, music.getMusicData(2)->path());
+    std::ifstream file(run.library.settingsFile());
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("[wheel]"), std::string::npos) << text;
+    EXPECT_NE(text.find("order = best_level"), std::string::npos) << text;
+
+    // The next wheel opens in that order on that song.
+    MusicSelectScene again(&run.listener);
+    EXPECT_EQ(again.list.order(), WheelOrder::bestLevel);
+    EXPECT_EQ(again.cursor, 2);
+    EXPECT_EQ(again.place, 1);
+
+    // The other orders: by plays, by the last play, by the file's time (Apple's the newest, then Cherry's).
+    auto& list = again.list;
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(music.getMusicData(0)->path(), now + std::chrono::hours(2));
+    fs::last_write_time(music.getMusicData(2)->path(), now + std::chrono::hours(1));
+    int unused = 0;
+    music.rescan(&unused);
+    list.rebuild(music);
+    const std::vector<std::pair<WheelOrder, std::vector<int>>> orders{
+        {WheelOrder::mostPlayed, {2, 1, 0}},
+        {WheelOrder::lastPlayed, {2, 1, 0}},
+        {WheelOrder::recentlyAdded, {0, 2, 1}},
+        {WheelOrder::name, {0, 1, 2}},
+    };
+    for (const auto& [order, songs] : orders) {
+        list.setOrder(order, music);
+        EXPECT_EQ(list.songs(), songs) << wheelOrder::label(order);
+    }
 }
 
 } // namespace

@@ -169,8 +169,9 @@ constexpr CommandLineOption kOptions[] = {
     {"--input", "FILE",
      "headless: input script, one line per frame range:\n"
      "FIRST[-LAST] KEY..., keys Z X C ENTER ESC LSHIFT LCTRL UP DOWN\n"
-     "LEFT RIGHT BACKSPACE DELETE PAD_A PAD_B PAD_X PAD_Y PAD_L PAD_R\n"
-     "PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, FOCUS_LOST\n"
+     "LEFT RIGHT BACKSPACE DELETE TAB R SLASH F3 HOME END PAGEUP PAGEDOWN\n"
+     "PAD_A PAD_B PAD_X PAD_Y PAD_L PAD_R PAD_START PAD_BACK PAD_UP\n"
+     "PAD_DOWN PAD_LEFT PAD_RIGHT, FOCUS_LOST\n"
      "(the window loses the focus), TEXT:WORDS (WORDS typed as text);\n"
      "'#' comments",
      [](CommandLine& line, Value value) -> std::string {

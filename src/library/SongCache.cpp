@@ -16,7 +16,9 @@
 namespace
 {
 
-// Any change to the table below raises this; a cache of another version is started anew.
+// Any change to the table's columns raises this; a cache of another version is started anew. The rows are
+// kept in a rowid table (1.9 kB a song), where one made without rowid gave each row of over a kilobyte
+// pages of its own (4.7 kB a song).
 constexpr int kSchemaVersion = 3;
 // How long a connection waits for another one's write lock (a second game's or the worker's commit).
 constexpr int kBusyMilliseconds = 2000;
@@ -26,8 +28,7 @@ constexpr const char* kCreateSchema =
     " path TEXT PRIMARY KEY NOT NULL, size INTEGER NOT NULL, mtime_ns INTEGER NOT NULL,"
     " readable INTEGER NOT NULL, unreadable_reason TEXT NOT NULL, format TEXT NOT NULL,"
     " frames INTEGER NOT NULL, sample_rate INTEGER NOT NULL, channels INTEGER NOT NULL,"
-    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB, damage TEXT NOT NULL) WITHOUT "
-    "ROWID;";
+    " loudness_lufs REAL NOT NULL, peak REAL NOT NULL, band_firings BLOB, damage TEXT NOT NULL);";
 
 constexpr const char* kSelect =
     "SELECT size, mtime_ns, readable, unreadable_reason, format, frames, sample_rate, channels,"

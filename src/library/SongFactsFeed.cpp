@@ -41,11 +41,14 @@ void SongFactsFeed::learn(SongLibrary& library)
     if (unknown.empty())
         return;
     std::vector<std::optional<SongFacts>> cached = cache_->lookup(unknown);
+    if (queued_.empty())
+        queuedSinceIdle_ = 0;
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         if (cached[i]) {
             library.setFacts(unknown[i].path, std::move(*cached[i]));
         } else {
             queued_[unknown[i].path] = unknown[i];
+            ++queuedSinceIdle_;
             worker_.submit(std::move(unknown[i]));
         }
     }
@@ -57,12 +60,17 @@ void SongFactsFeed::poll(SongLibrary& library)
         const auto queued = queued_.find(result.key.path);
         if (queued != queued_.end() && queued->second == result.key)
             queued_.erase(queued);
-        const auto& songs = library.songs();
-        const auto song = std::find_if(songs.begin(), songs.end(),
-                                       [&](const ScannedSong& s) { return keyOf(s) == result.key; });
-        if (song != songs.end())
+        const ScannedSong* song = library.song(result.key.path);
+        if (song && keyOf(*song) == result.key)
             library.setFacts(result.key.path, std::move(result.facts));
     }
+}
+
+SongFactsFeed::Progress SongFactsFeed::progress() const
+{
+    if (queued_.empty())
+        return {};
+    return {queuedSinceIdle_ - std::min(queued_.size(), queuedSinceIdle_), queuedSinceIdle_};
 }
 
 void SongFactsFeed::finish(SongLibrary& library)

@@ -38,12 +38,21 @@ class SongFactsFeed
     void finish(SongLibrary& library);
     // Songs queued or being analysed, not yet handed over.
     std::size_t pending() { return worker_.pending(); }
+    // How far the analysis of the songs queued since the queue was last empty has gone: songs handed over,
+    // of all of them; total is 0 when nothing is waiting.
+    struct Progress {
+        std::size_t done = 0;
+        std::size_t total = 0;
+    };
+    Progress progress() const;
 
   private:
     std::unique_ptr<SongCache> cache_;
     AnalysisWorker worker_;
     // The version of each file last queued, so that a song still being analysed is not queued again.
     std::unordered_map<std::string, SongKey> queued_;
+    // Songs queued since queued_ was last empty.
+    std::size_t queuedSinceIdle_ = 0;
     // SongLibrary::scans() when learn last looked; -1 before it did.
     int learntAtScan_ = -1;
 };

@@ -18,6 +18,9 @@ bool SongLibrary::rescan()
         songs_.begin(), songs_.end(), result.songs.begin(), result.songs.end(),
         [](const ScannedSong& a, const ScannedSong& b) { return a.path == b.path && a.name == b.name; });
     songs_ = std::move(result.songs);
+    byPath_.clear();
+    for (std::size_t i = 0; i < songs_.size(); ++i)
+        byPath_.emplace(songs_[i].path, i);
     // Facts hold only for the file as it was when they were learnt.
     std::unordered_map<std::string, KnownFacts> kept;
     for (const ScannedSong& song : songs_) {
@@ -51,10 +54,14 @@ const SongFacts* SongLibrary::facts(const std::string& path) const
     return known == facts_.end() ? nullptr : &known->second.facts;
 }
 
+const ScannedSong* SongLibrary::song(const std::string& path) const
+{
+    const auto found = byPath_.find(path);
+    return found == byPath_.end() ? nullptr : &songs_[found->second];
+}
+
 void SongLibrary::setFacts(const std::string& path, SongFacts facts)
 {
-    const auto song =
-        std::find_if(songs_.begin(), songs_.end(), [&](const ScannedSong& s) { return s.path == path; });
-    if (song != songs_.end())
-        facts_[path] = {song->size, song->mtimeNs, std::move(facts)};
+    if (const ScannedSong* listed = song(path))
+        facts_[path] = {listed->size, listed->mtimeNs, std::move(facts)};
 }

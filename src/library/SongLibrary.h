@@ -29,6 +29,8 @@ class SongLibrary
     void useFolders(std::vector<std::string> folders);
 
     const std::vector<ScannedSong>& songs() const { return songs_; }
+    // The listed song at path; null when none is.
+    const ScannedSong* song(const std::string& path) const;
     const std::vector<std::string>& folders() const { return folders_; }
     // How many times the folders were read, so a follower knows when to look at the songs again.
     int scans() const { return scans_; }
@@ -49,6 +51,8 @@ class SongLibrary
 
     std::vector<std::string> folders_;
     std::vector<ScannedSong> songs_;
+    // Each listed path's index in songs_: a song's facts arrive one at a time among ten thousand.
+    std::unordered_map<std::string, std::size_t> byPath_;
     std::unordered_map<std::string, KnownFacts> facts_;
     SongWatcher watcher_;
     int scans_ = 0;

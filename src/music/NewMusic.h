@@ -51,6 +51,8 @@ class NewMusic : public Singleton<NewMusic>
     bool unreadable(int number) const;
     // Records that song number does not decode, with the reason shown for it.
     void markUnreadable(int number, const std::string& reason);
+    // How far the analysis of the songs the cache did not know has gone (see SongFactsFeed::progress).
+    SongFactsFeed::Progress analysisProgress() const { return feed_.progress(); }
     // The folders read, in order.
     const std::vector<std::string>& folders() const { return library_.folders(); }
     SongLibrary& library() { return library_; }

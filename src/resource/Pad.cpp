@@ -23,8 +23,11 @@ void Pad::setBindings(const InputBindings& chosen)
 void Pad::update()
 {
     int input = platform::GetJoypadInputState(platform::DX_INPUT_PAD1);
-    for (std::size_t bit = 0; bit < padFrames.size(); ++bit)
-        padFrames[bit] = (input & (1 << bit)) != 0 ? padFrames[bit] + 1 : 0;
+    for (std::size_t bit = 0; bit < padFrames.size(); ++bit) {
+        const bool held = (input & (1 << bit)) != 0;
+        padFrames[bit] = held ? padFrames[bit] + 1 : 0;
+        joypadFrames[bit] = held ? joypadFrames[bit] + 1 : 0;
+    }
 }
 
 void Pad::mergeKeyboard()
@@ -35,6 +38,13 @@ void Pad::mergeKeyboard()
         for (int key : bindings.keys[button])
             frames = std::max(frames, keyboard.get(key));
     }
+}
+
+int Pad::joypad(int bit) const
+{
+    return bit >= 0 && bit < static_cast<int>(joypadFrames.size())
+               ? joypadFrames[static_cast<std::size_t>(bit)]
+               : 0;
 }
 
 int Pad::get(PadButton button) const

@@ -29,6 +29,9 @@ class Pad : public Singleton<Pad>
     void setBindings(const InputBindings& chosen);
     // The keys and joypad bits each button follows.
     const InputBindings& followed() const { return bindings; }
+    // The count of one joypad bit as the controller alone holds it, the keyboard left out: for screens
+    // that give buttons no logical button uses a meaning of their own.
+    int joypad(int bit) const;
 
   private:
     friend class Singleton<Pad>;
@@ -36,4 +39,5 @@ class Pad : public Singleton<Pad>
 
     InputBindings bindings;
     std::array<int, 16> padFrames{};
+    std::array<int, 16> joypadFrames{};
 };

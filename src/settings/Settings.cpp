@@ -213,6 +213,15 @@ Settings Settings::parse(const SettingsFile& file, std::vector<std::string>* com
     reader.flag("display.reduced_flashing", settings.reducedFlashing);
     reader.flag("display.show_frame_rate", settings.showFrameRate);
     settings.musicFolders = file.list("music_folders");
+    if (const auto order = reader.text("wheel.order"); order && !order->empty()) {
+        const auto found = std::find(std::begin(kWheelOrders), std::end(kWheelOrders), lowered(*order));
+        if (found != std::end(kWheelOrders))
+            settings.wheelOrder = static_cast<int>(found - std::begin(kWheelOrders));
+        else
+            reader.complain("wheel.order", *order,
+                            "name, length, best_level, most_played, last_played or recently_added", "name");
+    }
+    settings.wheelSong = reader.text("wheel.song").value_or("");
 
     const InputBindings defaults = InputBindings::defaults();
     std::vector<std::pair<PadButton, PadButton>> reverted;
@@ -254,6 +263,8 @@ std::vector<std::pair<std::string, std::string>> Settings::values() const
         {"audio.loudness_target", loudness},
         {"display.reduced_flashing", yesNo(reducedFlashing)},
         {"display.show_frame_rate", yesNo(showFrameRate)},
+        {"wheel.order", kWheelOrders[wheelOrder]},
+        {"wheel.song", wheelSong},
     };
     for (int button = 0; button < kPadButtonCount; ++button)
         values.emplace_back(std::string("keys.") + kButtonNames[button],

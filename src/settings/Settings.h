@@ -16,6 +16,9 @@ struct Settings {
     static constexpr int kVersion = 1;
     // The window sizes the launcher offers, as written in the file.
     static constexpr const char* kWindowSizes[] = {"1280x960", "1024x768", "640x480"};
+    // The orders the song wheel offers (Tab on the wheel), as written in the file.
+    static constexpr const char* kWheelOrders[] = {"name",        "length",      "best_level",
+                                                   "most_played", "last_played", "recently_added"};
     // The ranges a value may take; the file and the options screen keep to them alike.
     static constexpr int kMaxVolume = 100;
     static constexpr int kAudioOffsetLimitMs = 200;
@@ -42,6 +45,10 @@ struct Settings {
     // Folders read for songs besides the game's own (see library/SongFolders).
     std::vector<std::string> musicFolders;
     InputBindings bindings = InputBindings::defaults();
+    // Index into kWheelOrders: the order the song wheel shows its songs in (by name, as it always did).
+    int wheelOrder = 0;
+    // The path of the song last centred on the wheel, which the wheel opens on; empty: the first song.
+    std::string wheelSong;
 
     bool operator==(const Settings&) const = default;
 

@@ -16,6 +16,8 @@
 #include "resource/Pad.h"
 #include "scene/Parameter.h"
 #include "scene/select/BandTimelineView.h"
+#include "scene/select/WheelJump.h"
+#include "settings/PlayerSettings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,6 +36,10 @@ constexpr double kTopAngle = 0.625;
 constexpr double kBottomAngle = 0.375;
 constexpr double kSlot = 0.0625;
 constexpr int kTurnFrames = 10;
+constexpr double kTurnStep = 0.00625;
+// A jump: the plates glide one slot in a quarter of a second while the gear spins four.
+constexpr int kJumpFrames = 15;
+constexpr double kJumpGearSlots = 4.0;
 // The line saying why the centred song cannot be read: left-aligned in the free band above the lower
 // magic line, in the plate's number size.
 constexpr int kReasonX = 40;
@@ -51,6 +57,13 @@ constexpr int kNoticeIndent = 24;
 // The centred song's band timeline: in the open space between the centred plate and the magic circle,
 // level with the plate.
 constexpr int kTimelineLeft = 566;
+// The order in force and the analysis under way, small and right-aligned under the upper magic line; the
+// keys that find a song over the lower one.
+constexpr std::size_t kAidsFont = 3;
+constexpr int kAidsRight = 1256;
+constexpr int kOrderY = 52;
+constexpr int kProgressY = 74;
+constexpr int kHintY = 930;
 
 // What the wheel says when the record store cannot keep plays, once in a run; empty when it can or the
 // run was told already.
@@ -87,10 +100,21 @@ MusicSelectScene::MusicSelectScene(IOnSceneChangedListener* sceneListener) : Abs
     // Whatever changed in the song folders while the wheel was not shown is in the list from the start.
     int unused = 0;
     NewMusic::getInstance().catchUp(&unused);
-    int n = NewMusic::getInstance().songCount;
+    auto& music = NewMusic::getInstance();
+    int n = music.songCount;
+    const Settings& settings = Settings::current();
+    list.rebuild(music);
+    if (settings.wheelOrder != 0)
+        list.setOrder(static_cast<WheelOrder>(settings.wheelOrder), music);
+    // The wheel opens on the song last centred, while it is there.
+    const auto kept = std::find_if(music.musicList.begin(), music.musicList.end(),
+                                   [&](const auto& song) { return song->path() == settings.wheelSong; });
+    if (kept != music.musicList.end())
+        place = std::max(list.placeOf(static_cast<int>(kept - music.musicList.begin())), 0);
+    cursor = list.songAt(place);
     for (int k = -2; k <= 2; ++k) {
         double angle = 0.5 - kSlot * k;
-        int song = n > 0 ? (k + n) % n : 0;
+        int song = list.songAt(place + k);
         selectPoints.push_back(
             std::make_shared<SelectPoint>(kWheelCenterX, kWheelCenterY, angle, kWheelRadius, song, n > 0));
     }
@@ -113,9 +137,18 @@ void MusicSelectScene::update()
     int followed = cursor;
     if (music.refresh(&followed))
         followLibrary(followed);
+    // The line takes every key while it is open, Esc and decide among them, in the frame it closes too.
+    const bool searching = search.isOpen();
+    if (searching)
+        searchStep();
     switch (state) {
     case WheelState::waiting:
+        if (searching) {
+            turnStep();
+            break;
+        }
         if (Pad::getInstance().get(PadButton::escape) == 1) {
+            keepWheelSettings();
             platform::StopMusic();
             platform::PauseMovieToGraph(selectMovie(), false);
             // Clearing the stack destroys this scene inside the call: nothing may follow it.
@@ -152,6 +185,7 @@ void MusicSelectScene::inputStep()
     if (pad.get(PadButton::decide) == 1 && songCount > 0 && !NewMusic::getInstance().unreadable(cursor)) {
         decided = true;
         recordsNotice.clear();
+        keepWheelSettings();
         platform::StopMusic();
         platform::PauseMovieToGraph(selectMovie(), false);
         Parameter parameter;
@@ -161,60 +195,175 @@ void MusicSelectScene::inputStep()
         listener->onSceneChanged(SceneId::game, parameter, 0, false);
         return;
     }
+    if (!turnStep())
+        findStep(wheelKeys::pressed());
+}
+
+bool MusicSelectScene::turnStep()
+{
+    auto& pad = Pad::getInstance();
+    const int songCount = list.size();
+    // With no song the place steps all the same, and the cursor with it.
+    const auto step = [&](int by) {
+        place = wrapCursor(place + by, songCount);
+        cursor = songCount > 0 ? list.songAt(place) : place;
+    };
     if (pad.get(PadButton::down) == 1) {
-        cursor = wrapCursor(cursor - 1, songCount);
-        startTurn(Turn::towardsBottom);
+        step(-1);
+        startTurn(Turn::towardsBottom, kTurnFrames, kTurnStep, kSlot);
         addPlate(Turn::towardsBottom);
         selectPoints.pop_back();
-    } else if (pad.get(PadButton::up) == 1) {
-        cursor = wrapCursor(cursor + 1, songCount);
-        startTurn(Turn::towardsTop);
+        return true;
+    }
+    if (pad.get(PadButton::up) == 1) {
+        step(1);
+        startTurn(Turn::towardsTop, kTurnFrames, kTurnStep, kSlot);
         addPlate(Turn::towardsTop);
         selectPoints.pop_front();
+        return true;
+    }
+    return false;
+}
+
+void MusicSelectScene::findStep(WheelAction action)
+{
+    auto& music = NewMusic::getInstance();
+    switch (action) {
+    case WheelAction::none:
+        break;
+    case WheelAction::search:
+        search.open(list.query());
+        found_ = list.size();
+        centredWhileSearching_ = false;
+        break;
+    case WheelAction::previousInitial:
+    case WheelAction::nextInitial:
+        jumpTo(wheelJump::byInitial(list, place, action == WheelAction::nextInitial));
+        break;
+    case WheelAction::first:
+        jumpTo(0);
+        break;
+    case WheelAction::last:
+        jumpTo(list.size() - 1);
+        break;
+    case WheelAction::random:
+        jumpTo(wheelJump::randomPlace(
+            list, place, [&](int song) { return music.unreadable(song); }, random_));
+        break;
+    case WheelAction::sort:
+        list.setOrder(wheelOrder::next(list.order()), music);
+        place = std::max(list.placeOf(cursor), 0);
+        layPlates();
+        break;
     }
 }
 
-void MusicSelectScene::followLibrary(int followed)
+void MusicSelectScene::searchStep()
 {
-    int n = NewMusic::getInstance().songCount;
-    if (followed >= 0) {
-        cursor = followed;
-    } else {
-        cursor = n > 0 ? std::min(std::max(cursor, 0), n - 1) : 0;
-        // The centred song is gone: the one now in its place is auditioned as after a turn.
-        if (state == WheelState::waiting && n > 0)
-            state = WheelState::audition;
+    const WheelSearch::Outcome outcome = search.update();
+    if (outcome == WheelSearch::Outcome::none)
+        return;
+    if (outcome == WheelSearch::Outcome::changed)
+        found_ = list.search(search.text());
+    else if (outcome == WheelSearch::Outcome::cleared)
+        list.search("");
+    if (found_ > 0 || outcome != WheelSearch::Outcome::changed) {
+        // The centred song stays while it is found; otherwise the first song found takes its place.
+        place = list.placeOf(cursor);
+        if (place < 0) {
+            place = 0;
+            cursor = list.songAt(0);
+            centredWhileSearching_ = true;
+        }
+        layPlates();
     }
-    // The plates run from two before the cursor to two after it, mid-turn as well.
+    if (search.isOpen())
+        return;
+    if (centredWhileSearching_ && state == WheelState::waiting && list.size() > 0)
+        state = WheelState::audition;
+    centredWhileSearching_ = false;
+}
+
+void MusicSelectScene::jumpTo(int target)
+{
+    if (list.size() == 0 || target < 0 || target == place)
+        return;
+    const Turn turn = target > place ? Turn::towardsTop : Turn::towardsBottom;
+    place = target;
+    cursor = list.songAt(place);
+    startTurn(turn, kJumpFrames, kSlot / kJumpFrames, kJumpGearSlots * kSlot);
+    addPlate(turn);
+    if (turn == Turn::towardsTop)
+        selectPoints.pop_front();
+    else
+        selectPoints.pop_back();
+    layPlates();
+}
+
+void MusicSelectScene::layPlates()
+{
+    const int n = list.size();
+    // The plates run from two before the centred place to two after it, mid-turn as well.
     for (int i = 0; i < static_cast<int>(selectPoints.size()); ++i) {
-        selectPoints[static_cast<std::size_t>(i)]->songNumber = n > 0 ? ((cursor + i - 2) % n + n) % n : 0;
+        selectPoints[static_cast<std::size_t>(i)]->songNumber = n > 0 ? list.songAt(place + i - 2) : 0;
         selectPoints[static_cast<std::size_t>(i)]->hasSong = n > 0;
     }
 }
 
-void MusicSelectScene::startTurn(Turn turn)
+void MusicSelectScene::keepWheelSettings() const
 {
-    scrollFrames = kTurnFrames;
+    const auto& music = NewMusic::getInstance();
+    Settings settings = Settings::current();
+    settings.wheelOrder = static_cast<int>(list.order());
+    if (cursor >= 0 && cursor < music.songCount)
+        settings.wheelSong = music.musicList[static_cast<std::size_t>(cursor)]->path();
+    PlayerSettings::change(settings);
+}
+
+void MusicSelectScene::followLibrary(int followed)
+{
+    auto& music = NewMusic::getInstance();
+    int n = music.songCount;
+    list.rebuild(music);
+    if (followed >= 0)
+        cursor = followed;
+    else
+        cursor = n > 0 ? std::min(std::max(cursor, 0), n - 1) : 0;
+    place = list.placeOf(cursor);
+    if (place < 0) {
+        place = 0;
+        cursor = list.songAt(0);
+        followed = -1;
+    }
+    // The centred song is gone: the one now in its place is auditioned as after a turn.
+    if (followed < 0 && state == WheelState::waiting && n > 0)
+        state = WheelState::audition;
+    layPlates();
+}
+
+void MusicSelectScene::startTurn(Turn turn, int frames, double plateStep, double gearTurn)
+{
+    scrollFrames = frames;
     state = WheelState::turning;
-    double step = turn == Turn::towardsTop ? 0.00625 : -0.00625;
+    double step = turn == Turn::towardsTop ? plateStep : -plateStep;
     for (auto& plate : selectPoints)
-        plate->startMove(kTurnFrames, step);
+        plate->startMove(frames, step);
     ObjectOrder& entry = appendOrder(*gear);
     entry.setJudgeNone();
-    entry.setOrderPhyRota(gear->drawAngle + (turn == Turn::towardsTop ? kSlot : -kSlot), gear);
+    entry.setOrderPhyRota(gear->drawAngle + (turn == Turn::towardsTop ? gearTurn : -gearTurn), gear);
 }
 
 void MusicSelectScene::addPlate(Turn turn)
 {
-    int n = NewMusic::getInstance().songCount;
+    int n = list.size();
     float centerX = gear->x - 250.0f;
     float centerY = gear->y;
     if (turn == Turn::towardsTop) {
-        int song = n > 0 ? (cursor + 2) % n : 0;
+        int song = n > 0 ? list.songAt(place + 2) : 0;
         selectPoints.push_back(
             std::make_shared<SelectPoint>(centerX, centerY, kBottomAngle, kWheelRadius, song, n > 0));
     } else {
-        int song = n > 0 ? (cursor + n - 2) % n : 0;
+        int song = n > 0 ? list.songAt(place - 2) : 0;
         selectPoints.push_front(
             std::make_shared<SelectPoint>(centerX, centerY, kTopAngle, kWheelRadius, song, n > 0));
     }
@@ -236,6 +385,41 @@ void MusicSelectScene::draw()
     drawUnreadableReason();
     drawWhereSongsGo();
     drawBandTimeline();
+    drawFindingAids();
+}
+
+void MusicSelectScene::drawFindingAids() const
+{
+    const auto& music = NewMusic::getInstance();
+    const int font = Font::ladder(kAidsFont);
+    const unsigned int pale = platform::GetColor(255, 224, 148);
+    // Right-aligned at kAidsRight.
+    const auto drawRight = [&](const std::string& text, int y, unsigned int colour) {
+        const int width =
+            platform::GetDrawStringWidthToHandle(text, static_cast<int>(text.size()), font, false);
+        platform::DrawStringToHandle(kAidsRight - width, y, text, colour, font, 0, false);
+    };
+    std::string order = std::string("並び順: ") + wheelOrder::label(list.order());
+    if (!list.query().empty() && !search.isOpen())
+        order += "　検索: " + list.query() + " (" + std::to_string(list.size()) + "曲)";
+    drawRight(order, kOrderY, pale);
+    const SongFactsFeed::Progress progress = music.analysisProgress();
+    if (progress.total > 0)
+        drawRight("解析中 " + std::to_string(progress.done) + "/" + std::to_string(progress.total),
+                  kProgressY, pale);
+    if (music.songCount > 0) {
+        const std::string& hint = wheelKeys::hint();
+        const int width =
+            platform::GetDrawStringWidthToHandle(hint, static_cast<int>(hint.size()), font, false);
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_ALPHA, 170);
+        platform::DrawBox(kAidsRight - width - 8, kHintY - 4, kAidsRight + 8, kHintY + 20,
+                          platform::GetColor(7, 8, 19), true);
+        platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+        platform::DrawStringToHandle(kAidsRight - width, kHintY, hint, platform::GetColor(255, 255, 255),
+                                     font, 0, false);
+    }
+    if (search.isOpen())
+        search.draw(found_, music.songCount);
 }
 
 void MusicSelectScene::drawWhereSongsGo() const

@@ -3,16 +3,20 @@
 #include "scene/AbstractScene.h"
 #include "scene/select/Gear.h"
 #include "scene/select/SelectPoint.h"
+#include "scene/select/WheelKeys.h"
+#include "scene/select/WheelList.h"
+#include "scene/select/WheelSearch.h"
 
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 
 // Where the song wheel is between turns.
 enum class WheelState {
-    // At rest, taking Up, Down, decide and Esc.
+    // At rest, taking Up, Down, decide and Esc, and the keys that find a song (see WheelKeys).
     waiting = 0,
-    // Turning by one plate.
+    // Turning by one plate, or jumping to a song further off in one move.
     turning = 1,
     // The next update auditions the highlighted song.
     audition = 2,
@@ -21,7 +25,9 @@ enum class WheelState {
 // The song wheel: five plates on an arc, turned by Up and Down, each rest auditioning the highlighted song;
 // decide starts play with it, unless it is known not to decode. Songs added, removed or renamed in the
 // song folders show on the plates at once, the centred song staying centred while it exists. Esc (pad
-// Back) goes back to the title.
+// Back) goes back to the title. Beside the one-plate turn, the player finds a song by typing part of its
+// name (the wheel narrowed to the songs found), by its initial letter, at either end, at random, and in
+// another order; the order and the centred song are kept in the settings, and the wheel opens on that song.
 class KeyHints;
 
 class MusicSelectScene : public AbstractScene
@@ -36,7 +42,13 @@ class MusicSelectScene : public AbstractScene
     void draw() override;
 
     WheelState state = WheelState::audition;
+    // The centred song's number.
     int cursor = 0;
+    // The centred song's place on the wheel: its index in `list`.
+    int place = 0;
+    // The songs the wheel turns through, in the order in force, narrowed by the search.
+    WheelList list;
+    WheelSearch search;
     int scrollFrames = 0;
     int scrollCounter = 0;
     // The plates from the top of the arc to the bottom.
@@ -53,7 +65,21 @@ class MusicSelectScene : public AbstractScene
     enum class Turn { towardsBottom, towardsTop };
 
     void inputStep();
-    void startTurn(Turn turn);
+    // Up or Down: a turn by one plate; true when one started.
+    bool turnStep();
+    // The keys that find a song (WheelKeys).
+    void findStep(WheelAction action);
+    // A frame of the open search line.
+    void searchStep();
+    // Turns the wheel to the song at `target` in one move, auditioning it after.
+    void jumpTo(int target);
+    // Centres the song at `target` at once, the plates laid around it; a different song is auditioned.
+    void centre(int target);
+    // Puts the plates on the songs around the centred place.
+    void layPlates();
+    // Keeps the order and the centred song in the settings, when the wheel is left.
+    void keepWheelSettings() const;
+    void startTurn(Turn turn, int frames, double plateStep, double gearTurn);
     void addPlate(Turn turn);
     // Puts the plates back on the songs around the cursor after the song list changed; followed is the
     // centred song's number in the new list, or -1 when it is gone.
@@ -67,4 +93,13 @@ class MusicSelectScene : public AbstractScene
     void drawWhereSongsGo() const;
     // The centred song's band timeline while the wheel rests on it, when it is known.
     void drawBandTimeline() const;
+    // The order in force and the analysis under way at the top, the keys that find a song at the bottom.
+    void drawFindingAids() const;
+
+    // For the random jump: not the play's generator, so plays and replays are untouched.
+    std::mt19937 random_{std::random_device{}()};
+    // How many songs the search line's text finds (0 for none), while the line is open.
+    int found_ = 0;
+    // The centred song changed while the search line was open: it is auditioned when the line closes.
+    bool centredWhileSearching_ = false;
 };
