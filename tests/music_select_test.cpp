@@ -22,6 +22,7 @@
 #include "scene/select/BandTimelineView.h"
 #include "scene/select/MusicSelectScene.h"
 #include "scene/select/WheelKeys.h"
+#include "settings/PlayerSettings.h"
 #include "settings/Settings.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
@@ -76,8 +77,13 @@ class SongLibrary
         for (const std::string& name : broken)
             fixtures::writeBytes(folder / "PlayList" / name, "");
         here = std::make_unique<fixtures::WorkingDirectory>(folder.path());
-        // Leaving the wheel keeps its order and song in the settings: in this test's own file.
+        // Leaving the wheel keeps its order and song in the settings: in this test's own file, each wheel
+        // starting from none kept.
         testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(folder / "config"));
+        Settings fresh = Settings::current();
+        fresh.wheelOrder = 0;
+        fresh.wheelSong.clear();
+        PlayerSettings::putInForce(fresh);
         int unused = 0;
         NewMusic::getInstance().rescan(&unused);
     }
@@ -1094,6 +1100,19 @@ TEST(MusicSelect, LetterJumpsMoveTenSongsWhenAllShareOneInitial)
     EXPECT_EQ(run.scene->cursor, 8) << "round the end of the ring";
     run.runTo(40);
     EXPECT_EQ(run.scene->cursor, 10);
+}
+
+// The window closed on the wheel (the scene ends without Esc or decide) keeps them as well.
+TEST(MusicSelect, AWheelClosedWithTheWindowKeepsItsOrderAndSong)
+{
+    SelectRun run(std::vector<std::string>{"Apple", "Banana", "Cherry"}, "2 TAB\n4 DOWN\n");
+    run.runTo(30);
+    run.scene.reset();
+    EXPECT_EQ(Settings::current().wheelOrder, 1);
+    EXPECT_EQ(Settings::current().wheelSong, NewMusic::getInstance().getMusicData(2)->path());
+    std::ifstream file(run.library.settingsFile());
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("order = length"), std::string::npos) << text;
 }
 
 TEST(MusicSelect, TabCyclesTheOrdersAndTheOrderAndCentredSongAreKeptForTheNextWheel)

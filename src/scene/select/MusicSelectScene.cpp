@@ -310,6 +310,11 @@ void MusicSelectScene::layPlates()
     }
 }
 
+MusicSelectScene::~MusicSelectScene()
+{
+    keepWheelSettings();
+}
+
 void MusicSelectScene::keepWheelSettings() const
 {
     const auto& music = NewMusic::getInstance();

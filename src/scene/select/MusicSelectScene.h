@@ -34,6 +34,8 @@ class MusicSelectScene : public AbstractScene
 {
   public:
     explicit MusicSelectScene(IOnSceneChangedListener* sceneListener);
+    // A wheel closed with the window keeps its order and song as one left by Esc does.
+    ~MusicSelectScene() override;
 
     // The way back with no song at all, "Escキーでタイトルに戻ります" naming the key as bound.
     static std::string backHint(const KeyHints& keys);
@@ -77,7 +79,8 @@ class MusicSelectScene : public AbstractScene
     void centre(int target);
     // Puts the plates on the songs around the centred place.
     void layPlates();
-    // Keeps the order and the centred song in the settings, when the wheel is left.
+    // Keeps the order and the centred song in the settings (saving only what changed), when the wheel is
+    // left or closed.
     void keepWheelSettings() const;
     void startTurn(Turn turn, int frames, double plateStep, double gearTurn);
     void addPlate(Turn turn);
