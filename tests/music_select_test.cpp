@@ -75,7 +75,7 @@ class SongLibrary
         for (std::size_t i = 0; i < names.size(); ++i)
             add(names[i] + ".mp3", static_cast<int>(i));
         for (const std::string& name : broken)
-            fixtures::writeBytes(folder / "PlayList" / name, "");
+            fixtures::writeBytes(folder / "PlayList" / platform::PathFromUtf8(name), "");
         here = std::make_unique<fixtures::WorkingDirectory>(folder.path());
         // Leaving the wheel keeps its order and song in the settings: in this test's own file, each wheel
         // starting from none kept.
@@ -94,7 +94,7 @@ class SongLibrary
     // Writes song file `name`, a tone whose pitch tells `voice` apart.
     void add(const std::string& name, int voice)
     {
-        fixtures::writeMp3(folder / "PlayList" / name,
+        fixtures::writeMp3(folder / "PlayList" / platform::PathFromUtf8(name),
                            fixtures::tone(kSongFrames, 2, 44100, 440.0 * (voice + 1), 0.5), 64, 9);
     }
     fs::path playList() const { return folder / "PlayList"; }

@@ -38,7 +38,7 @@ std::size_t characters(std::string_view text)
 
 std::string keyName(int code)
 {
-    const std::string name = platform::KeyCodeName(code);
+    std::string name = platform::KeyCodeName(code);
     for (const auto& [sdl, shown] : kKeyNames) {
         if (name == sdl)
             return std::string(shown);
@@ -92,7 +92,7 @@ std::string KeyHints::named(PadButton button, int padBit, std::string_view keySu
         if (key.empty() || characters(name) < characters(key))
             key = name;
     }
-    const std::string pad = padName(padBit);
+    std::string pad = padName(padBit);
     if (key.empty())
         return pad;
     if (!padConnected_ || pad == key)
