@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
+#include "app/VideoExport.h"
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv)
         return records::print();
     if (!commandLine->verifyReplay.empty())
         return replay::verifyReplayFile(commandLine->verifyReplay);
+    if (!commandLine->exportVideo.output.empty())
+        return exportVideo(*commandLine);
     replay::setRecordPath(commandLine->recordPath);
 
     commandLine->run.controllerMappings =

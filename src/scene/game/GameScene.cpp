@@ -122,14 +122,14 @@ void GameScene::loadNextTask()
     std::string error;
     if (loadStep == Play::kMusicLoadStep && LoadedSong::getInstance().softSoundHandle == -1) {
         if (playback)
-            replay::refuseToWatch(replay::kSongMissing, playback->path(),
-                                  "the song \"" + playback->recorded().song.name + "\" does not decode");
+            playback->refuse(replay::kSongMissing,
+                             "the song \"" + playback->recorded().song.name + "\" does not decode");
         backToWheel();
         return;
     }
     if (playback && loadStep == Play::kLoadSteps &&
         !replay::sameSamples(playback->recorded().song, musicNum, &error))
-        replay::refuseToWatch(replay::kSongMissing, playback->path(), error);
+        playback->refuse(replay::kSongMissing, error);
     ++loadStep;
 }
 
