@@ -21,6 +21,7 @@ packages=(
   libmpg123-dev libsndfile1-dev libtheora-dev libogg-dev libcairo2-dev libmp3lame-dev fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev mpg123
   libebur128-dev libsqlite3-dev libx11-dev
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   clang libclang-rt-14-dev
   xvfb xauth
 )

@@ -1,11 +1,15 @@
 # One static library per platform service folder: every .cpp in it, public headers at its root and
 # private ones in its internal/. DEPENDS names the other services it may use; a service may include
 # only its own headers and the public headers of the services it depends on, which the build checks.
+# EXCLUDE is a pattern of sources this build leaves out (those over a library it does not have).
 function(platform_library service)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;SYSTEM_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPENDS;SYSTEM_DEPS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${service})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   keep_this_systems_sources(sources)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   file(GLOB headers CONFIGURE_DEPENDS ${folder}/*.h ${folder}/internal/*.h)
   set(target platform_${service})
   add_library(${target} STATIC ${sources})

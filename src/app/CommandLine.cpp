@@ -3,6 +3,7 @@
 #include "platform/input/InputScript.h"
 #include "platform/system/Utf8Path.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <filesystem>
@@ -115,7 +116,47 @@ std::string takeFile(std::string_view option, const std::string& value, std::str
     return {};
 }
 
+constexpr std::string_view kVideoSizes[] = {"1280x960", "1024x768", "640x480"};
+constexpr std::string_view kVideoQualities[] = {"fast", "standard", "fine"};
+
 using Value = const std::string&;
+
+// --export-video's two values, REPLAY and OUT.
+std::string takeExport(CommandLine& line, Value value)
+{
+    const auto apart = value.find('\0');
+    line.exportVideo.replay = value.substr(0, apart);
+    line.exportVideo.output = value.substr(apart + 1);
+    if (line.exportVideo.replay.empty() || line.exportVideo.output.empty())
+        return "--export-video needs a replay file and a video file";
+    if (!platform::IsVideoFileName(line.exportVideo.output))
+        return "--export-video writes a .webm, .mp4 or .mkv file, not \"" + line.exportVideo.output + "\"";
+    line.run.headless = true;
+    return {};
+}
+
+std::string takeVideoSize(CommandLine& line, Value value)
+{
+    const auto size = std::find(std::begin(kVideoSizes), std::end(kVideoSizes), value);
+    if (size == std::end(kVideoSizes))
+        return "--video-size must be 1280x960, 1024x768 or 640x480, not \"" + value + "\"";
+    const auto times = size->find('x');
+    line.exportVideo.format.width = *wholeNumber<int>(size->substr(0, times), 1);
+    line.exportVideo.format.height = *wholeNumber<int>(size->substr(times + 1), 1);
+    line.exportVideo.formatChosen = true;
+    return {};
+}
+
+std::string takeVideoQuality(CommandLine& line, Value value)
+{
+    const auto quality = std::find(std::begin(kVideoQualities), std::end(kVideoQualities), value);
+    if (quality == std::end(kVideoQualities))
+        return "--video-quality must be fast, standard or fine, not \"" + value + "\"";
+    line.exportVideo.format.quality =
+        static_cast<platform::VideoQuality>(quality - std::begin(kVideoQualities));
+    line.exportVideo.formatChosen = true;
+    return {};
+}
 
 // The action of a flag of the command line or of the run: it sets the flag.
 template <bool CommandLine::*flag> std::string raise(CommandLine& line, Value)
@@ -243,6 +284,19 @@ constexpr CommandLineOption kOptions[] = {
      [](CommandLine& line, Value value) {
          return takeFile("--write-audio", value, &line.run.audioOutputPath);
      }},
+    {"--export-video", "REPLAY OUT",
+     "write the replay REPLAY's play, from its song's loading to the\n"
+     "result panel, as the video file OUT with its sound: .webm (VP9,\n"
+     "Opus), .mp4 (H.264, AAC) or .mkv (lossless FFV1, FLAC); exit 0,\n"
+     "1 play other than recorded, 2 song missing or different, 3\n"
+     "invalid replay, 4 the video cannot be written, 130 interrupted",
+     takeExport},
+    {"--video-size", "1280x960|1024x768|640x480", "the exported video's size (default 1280x960)",
+     takeVideoSize},
+    {"--video-quality", "fast|standard|fine",
+     "the exported video's quality (default standard): fast is\n"
+     "quicker and smaller, fine sharper and larger; .mkv is lossless",
+     takeVideoQuality},
     {"--help", {}, "show this help", raise<&CommandLine::help>},
     // Not listed: the short form of --help, and a test's way into the fatal error path.
     {"-h", {}, {}, raise<&CommandLine::help>},
@@ -272,6 +326,13 @@ constexpr std::size_t kHelpColumn = 27;
 
 } // namespace
 
+int CommandLineOption::valueCount() const
+{
+    if (argument.empty())
+        return 0;
+    return 1 + static_cast<int>(std::count(argument.begin(), argument.end(), ' '));
+}
+
 std::span<const CommandLineOption> commandLineOptions()
 {
     return kOptions;
@@ -296,10 +357,15 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         const CommandLineOption* option = optionNamed(name);
         if (!option)
             return fail("unknown option \"" + std::string(argument) + "\"");
+        std::string values;
+        if (option->valueCount() > 1 && value)
+            return fail("option " + std::string(name) + " takes its values as separate arguments");
         if (option->takesValue() && !value) {
-            if (i + 1 >= argc)
+            if (i + option->valueCount() >= argc)
                 return fail("option " + std::string(name) + " needs a value");
-            value = argv[++i];
+            for (int taken = 0; taken < option->valueCount(); ++taken)
+                values += (taken ? std::string(1, '\0') : std::string()) + argv[++i];
+            value = values;
         } else if (!option->takesValue() && value) {
             return fail("option " + std::string(name) + " takes no value");
         }
@@ -314,6 +380,12 @@ std::optional<CommandLine> parseCommandLine(int argc, const char* const* argv, s
         (!commandLine.recordPath.empty() || !commandLine.verifyReplay.empty()))
         return fail(
             "--replay shows a replay: it records none and verifies none (no --record or --verify-replay)");
+    const auto& exported = commandLine.exportVideo;
+    if (exported.formatChosen && exported.output.empty())
+        return fail("--video-size and --video-quality are for --export-video");
+    if (!exported.output.empty() && (!commandLine.watchReplay.empty() || !commandLine.recordPath.empty() ||
+                                     !commandLine.verifyReplay.empty()))
+        return fail("--export-video plays its replay alone (no --replay, --record or --verify-replay)");
     return commandLine;
 }
 

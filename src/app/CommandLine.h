@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/Runtime.h"
+#include "platform/videofile/VideoFile.h"
 
 #include <optional>
 #include <span>
@@ -22,6 +23,14 @@ struct CommandLine {
     // --records: print the records of every song played and exit.
     bool records = false;
     std::string watchReplay;
+    // --export-video REPLAY OUT: the replay's play as the video file OUT, then exit.
+    struct {
+        std::string replay;
+        std::string output;
+        platform::VideoFormat format;
+        // --video-size or --video-quality given.
+        bool formatChosen = false;
+    } exportVideo;
 };
 
 // An option of the command line: what it is called, what its value is called, what it is for and what it
@@ -30,15 +39,18 @@ struct CommandLine {
 struct CommandLineOption {
     // "--seed"; "-h" for the short form.
     std::string_view name;
-    // How --help names the value ("N", "FILE"); empty for an option that takes none.
+    // How --help names the value ("N", "FILE"; "REPLAY OUT" for two values, the words apart); empty for
+    // an option that takes none.
     std::string_view argument;
     // The --help lines, separated by '\n'; empty for an option --help does not list.
     std::string_view help;
-    // Takes the value (empty for an option that takes none) into the command line; the reason it is
-    // refused, or empty when it is taken.
+    // Takes the value (empty for an option that takes none; the values joined by '\0' for one that takes
+    // more) into the command line; the reason it is refused, or empty when it is taken.
     std::string (*action)(CommandLine& commandLine, const std::string& value);
 
     bool takesValue() const { return !argument.empty(); }
+    // How many arguments follow the option: one more than the blanks in argument's name.
+    int valueCount() const;
 };
 
 // Every option, in the order --help lists them.

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
 #include "app/WindowScale.h"
+#include "app/VideoExport.h"
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
@@ -95,6 +96,8 @@ int main(int argc, char** argv)
         return records::print();
     if (!commandLine->verifyReplay.empty())
         return replay::verifyReplayFile(commandLine->verifyReplay);
+    if (!commandLine->exportVideo.output.empty())
+        return exportVideo(*commandLine);
     replay::setRecordPath(commandLine->recordPath);
 
     commandLine->run.controllerMappings =

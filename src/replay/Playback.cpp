@@ -100,6 +100,7 @@ int Playback::report(const Play& play)
     const bool whole = next == replay.inputs.size();
     const std::uint64_t recordedHash = replay.checkpoints.empty() ? 0 : replay.checkpoints.back().hash;
     code = whole && hash == recordedHash ? kMatch : kDesync;
+    reported = true;
     char hashes[64];
     std::snprintf(hashes, sizeof hashes, "state hash %016llx, the recording's %016llx",
                   static_cast<unsigned long long>(hash), static_cast<unsigned long long>(recordedHash));
@@ -107,6 +108,13 @@ int Playback::report(const Play& play)
                 code == kMatch ? "OK" : "DESYNC", next, replay.inputs.size(), shown, hashes);
     std::fflush(stdout);
     return code;
+}
+
+void Playback::refuse(int exitCode, const std::string& reason)
+{
+    if (refusalCleanup)
+        refusalCleanup();
+    refuseToWatch(exitCode, file, reason);
 }
 
 void refuseToWatch(int exitCode, const std::string& path, const std::string& reason)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "replay/Replay.h"
@@ -54,6 +55,14 @@ class Playback
     int report(const Play& play);
     // The verdict of report (kMatch until then).
     int verdict() const { return code; }
+    // Whether report has run: the play is over and its result is showing.
+    bool playEnded() const { return reported; }
+
+    // What refuse does before it ends the process (a video export removes its unfinished file).
+    void setRefusalCleanup(std::function<void()> cleanup) { refusalCleanup = std::move(cleanup); }
+    // The replay cannot be watched after all (its song does not decode as recorded): refuseToWatch, after
+    // the refusal cleanup.
+    [[noreturn]] void refuse(int exitCode, const std::string& reason);
 
     // The watcher left the result: the run ends.
     void leave() { left = true; }
@@ -66,7 +75,9 @@ class Playback
     std::size_t next = 0;
     std::size_t shown = 0;
     int code = kMatch;
+    bool reported = false;
     bool left = false;
+    std::function<void()> refusalCleanup;
 };
 
 // A replay that cannot be watched: one line on standard error, the same in a message box when there is a

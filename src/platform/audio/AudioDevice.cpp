@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -171,6 +172,13 @@ namespace platform
 std::span<const float> LastMixedSamples()
 {
     return internal::state.scratch;
+}
+
+void ToPcm16(std::span<const float> samples, std::span<std::int16_t> into)
+{
+    std::transform(samples.begin(), samples.end(), into.begin(), [](float sample) {
+        return static_cast<std::int16_t>(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+    });
 }
 
 int SetOutputLimiterFlag(bool flag)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 // What the mixer produced, for tests and tools that check what would have been heard.
@@ -8,6 +9,9 @@ namespace platform
 
 // The interleaved stereo samples (-1..1) mixed by the last headless frame advance; empty before one.
 std::span<const float> LastMixedSamples();
+// Mixed samples (-1..1) as the 16-bit values the --write-audio file holds, rounded to nearest after the
+// clamp; into has room for every sample.
+void ToPcm16(std::span<const float> samples, std::span<std::int16_t> into);
 
 // The master limiter is on unless this turns it off; off, the mix is clamped at full scale as a plain
 // mixer does, so a tool can measure what the limiter changes. Set it before the sound of a run starts.

@@ -1,9 +1,10 @@
 #include "platform/audio/internal/WavRecorder.h"
 
+#include "platform/audio/AudioMonitor.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdio>
 
 namespace platform
@@ -65,9 +66,7 @@ bool WavRecorder::start(const std::string& path, int rate, std::size_t framesPer
 void WavRecorder::append(std::span<const float> samples)
 {
     converted_.resize(samples.size());
-    std::transform(samples.begin(), samples.end(), converted_.begin(), [](float sample) {
-        return static_cast<std::int16_t>(std::lrint(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
-    });
+    ToPcm16(samples, converted_);
     // WAV samples are little-endian, as they are in memory here.
     static_assert(std::endian::native == std::endian::little);
     file_.write(converted_.data(), converted_.size() * sizeof(std::int16_t));

@@ -31,6 +31,8 @@ class AtomicFile
     void write(const void* bytes, std::size_t size);
     // Overwrites bytes already written (a header whose sizes are known only at the end).
     void writeAt(std::uint64_t offset, const void* bytes, std::size_t size);
+    // Whether a write has failed already (a full disk): a long write can stop at once rather than at commit.
+    bool failed() const { return !failure_.empty(); }
     // Flushes the file to the disk and renames it over path; false with the reason in *error.
     bool commit(std::string* error);
 

@@ -85,8 +85,13 @@ std::vector<unsigned int> ReadBackBuffer()
 {
     static_assert(std::is_same_v<unsigned int, std::uint32_t>);
     std::vector<unsigned int> pixels;
-    internal::activeRenderer().readPixels(pixels);
+    ReadBackBuffer(pixels);
     return pixels;
+}
+
+bool ReadBackBuffer(std::vector<std::uint32_t>& pixels)
+{
+    return internal::activeRenderer().readPixels(pixels);
 }
 
 int SaveBackBufferPng(const std::string& path)

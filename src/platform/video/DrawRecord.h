@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ void ClearRecordedDrawCalls();
 
 // Reads back the back buffer as 0xAARRGGBB pixels, 1280 x 960 (for tests).
 std::vector<unsigned int> ReadBackBuffer();
+// The same into pixels, which keeps its storage from one frame to the next; false when nothing could be read.
+bool ReadBackBuffer(std::vector<std::uint32_t>& pixels);
 // Writes the back buffer as a PNG file; 0 on success.
 int SaveBackBufferPng(const std::string& path);
 

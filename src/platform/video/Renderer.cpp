@@ -323,7 +323,7 @@ bool Renderer::readPixels(std::vector<std::uint32_t>& pixels)
 {
     if (!renderer_)
         return false;
-    pixels.assign(static_cast<std::size_t>(kLogicalWidth) * kLogicalHeight, 0);
+    pixels.resize(static_cast<std::size_t>(kLogicalWidth) * kLogicalHeight);
     if (target_)
         return SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                                     kLogicalWidth * 4) == 0;

@@ -126,15 +126,15 @@ void GameScene::loadNextTask()
         const auto samples = platform::softSoundBuffer(LoadedSong::getInstance().softSoundHandle);
         if (!samples || SongDamage::tooLittleToPlay(*samples)) {
             if (playback)
-                replay::refuseToWatch(replay::kSongMissing, playback->path(),
-                                      "the song \"" + playback->recorded().song.name + "\" does not decode");
+                playback->refuse(replay::kSongMissing,
+                                 "the song \"" + playback->recorded().song.name + "\" does not decode");
             backToWheel(samples ? SongDamage::reason(samples->damage) : SongAnalysis::kUndecodable);
             return;
         }
     }
     if (playback && loadStep == Play::kLoadSteps &&
         !replay::sameSamples(playback->recorded().song, musicNum, &error))
-        replay::refuseToWatch(replay::kSongMissing, playback->path(), error);
+        playback->refuse(replay::kSongMissing, error);
     ++loadStep;
 }
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+// The exit code of an export whose video cannot be written (no such folder, a full disk, no FFmpeg in
+// this build); those of a bad replay are --verify-replay's.
+constexpr int kVideoNotWrittenExitCode = 4;
+// The exit code of an export stopped by SIGINT or SIGTERM, as a shell reports a process ended by SIGINT.
+constexpr int kInterruptedExitCode = 130;
+
+// --export-video: plays the replay headless from its song's loading to a few seconds of its result panel,
+// every frame drawn, and writes each frame's picture with the sound mixed as it is shown to the video file.
+// The process's exit code.
+int exportVideo(const CommandLine& commandLine);
