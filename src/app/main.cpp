@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/Looper.h"
-#include "app/WindowScale.h"
 #include "app/VideoExport.h"
+#include "app/WindowScale.h"
 #include "library/ListSongs.h"
 #include "platform/audio/AudioMonitor.h"
 #include "platform/frame/Frame.h"
