@@ -21,6 +21,8 @@ namespace
 // The corner the mark stands in: its right edge and its top.
 constexpr int kMarkRight = 1270;
 constexpr int kMarkTop = 8;
+// The job set in place of the game's own.
+VideoExportJob* chosen = nullptr;
 
 } // namespace
 
@@ -32,7 +34,12 @@ VideoExportJob::VideoExportJob(std::string program, Starter starter)
 VideoExportJob& VideoExportJob::current()
 {
     static VideoExportJob job(platform::Utf8FromPath(platform::ExecutablePath()), platform::StartIdleProcess);
-    return job;
+    return chosen ? *chosen : job;
+}
+
+void VideoExportJob::setCurrent(VideoExportJob* job)
+{
+    chosen = job;
 }
 
 bool VideoExportJob::available()

@@ -42,6 +42,9 @@ class VideoExportJob
     VideoExportJob(std::string program, Starter starter);
     // The game's own: this very executable, started by platform::StartIdleProcess.
     static VideoExportJob& current();
+    // The job current() answers from now on, which must outlive its use there (tests start their own
+    // programs); null for the game's own again.
+    static void setCurrent(VideoExportJob* job);
     // Whether this build can export videos at all (the Windows release cannot).
     static bool available();
     // The video's file name for a replay's: its name with .webm in place of its extension.
