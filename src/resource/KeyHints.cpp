@@ -97,7 +97,7 @@ std::string KeyHints::named(PadButton button, int padBit, std::string_view keySu
 
 std::string KeyHints::joined(const std::string& key, int padBit, std::string_view keySuffix) const
 {
-    const std::string pad = padBit >= 0 ? padName(padBit) : std::string();
+    std::string pad = padBit >= 0 ? padName(padBit) : std::string();
     if (key.empty())
         return pad;
     if (!padConnected_ || pad.empty() || pad == key)

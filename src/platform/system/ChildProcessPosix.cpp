@@ -74,6 +74,7 @@ std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& a
     // Everything the child needs is made before the fork: it must not allocate.
     std::vector<std::string> words = argv;
     std::vector<char*> pointers;
+    pointers.reserve(words.size() + 1);
     for (std::string& word : words)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);
