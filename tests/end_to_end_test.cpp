@@ -50,6 +50,7 @@
 #include "scene/title/TitleScene.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SettingsStore.h"
+#include "sharing/VideoExportJob.h"
 #include "support/AudioFixtures.h"
 #include "support/Environment.h"
 #include "support/HeadlessSession.h"
@@ -65,6 +66,8 @@ constexpr int kLastIntroFrame = 214;
 constexpr int kFirstPlayFrame = 215;
 constexpr std::string_view kPrompt = "Zキーを押すとタイトルに戻ります";
 constexpr std::string_view kResultHint = "Xキー：もう一度　Escキー：曲選択へ";
+// What the hint adds in a build that can export videos.
+constexpr std::string_view kExportHint = "　Vキー：動画に書き出す";
 
 // The name the demo song is shown by: under the loading text and on the result panel.
 std::string songName()
@@ -156,7 +159,8 @@ class EndToEnd : public ::testing::Test
                                             platform::PathFromUtf8(saved)))
             << saved;
         texts.insert(texts.end(), {"リプレイを保存しました", saved, std::string(kPrompt), songName(),
-                                   std::string(kResultHint)});
+                                   std::string(kResultHint) +
+                                       std::string(VideoExportJob::available() ? kExportHint : "")});
         return texts;
     }
 

@@ -36,7 +36,9 @@
 #include "resource/Sound.h"
 #include "scene/IOnSceneChangedListener.h"
 #include "scene/Parameter.h"
+#include "settings/XdgFolders.h"
 #include "scene/game/GameScene.h"
+#include "sharing/VideoExportJob.h"
 #include "support/HeadlessSession.h"
 
 namespace
@@ -357,6 +359,81 @@ TEST_F(GameSceneTest, TheResultPanelNamesTheSavedReplayAndClaimsNoneThatFailed)
         EXPECT_EQ(scene->play->result->savedReplay, files[0]);
         EXPECT_NE(std::find(texts.begin(), texts.end(), files[0]), texts.end()) << files[0];
     }
+}
+
+// A program that never ends, for the export started from the panel.
+class EndlessChild : public platform::ChildProcess
+{
+  public:
+    std::optional<int> poll() override { return std::nullopt; }
+};
+
+// V on the result panel exports the play's saved replay (the job's program is not started for real here);
+// the hint names the key; a play whose replay was not saved exports nothing and the panel says why.
+TEST_F(GameSceneTest, TheResultPanelsVKeyExportsTheSavedReplayAndNothingWhenNoneWasSaved)
+{
+    if (!VideoExportJob::available())
+        GTEST_SKIP() << "this build has no video export";
+    std::vector<std::vector<std::string>> started;
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "not saved" : "saved");
+        VideoExportJob job("/opt/ferionda",
+                           [&](const std::vector<std::string>& argv, const std::string&, std::string*) {
+                               started.push_back(argv);
+                               return std::make_unique<EndlessChild>();
+                           });
+        VideoExportJob::setCurrent(&job);
+        started.clear();
+        start("");
+        const fs::path folder = platform::PathFromUtf8(replay::replayFolder());
+        if (blocked) {
+            fs::create_directories(folder.parent_path());
+            std::ofstream(folder) << "a file where the replay folder should be";
+        }
+        runToPlay();
+        update();
+        hitOnLastLife();
+        testing::internal::CaptureStderr();
+        while (scene->state == GameSceneState::play)
+            update();
+        testing::internal::GetCapturedStderr();
+        ASSERT_EQ(scene->state, GameSceneState::result);
+        ASSERT_TRUE(platform::RestartInputScript("1 V"));
+        update();
+        EXPECT_EQ(scene->state, GameSceneState::result) << "the panel stays";
+        std::vector<std::string> texts;
+        for (const platform::DrawCall& call : recordDraw())
+            texts.push_back(call.text);
+        const auto shown = [&](const std::string& text) {
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        // The second session of the process draws no text (the fonts load once per process): what the
+        // panel would say is read from the scene there.
+        if (blocked) {
+            EXPECT_TRUE(started.empty());
+            EXPECT_EQ(scene->exportNotice, "リプレイが保存されなかったので書き出せません");
+            continue;
+        }
+        EXPECT_TRUE(shown("Xキー：もう一度　Escキー：曲選択へ　Vキー：動画に書き出す"));
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files.push_back(entry.path());
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_EQ(started.size(), 1u);
+        const std::string video = platform::Utf8FromPath(
+            xdg::videosFolder() / platform::PathFromUtf8(VideoExportJob::videoFileName(platform::Utf8FromPath(files[0]))));
+        EXPECT_EQ(started[0], (std::vector<std::string>{"/opt/ferionda", "--export-video",
+                                                        platform::Utf8FromPath(files[0]), video}));
+        EXPECT_TRUE(shown("動画の書き出しを始めました: " + platform::Utf8FromPath(files[0].stem()) + ".webm"));
+        EXPECT_TRUE(shown("動画を書き出し中…")) << "the mark stands on the panel too";
+        // Pressed again while it runs: busy, nothing more started.
+        ASSERT_TRUE(platform::RestartInputScript("2 V"));
+        update();
+        update();
+        EXPECT_EQ(started.size(), 1u);
+        EXPECT_EQ(scene->exportNotice, "ほかの動画を書き出し中です");
+    }
+    VideoExportJob::setCurrent(nullptr);
 }
 
 TEST_F(GameSceneTest, AStageWithoutABossOfItsOwnFightsBossZeroAndShowsNoResultPanel)

@@ -12,6 +12,7 @@
 #include "scene/options/OptionsScene.h"
 #include "scene/select/MusicSelectScene.h"
 #include "scene/title/TitleScene.h"
+#include "sharing/VideoExportJob.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,12 @@ const Hint kHints[] = {
     {"options list", OptionsScene::hint},   {"binding list", BindingView::hint},
     {"calibration", CalibrationView::hint}, {"folder list", FolderView::hint},
 };
+
+// The result panel's export key as its hint ends, in a build that can export.
+std::string exportHint(const std::string& key)
+{
+    return VideoExportJob::available() ? "　" + key + "：動画に書き出す" : "";
+}
 
 // The bindings with some keys and buttons bound anew, as the options screen binds them.
 InputBindings rebound()
@@ -74,7 +81,7 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
         {&defaults,
          false,
          {"Zキーを押してゲームを開始します", "C：設定", "Zキーを押すとタイトルに戻ります",
-          "Zキーを押すと終了します", "Xキー：もう一度　Escキー：曲選択へ", "Escキーでタイトルに戻ります",
+          "Zキーを押すと終了します", "Xキー：もう一度　Escキー：曲選択へ" + exportHint("Vキー"), "Escキーでタイトルに戻ります",
           "↑↓：選ぶ　←→：変える　Z：決定　Esc：保存して戻る", "↑↓：選ぶ　Z：割り当てを変える　Esc：戻る",
           "←→：5ms ずらす　Esc：戻る", "↑↓：選ぶ　Z：追加　Delete/X：外す　Esc：戻る"}},
         // A pad adds its buttons; the d-pad reads as the arrows, and the options key is its X.
@@ -82,7 +89,8 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
          true,
          {"Zキー/Aボタンを押してゲームを開始します", "C/Xボタン：設定",
           "Zキー/Aボタンを押すとタイトルに戻ります", "Zキー/Aボタンを押すと終了します",
-          "Xキー/Bボタン：もう一度　Escキー/Backボタン：曲選択へ", "Escキー/Backボタンでタイトルに戻ります",
+          "Xキー/Bボタン：もう一度　Escキー/Backボタン：曲選択へ" + exportHint("Vキー/Yボタン"),
+          "Escキー/Backボタンでタイトルに戻ります",
           "↑↓：選ぶ　←→：変える　Z/Aボタン：決定　Esc/Backボタン：保存して戻る",
           "↑↓：選ぶ　Z/Aボタン：割り当てを変える　Esc/Backボタン：戻る",
           "←→：5ms ずらす　Esc/Backボタン：戻る",
@@ -91,7 +99,7 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
         {&chosen,
          false,
          {"Spaceキーを押してゲームを開始します", "Z：設定", "Spaceキーを押すとタイトルに戻ります",
-          "Spaceキーを押すと終了します", "Deleteキー：もう一度　Backspaceキー：曲選択へ",
+          "Spaceキーを押すと終了します", "Deleteキー：もう一度　Backspaceキー：曲選択へ" + exportHint("Vキー"),
           "Backspaceキーでタイトルに戻ります", "W・S：選ぶ　←→：変える　Space：決定　Backspace：保存して戻る",
           "W・S：選ぶ　Space：割り当てを変える　Backspace：戻る", "←→：5ms ずらす　Backspace：戻る",
           "W・S：選ぶ　Space：追加　Delete：外す　Backspace：戻る"}},
@@ -100,7 +108,7 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
          true,
          {"Spaceキー/Rボタンを押してゲームを開始します", "Z/ボタン8：設定",
           "Spaceキー/Rボタンを押すとタイトルに戻ります", "Spaceキー/Rボタンを押すと終了します",
-          "Deleteキー/Xボタン：もう一度　Backspaceキー/Backボタン：曲選択へ",
+          "Deleteキー/Xボタン：もう一度　Backspaceキー/Backボタン：曲選択へ" + exportHint("Vキー/Yボタン"),
           "Backspaceキー/Backボタンでタイトルに戻ります",
           "W/↑・S/↓：選ぶ　←→：変える　Space/Rボタン：決定　Backspace/Backボタン：保存して戻る",
           "W/↑・S/↓：選ぶ　Space/Rボタン：割り当てを変える　Backspace/Backボタン：戻る",
@@ -115,6 +123,21 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
                 << kHints[i].where << (c.bindings == &defaults ? ", defaults" : ", rebound")
                 << (c.pad ? ", pad" : "");
     }
+}
+
+// The export key gives way to a binding of the panel's own buttons, key and pad button apart.
+TEST(KeyHints, TheResultPanelsExportKeyIsLeftOutWhereThePanelsButtonsHoldIt)
+{
+    if (!VideoExportJob::available())
+        GTEST_SKIP() << "this build has no video export";
+    const InputBindings defaults = InputBindings::defaults();
+    const InputBindings vTaken = defaults.rebound(PadButton::x, platform::KEY_INPUT_V, false, nullptr);
+    const InputBindings bothTaken = vTaken.rebound(PadButton::escape, platform::PadBitNamed("PAD_Y"), true, nullptr);
+    // V on slow, which the panel does not read, leaves the key as it is.
+    const InputBindings elsewhere = defaults.rebound(PadButton::slow, platform::KEY_INPUT_V, false, nullptr);
+    EXPECT_EQ(GameScene::resultHint(KeyHints(vTaken, true)), "Vキー/Bボタン：もう一度　Escキー/Backボタン：曲選択へ　Yボタン：動画に書き出す");
+    EXPECT_EQ(GameScene::resultHint(KeyHints(bothTaken, true)), "Vキー/Bボタン：もう一度　Escキー/Yボタン：曲選択へ");
+    EXPECT_EQ(GameScene::resultHint(KeyHints(elsewhere, false)), "Xキー：もう一度　Escキー：曲選択へ　Vキー：動画に書き出す");
 }
 
 TEST(KeyHints, AButtonIsNamedByItsShortestKeyOrItsPadButtonWhenItHasNoKey)

@@ -155,6 +155,54 @@ TEST(XdgFolders, EachFolderFallsBackUnderHomeWhenUnsetOrRelative)
     EXPECT_EQ(xdg::expandHome("~other/x"), "~other/x");
 }
 
+#ifndef _WIN32
+// The videos folder: the variable when absolute, else user-dirs.dirs's line with $HOME expanded (the last
+// one for the key), else ~/Videos; a relative value, in either place, is ignored. Windows has no
+// user-dirs.dirs.
+TEST(XdgFolders, TheVideosFolderComesFromTheVariableThenUserDirsThenHome)
+{
+    const std::filesystem::path home = "/home/player";
+    struct Case {
+        const char* what;
+        const char* variable;
+        std::string userDirs;
+        std::filesystem::path folder;
+    };
+    const std::string lines = "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                              "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n";
+    const Case cases[] = {
+        {"variable set", "/media/clips", lines, "/media/clips"},
+        {"relative variable", "clips", lines, "/home/player/Filme"},
+        {"empty variable", "", lines, "/home/player/Filme"},
+        {"user-dirs.dirs with $HOME", nullptr, lines, "/home/player/Filme"},
+        {"$HOME alone", nullptr, "XDG_VIDEOS_DIR=\"$HOME\"\n", "/home/player"},
+        {"absolute line", nullptr, "  XDG_VIDEOS_DIR=\"/srv/videos\"\r\n", "/srv/videos"},
+        {"the last line wins", nullptr, lines + "XDG_VIDEOS_DIR=\"/srv/videos\"\n", "/srv/videos"},
+        {"relative line", nullptr, "XDG_VIDEOS_DIR=\"Videos2\"\n", "/home/player/Videos"},
+        {"other keys only", nullptr, "XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/player/Videos"},
+        {"commented out", nullptr, "# XDG_VIDEOS_DIR=\"/srv/videos\"\n", "/home/player/Videos"},
+        {"no file", nullptr, "", "/home/player/Videos"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(xdg::videosFolderFrom(c.variable, c.userDirs, home), c.folder) << c.what;
+
+    // The game's own lookup reads the file in $XDG_CONFIG_HOME and appends its folder.
+    fixtures::TempFolder config;
+    std::ofstream(config / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"/srv/videos\"\n";
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const char* oldVideos = std::getenv("XDG_VIDEOS_DIR");
+    const std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
+    const std::optional<std::string> savedVideos = oldVideos ? std::optional<std::string>(oldVideos) : std::nullopt;
+    testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(config.path()));
+    testsupport::setEnvironment("XDG_VIDEOS_DIR", std::nullopt);
+    EXPECT_EQ(xdg::videosFolder(), std::filesystem::path("/srv/videos/ferionda"));
+    testsupport::setEnvironment("XDG_VIDEOS_DIR", "/media/clips");
+    EXPECT_EQ(xdg::videosFolder(), std::filesystem::path("/media/clips/ferionda"));
+    testsupport::setEnvironment("XDG_CONFIG_HOME", savedConfig);
+    testsupport::setEnvironment("XDG_VIDEOS_DIR", savedVideos);
+}
+#endif
+
 TEST(XdgFolders, WithoutAUsableHomeTheAccountsHomeFolderServesNeverTheWorkingFolder)
 {
     const char* oldData = std::getenv("XDG_DATA_HOME");

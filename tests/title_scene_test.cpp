@@ -7,10 +7,13 @@
 #include "resource/Pad.h"
 #include "scene/IOnSceneChangedListener.h"
 #include "scene/title/TitleScene.h"
+#include "sharing/VideoExportJob.h"
 #include "support/HeadlessSession.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -212,7 +215,7 @@ TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)
     }
 }
 
-} // namespace
+
 
 // The options hint keeps its size 16 where the picture is shown whole or larger, and grows in the smaller
 // windows so that it is never shown under 14 pixels (size 16 in a 640 x 480 window would be 8).
@@ -224,3 +227,49 @@ TEST(TitleScene, TheOptionsHintStaysReadableAtEveryWindowSize)
         EXPECT_GE(TitleScene::optionsHintSize(scale) * scale, 14.0) << "shown at " << scale;
     }
 }
+
+// A program that never ends, standing for an export under way.
+class EndlessChild : public platform::ChildProcess
+{
+  public:
+    std::optional<int> poll() override { return std::nullopt; }
+};
+
+// While a video is exported the title shows it small at the upper right corner, over the picture and
+// under nothing else; with none, nothing is drawn there.
+TEST(TitleScene, ShowsAnExportUnderWayAtTheUpperRightCorner)
+{
+    if (!VideoExportJob::available())
+        GTEST_SKIP() << "this build has no video export";
+    HeadlessSession session;
+    RecordingListener listener;
+    TitleScene title(&listener);
+    VideoExportJob job("/opt/ferionda", [](const std::vector<std::string>&, const std::string&, std::string*) {
+        return std::make_unique<EndlessChild>();
+    });
+    VideoExportJob::setCurrent(&job);
+    const auto marks = [&] {
+        platform::StartDrawRecording();
+        platform::ClearRecordedDrawCalls();
+        title.draw();
+        platform::StopDrawRecording();
+        std::vector<platform::DrawCall> found;
+        for (const platform::DrawCall& call : platform::RecordedDrawCalls())
+            if (call.text == "動画を書き出し中…")
+                found.push_back(call);
+        return found;
+    };
+    EXPECT_TRUE(marks().empty());
+    ASSERT_EQ(job.start("/data/replays/a.fdr"), VideoExportJob::Start::started);
+    const auto shown = marks();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].operation, "DrawStringToHandle");
+    const int width = platform::GetDrawStringWidthToHandle(shown[0].text, static_cast<int>(shown[0].text.size()),
+                                                           shown[0].handle);
+    ASSERT_GE(shown[0].args.size(), 2u);
+    EXPECT_EQ(shown[0].args[0] + width, 1270) << "right-aligned at the corner";
+    EXPECT_EQ(shown[0].args[1], 8);
+    VideoExportJob::setCurrent(nullptr);
+}
+
+} // namespace

@@ -14,6 +14,7 @@
 #include "scene/select/MusicSelectScene.h"
 #include "scene/title/TitleScene.h"
 #include "settings/Settings.h"
+#include "sharing/VideoExportJob.h"
 
 Looper::Looper(std::shared_ptr<replay::Playback> watch)
 {
@@ -42,6 +43,8 @@ bool Looper::loop()
     Pad& pad = Pad::getInstance();
     pad.update();
     pad.mergeKeyboard();
+    // An export running beside the game is looked at once a frame, whichever scene shows.
+    VideoExportJob::current().update();
 
     // A request may leave the stack empty; then there is nothing to run until a scene is pushed.
     if (AbstractScene* scene = topScene())

@@ -1,10 +1,8 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "sharing/VideoExportJob.h"
 
-// The exit code of an export whose video cannot be written (no such folder, a full disk, no FFmpeg in
-// this build); those of a bad replay are --verify-replay's.
-constexpr int kVideoNotWrittenExitCode = 4;
 // The exit code of an export stopped by SIGINT or SIGTERM, as a shell reports a process ended by SIGINT.
 constexpr int kInterruptedExitCode = 130;
 

@@ -27,6 +27,20 @@ int InputBindings::spareOptionsBit() const
     return std::find(padBits.begin(), padBits.end(), kXBit) == padBits.end() ? kXBit : -1;
 }
 
+bool InputBindings::keyTaken(int key, std::span<const PadButton> buttons) const
+{
+    return std::any_of(buttons.begin(), buttons.end(), [&](PadButton button) {
+        const auto& held = keys[static_cast<std::size_t>(button)];
+        return std::find(held.begin(), held.end(), key) != held.end();
+    });
+}
+
+bool InputBindings::bitTaken(int bit, std::span<const PadButton> buttons) const
+{
+    return std::any_of(buttons.begin(), buttons.end(),
+                       [&](PadButton button) { return padBits[static_cast<std::size_t>(button)] == bit; });
+}
+
 std::string inputNames(const std::vector<int>& inputs, bool pad)
 {
     std::string text;

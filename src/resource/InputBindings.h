@@ -3,6 +3,7 @@
 #include "resource/PadButton.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,11 @@ struct InputBindings {
     // The joypad bit the title's options key reads besides the c button's own: the pad's X while no button
     // is bound to it (none is by default, and c's own bit is one no controller button sets); -1 otherwise.
     int spareOptionsBit() const;
+
+    // Whether the key (or the joypad bit) drives one of these buttons: a screen's key of its own gives way
+    // to the buttons the screen reads.
+    bool keyTaken(int key, std::span<const PadButton> buttons) const;
+    bool bitTaken(int bit, std::span<const PadButton> buttons) const;
 
     // These bindings with one key (pad: one joypad bit) as the button's only input. Another button that
     // had it gets its default back as resolveBindings says, and is added to *reverted.

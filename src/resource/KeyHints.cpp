@@ -92,12 +92,22 @@ std::string KeyHints::named(PadButton button, int padBit, std::string_view keySu
         if (key.empty() || characters(name) < characters(key))
             key = name;
     }
-    std::string pad = padName(padBit);
+    return joined(key, padBit, keySuffix);
+}
+
+std::string KeyHints::joined(const std::string& key, int padBit, std::string_view keySuffix) const
+{
+    std::string pad = padBit >= 0 ? padName(padBit) : std::string();
     if (key.empty())
         return pad;
-    if (!padConnected_ || pad == key)
+    if (!padConnected_ || pad.empty() || pad == key)
         return key + std::string(keySuffix);
     return key + std::string(keySuffix) + "/" + pad;
+}
+
+std::string KeyHints::fixedKey(int keyCode, int padBit, std::string_view keySuffix) const
+{
+    return joined(keyCode >= 0 ? keyName(keyCode) : std::string(), padConnected_ ? padBit : -1, keySuffix);
 }
 
 std::string KeyHints::name(PadButton button, std::string_view keySuffix) const

@@ -28,7 +28,16 @@ class KeyHints
     // controller button sets and X is free (see Pad::options).
     std::string options() const;
 
+    // The bindings the names come from.
+    const InputBindings& bindings() const { return bindings_; }
+    // A key no binding moves (V, which the hint writes as SDL names it), keySuffix after it; with a pad, "/"
+    // and the pad button of padBit, unless padBit is -1 (none). Empty when keyCode is -1 and there is no pad
+    // button either.
+    std::string fixedKey(int keyCode, int padBit, std::string_view keySuffix = {}) const;
+
   private:
+    // key (may be empty) with its suffix, and the pad button when a pad is connected.
+    std::string joined(const std::string& key, int padBit, std::string_view keySuffix) const;
     std::string named(PadButton button, int padBit, std::string_view keySuffix) const;
 
     const InputBindings& bindings_;

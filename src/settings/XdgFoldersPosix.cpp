@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,14 @@ std::filesystem::path configFolder()
 std::filesystem::path cacheFolder()
 {
     return gameFolder("XDG_CACHE_HOME", ".cache");
+}
+
+std::filesystem::path videosFolder()
+{
+    std::ifstream file(configFolder().parent_path() / "user-dirs.dirs");
+    std::ostringstream text;
+    text << file.rdbuf();
+    return videosFolderFrom(std::getenv("XDG_VIDEOS_DIR"), text.str(), home()) / "ferionda";
 }
 
 std::filesystem::path expandHome(const std::string& path)

@@ -71,6 +71,12 @@ std::filesystem::path cacheFolder()
     return gameFolder(L"XDG_CACHE_HOME", L"LOCALAPPDATA", FOLDERID_LocalAppData);
 }
 
+std::filesystem::path videosFolder()
+{
+    const std::filesystem::path chosen = absoluteVariable(L"XDG_VIDEOS_DIR");
+    return ((chosen.empty() ? home() / "Videos" : chosen) / "ferionda").make_preferred();
+}
+
 std::filesystem::path expandHome(const std::string& path)
 {
     if (path == "~")

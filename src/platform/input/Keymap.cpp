@@ -155,6 +155,7 @@ constexpr NamedInput kScriptNames[] = {
     {"DELETE", {false, KEY_INPUT_DELETE}},
     {"TAB", {false, 0x0F}},
     {"R", {false, 0x13}},
+    {"V", {false, KEY_INPUT_V}},
     {"SLASH", {false, 0x35}},
     {"F3", {false, 0x3D}},
     {"HOME", {false, 0xC7}},

@@ -32,6 +32,8 @@ int FindFirstFileA(std::string_view pattern, FindData* data);
 bool FindNextFileA(int find, FindData* data);
 int FindClose(int find);
 
+// The running executable's own file; empty when the system does not say.
+std::filesystem::path ExecutablePath();
 // The folder the running executable is in; empty when the system does not say.
 std::filesystem::path ExecutableFolder();
 // The path that a game-relative path resolves to, with the system's separator throughout: the path itself

@@ -12,7 +12,7 @@
 namespace platform
 {
 
-std::filesystem::path ExecutableFolder()
+std::filesystem::path ExecutablePath()
 {
 #ifdef _WIN32
     std::wstring exe(MAX_PATH, L'\0');
@@ -21,12 +21,17 @@ std::filesystem::path ExecutableFolder()
     while ((length = ::GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()))) == exe.size())
         exe.resize(exe.size() * 2);
     exe.resize(length);
-    return length == 0 ? std::filesystem::path{} : std::filesystem::path(exe).parent_path();
+    return length == 0 ? std::filesystem::path{} : std::filesystem::path(exe);
 #else
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path{} : exe.parent_path();
+    return error ? std::filesystem::path{} : exe;
 #endif
+}
+
+std::filesystem::path ExecutableFolder()
+{
+    return ExecutablePath().parent_path();
 }
 
 std::string ResolvePathFrom(std::string_view path, const std::filesystem::path& workingFolder,

@@ -22,6 +22,8 @@
 #include "resource/KeyHints.h"
 #include "resource/Pad.h"
 #include "scene/Parameter.h"
+#include "scene/game/ExportKey.h"
+#include "sharing/VideoExportJob.h"
 #include "ui/PanelLook.h"
 
 #include <string_view>
@@ -164,8 +166,10 @@ void GameScene::saveReplay(bool finished)
     const replay::Replay made = recorder->finish(*play, finished);
     const auto saved = replay::save(made);
     recorder.reset();
-    if (saved && play->result)
+    if (saved && play->result) {
+        savedReplayPath = *saved;
         play->result->savedReplay = platform::Utf8FromPath(platform::PathFromUtf8(*saved).filename());
+    }
     // Only a play that reached the result panel counts for the song's records.
     if (finished && play->result) {
         play->result->newRecord =
@@ -211,13 +215,20 @@ bool GameScene::resultShortcut()
     if (playback)
         return false;
     const Pad& pad = Pad::getInstance();
-    if (pad.get(PadButton::x) == 1)
+    if (pad.get(PadButton::x) == 1) {
         leaveFor(SceneId::game, 1, false);
-    else if (pad.get(PadButton::escape) == 1)
+        return true;
+    }
+    if (pad.get(PadButton::escape) == 1) {
         leaveFor(SceneId::none, 1, false);
-    else
-        return false;
-    return true;
+        return true;
+    }
+    // The panel stays, and the game goes on while the video is written; the panel says what the key did.
+    if (exportKey::pressed(pad.followed())) {
+        VideoExportJob& job = VideoExportJob::current();
+        exportNotice = job.notice(job.start(savedReplayPath));
+    }
+    return false;
 }
 
 void GameScene::leaveFor(SceneId scene, int popCount, bool stackClear)
@@ -306,8 +317,9 @@ void GameScene::drawSongName(int y) const
 
 std::string GameScene::resultHint(const KeyHints& keys)
 {
+    const std::string exportName = exportKey::name(keys);
     return keys.name(PadButton::x, "キー") + "：もう一度　" + keys.name(PadButton::escape, "キー") +
-           "：曲選択へ";
+           "：曲選択へ" + (exportName.empty() ? "" : "　" + exportName + "：動画に書き出す");
 }
 
 void GameScene::drawResultHint() const
@@ -315,4 +327,7 @@ void GameScene::drawResultHint() const
     // Under the prompt: the line above it is the new record's.
     panelLook::drawCentred(resultHint(KeyHints::current()), 662, platform::GetColor(200, 200, 200),
                            Font::ladder(3));
+    if (!exportNotice.empty())
+        panelLook::drawCentred(exportNotice, 686, platform::GetColor(200, 200, 200), Font::ladder(3));
+    drawVideoExportMark(VideoExportJob::current());
 }

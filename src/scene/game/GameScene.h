@@ -51,7 +51,7 @@ class GameScene : public AbstractScene
     // The plain blend mode that every drawn background layer leaves in force.
     void keepDrawSettings() override;
     // The result panel's keys besides decide, under its prompt: "Xキー：もう一度　Escキー：曲選択へ" naming
-    // the keys as bound.
+    // the keys as bound, then "　Vキー：動画に書き出す" in a build that can export videos.
     static std::string resultHint(const KeyHints& keys);
 
     GameSceneState state = GameSceneState::loading;
@@ -69,6 +69,10 @@ class GameScene : public AbstractScene
     std::unique_ptr<ChoiceMenu> pauseMenu;
     // The song was stopped by the pause: it goes on from the same sample just before the next play frame.
     bool songPaused = false;
+    // The play's saved replay (UTF-8 path), which the export key exports; empty when none was saved.
+    std::string savedReplayPath;
+    // What the export key did, under the result panel's hint; empty until it is pressed.
+    std::string exportNotice;
 
   private:
     void loadNextTask();
@@ -79,7 +83,8 @@ class GameScene : public AbstractScene
     void saveReplay(bool finished);
     void pause();
     void updatePause();
-    // The result panel's keys besides decide: X plays the song again, Esc goes back to the wheel.
+    // The result panel's keys besides decide: X plays the song again, Esc goes back to the wheel, V exports
+    // the play as a video.
     bool resultShortcut();
     // Lets the song go and asks for the scene change; a play left before its result keeps no replay.
     // Nothing may follow it: the change destroys this scene.

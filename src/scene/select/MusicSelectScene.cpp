@@ -18,6 +18,7 @@
 #include "scene/select/BandTimelineView.h"
 #include "scene/select/WheelJump.h"
 #include "settings/PlayerSettings.h"
+#include "sharing/VideoExportJob.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -391,6 +392,7 @@ void MusicSelectScene::draw()
     drawWhereSongsGo();
     drawBandTimeline();
     drawFindingAids();
+    drawVideoExportMark(VideoExportJob::current());
 }
 
 void MusicSelectScene::drawFindingAids() const

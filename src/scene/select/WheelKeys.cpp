@@ -46,21 +46,6 @@ constexpr Shortcut kShortcuts[] = {
 // The buttons the wheel reads itself.
 constexpr PadButton kWheelButtons[] = {PadButton::up, PadButton::down, PadButton::decide, PadButton::escape};
 
-bool keyTaken(const InputBindings& bindings, int key)
-{
-    return std::any_of(std::begin(kWheelButtons), std::end(kWheelButtons), [&](PadButton button) {
-        const auto& keys = bindings.keys[static_cast<std::size_t>(button)];
-        return std::find(keys.begin(), keys.end(), key) != keys.end();
-    });
-}
-
-bool bitTaken(const InputBindings& bindings, int bit)
-{
-    return std::any_of(std::begin(kWheelButtons), std::end(kWheelButtons), [&](PadButton button) {
-        return bindings.padBits[static_cast<std::size_t>(button)] == bit;
-    });
-}
-
 } // namespace
 
 namespace wheelKeys
@@ -73,9 +58,9 @@ WheelAction pressed()
     const InputBindings& bindings = pad.followed();
     for (const Shortcut& shortcut : kShortcuts) {
         const bool key = std::any_of(shortcut.keys.begin(), shortcut.keys.end(), [&](int code) {
-            return code != kNoKey && keyboard.get(code) == 1 && !keyTaken(bindings, code);
+            return code != kNoKey && keyboard.get(code) == 1 && !bindings.keyTaken(code, kWheelButtons);
         });
-        if (key || (pad.joypad(shortcut.padBit) == 1 && !bitTaken(bindings, shortcut.padBit)))
+        if (key || (pad.joypad(shortcut.padBit) == 1 && !bindings.bitTaken(shortcut.padBit, kWheelButtons)))
             return shortcut.action;
     }
     return WheelAction::none;

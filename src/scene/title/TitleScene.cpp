@@ -6,6 +6,7 @@
 #include "resource/Image.h"
 #include "resource/KeyHints.h"
 #include "resource/Pad.h"
+#include "sharing/VideoExportJob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@ void TitleScene::draw()
     int width = platform::GetDrawStringWidth(shownPrompt, static_cast<int>(shownPrompt.size()), false);
     platform::DrawString(640 - width / 2, 900, shownPrompt, black, white);
     platform::SetDrawBlendMode(platform::DX_BLENDMODE_NOBLEND, 0);
+    drawVideoExportMark(VideoExportJob::current());
     if (quitDialog)
         quitDialog->draw();
 }
