@@ -36,8 +36,8 @@
 #include "resource/Sound.h"
 #include "scene/IOnSceneChangedListener.h"
 #include "scene/Parameter.h"
-#include "settings/XdgFolders.h"
 #include "scene/game/GameScene.h"
+#include "settings/XdgFolders.h"
 #include "sharing/VideoExportJob.h"
 #include "support/HeadlessSession.h"
 
@@ -421,10 +421,12 @@ TEST_F(GameSceneTest, TheResultPanelsVKeyExportsTheSavedReplayAndNothingWhenNone
         ASSERT_EQ(files.size(), 1u);
         ASSERT_EQ(started.size(), 1u);
         const std::string video = platform::Utf8FromPath(
-            xdg::videosFolder() / platform::PathFromUtf8(VideoExportJob::videoFileName(platform::Utf8FromPath(files[0]))));
+            xdg::videosFolder() /
+            platform::PathFromUtf8(VideoExportJob::videoFileName(platform::Utf8FromPath(files[0]))));
         EXPECT_EQ(started[0], (std::vector<std::string>{"/opt/ferionda", "--export-video",
                                                         platform::Utf8FromPath(files[0]), video}));
-        EXPECT_TRUE(shown("動画の書き出しを始めました: " + platform::Utf8FromPath(files[0].stem()) + ".webm"));
+        EXPECT_TRUE(
+            shown("動画の書き出しを始めました: " + platform::Utf8FromPath(files[0].stem()) + ".webm"));
         EXPECT_TRUE(shown("動画を書き出し中…")) << "the mark stands on the panel too";
         // Pressed again while it runs: busy, nothing more started.
         ASSERT_TRUE(platform::RestartInputScript("2 V"));

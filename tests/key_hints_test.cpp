@@ -81,9 +81,10 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
         {&defaults,
          false,
          {"Zキーを押してゲームを開始します", "C：設定", "Zキーを押すとタイトルに戻ります",
-          "Zキーを押すと終了します", "Xキー：もう一度　Escキー：曲選択へ" + exportHint("Vキー"), "Escキーでタイトルに戻ります",
-          "↑↓：選ぶ　←→：変える　Z：決定　Esc：保存して戻る", "↑↓：選ぶ　Z：割り当てを変える　Esc：戻る",
-          "←→：5ms ずらす　Esc：戻る", "↑↓：選ぶ　Z：追加　Delete/X：外す　Esc：戻る"}},
+          "Zキーを押すと終了します", "Xキー：もう一度　Escキー：曲選択へ" + exportHint("Vキー"),
+          "Escキーでタイトルに戻ります", "↑↓：選ぶ　←→：変える　Z：決定　Esc：保存して戻る",
+          "↑↓：選ぶ　Z：割り当てを変える　Esc：戻る", "←→：5ms ずらす　Esc：戻る",
+          "↑↓：選ぶ　Z：追加　Delete/X：外す　Esc：戻る"}},
         // A pad adds its buttons; the d-pad reads as the arrows, and the options key is its X.
         {&defaults,
          true,
@@ -99,7 +100,8 @@ TEST(KeyHints, EveryHintNamesTheBoundKeysAndWithAPadItsButtons)
         {&chosen,
          false,
          {"Spaceキーを押してゲームを開始します", "Z：設定", "Spaceキーを押すとタイトルに戻ります",
-          "Spaceキーを押すと終了します", "Deleteキー：もう一度　Backspaceキー：曲選択へ" + exportHint("Vキー"),
+          "Spaceキーを押すと終了します",
+          "Deleteキー：もう一度　Backspaceキー：曲選択へ" + exportHint("Vキー"),
           "Backspaceキーでタイトルに戻ります", "W・S：選ぶ　←→：変える　Space：決定　Backspace：保存して戻る",
           "W・S：選ぶ　Space：割り当てを変える　Backspace：戻る", "←→：5ms ずらす　Backspace：戻る",
           "W・S：選ぶ　Space：追加　Delete：外す　Backspace：戻る"}},
@@ -132,12 +134,16 @@ TEST(KeyHints, TheResultPanelsExportKeyIsLeftOutWhereThePanelsButtonsHoldIt)
         GTEST_SKIP() << "this build has no video export";
     const InputBindings defaults = InputBindings::defaults();
     const InputBindings vTaken = defaults.rebound(PadButton::x, platform::KEY_INPUT_V, false, nullptr);
-    const InputBindings bothTaken = vTaken.rebound(PadButton::escape, platform::PadBitNamed("PAD_Y"), true, nullptr);
+    const InputBindings bothTaken =
+        vTaken.rebound(PadButton::escape, platform::PadBitNamed("PAD_Y"), true, nullptr);
     // V on slow, which the panel does not read, leaves the key as it is.
     const InputBindings elsewhere = defaults.rebound(PadButton::slow, platform::KEY_INPUT_V, false, nullptr);
-    EXPECT_EQ(GameScene::resultHint(KeyHints(vTaken, true)), "Vキー/Bボタン：もう一度　Escキー/Backボタン：曲選択へ　Yボタン：動画に書き出す");
-    EXPECT_EQ(GameScene::resultHint(KeyHints(bothTaken, true)), "Vキー/Bボタン：もう一度　Escキー/Yボタン：曲選択へ");
-    EXPECT_EQ(GameScene::resultHint(KeyHints(elsewhere, false)), "Xキー：もう一度　Escキー：曲選択へ　Vキー：動画に書き出す");
+    EXPECT_EQ(GameScene::resultHint(KeyHints(vTaken, true)),
+              "Vキー/Bボタン：もう一度　Escキー/Backボタン：曲選択へ　Yボタン：動画に書き出す");
+    EXPECT_EQ(GameScene::resultHint(KeyHints(bothTaken, true)),
+              "Vキー/Bボタン：もう一度　Escキー/Yボタン：曲選択へ");
+    EXPECT_EQ(GameScene::resultHint(KeyHints(elsewhere, false)),
+              "Xキー：もう一度　Escキー：曲選択へ　Vキー：動画に書き出す");
 }
 
 TEST(KeyHints, AButtonIsNamedByItsShortestKeyOrItsPadButtonWhenItHasNoKey)

@@ -191,8 +191,10 @@ TEST(XdgFolders, TheVideosFolderComesFromTheVariableThenUserDirsThenHome)
     std::ofstream(config / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"/srv/videos\"\n";
     const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
     const char* oldVideos = std::getenv("XDG_VIDEOS_DIR");
-    const std::optional<std::string> savedConfig = oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
-    const std::optional<std::string> savedVideos = oldVideos ? std::optional<std::string>(oldVideos) : std::nullopt;
+    const std::optional<std::string> savedConfig =
+        oldConfig ? std::optional<std::string>(oldConfig) : std::nullopt;
+    const std::optional<std::string> savedVideos =
+        oldVideos ? std::optional<std::string>(oldVideos) : std::nullopt;
     testsupport::setEnvironment("XDG_CONFIG_HOME", platform::Utf8FromPath(config.path()));
     testsupport::setEnvironment("XDG_VIDEOS_DIR", std::nullopt);
     EXPECT_EQ(xdg::videosFolder(), std::filesystem::path("/srv/videos/ferionda"));

@@ -215,8 +215,6 @@ TEST(TitleScene, PromptPulsesFromHalfOpacityOverA180FramePeriod)
     }
 }
 
-
-
 // The options hint keeps its size 16 where the picture is shown whole or larger, and grows in the smaller
 // windows so that it is never shown under 14 pixels (size 16 in a 640 x 480 window would be 8).
 TEST(TitleScene, TheOptionsHintStaysReadableAtEveryWindowSize)
@@ -244,9 +242,8 @@ TEST(TitleScene, ShowsAnExportUnderWayAtTheUpperRightCorner)
     HeadlessSession session;
     RecordingListener listener;
     TitleScene title(&listener);
-    VideoExportJob job("/opt/ferionda", [](const std::vector<std::string>&, const std::string&, std::string*) {
-        return std::make_unique<EndlessChild>();
-    });
+    VideoExportJob job("/opt/ferionda", [](const std::vector<std::string>&, const std::string&,
+                                           std::string*) { return std::make_unique<EndlessChild>(); });
     VideoExportJob::setCurrent(&job);
     const auto marks = [&] {
         platform::StartDrawRecording();
@@ -264,8 +261,8 @@ TEST(TitleScene, ShowsAnExportUnderWayAtTheUpperRightCorner)
     const auto shown = marks();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].operation, "DrawStringToHandle");
-    const int width = platform::GetDrawStringWidthToHandle(shown[0].text, static_cast<int>(shown[0].text.size()),
-                                                           shown[0].handle);
+    const int width = platform::GetDrawStringWidthToHandle(
+        shown[0].text, static_cast<int>(shown[0].text.size()), shown[0].handle);
     ASSERT_GE(shown[0].args.size(), 2u);
     EXPECT_EQ(shown[0].args[0] + width, 1270) << "right-aligned at the corner";
     EXPECT_EQ(shown[0].args[1], 8);

@@ -57,8 +57,8 @@ class VideoExportJobTest : public testing::Test
     std::shared_ptr<std::optional<int>> exitCode = std::make_shared<std::optional<int>>();
     bool refuse = false;
     VideoExportJob job{"/opt/ferionda/ferionda",
-                       [this](const std::vector<std::string>& argv, const std::string&, std::string* error)
-                           -> std::unique_ptr<platform::ChildProcess> {
+                       [this](const std::vector<std::string>& argv, const std::string&,
+                              std::string* error) -> std::unique_ptr<platform::ChildProcess> {
                            started.push_back(argv);
                            if (refuse) {
                                *error = "refused";
@@ -72,13 +72,16 @@ TEST_F(VideoExportJobTest, ExportsTheReplayIntoTheVideosFolderOneAtATimeAndShows
 {
     const std::string replay = "/data/replays/20240501-120000 ブラス.fdr";
     const fs::path folder = videos.path() / "Videos" / "ferionda";
-    const std::string video = platform::Utf8FromPath(folder / platform::PathFromUtf8("20240501-120000 ブラス.webm"));
+    const std::string video =
+        platform::Utf8FromPath(folder / platform::PathFromUtf8("20240501-120000 ブラス.webm"));
     ASSERT_EQ(job.start(replay), VideoExportJob::Start::started);
     EXPECT_TRUE(fs::is_directory(folder)) << "the folder is made when needed";
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0], (std::vector<std::string>{"/opt/ferionda/ferionda", "--export-video", replay, video}));
+    EXPECT_EQ(started[0],
+              (std::vector<std::string>{"/opt/ferionda/ferionda", "--export-video", replay, video}));
     EXPECT_EQ(job.output(), video);
-    EXPECT_EQ(job.notice(VideoExportJob::Start::started), "動画の書き出しを始めました: 20240501-120000 ブラス.webm");
+    EXPECT_EQ(job.notice(VideoExportJob::Start::started),
+              "動画の書き出しを始めました: 20240501-120000 ブラス.webm");
 
     job.update();
     EXPECT_EQ(job.statusLine(), "動画を書き出し中…");
@@ -198,8 +201,8 @@ TEST(ChildProcess, RunsAtIdlePriorityWithItsWordsAsTheyAreAndTellsHowItEnded)
     EXPECT_FALSE(error.empty());
 }
 
-// The game program itself exports a replay recorded headless (its play reaches the result panel), cut short, into the videos folder, and the
-// job says it was saved.
+// The game program itself exports a replay recorded headless (its play reaches the result panel), cut short,
+// into the videos folder, and the job says it was saved.
 TEST(VideoExportJob, TheGameProgramExportsARealReplay)
 {
     if (!VideoExportJob::available())

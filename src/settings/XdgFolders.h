@@ -21,9 +21,9 @@ std::filesystem::path cacheFolder();
 // $XDG_VIDEOS_DIR/ferionda, else the XDG_VIDEOS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs, else
 // ~/Videos/ferionda (%USERPROFILE%\Videos\ferionda on Windows, which has no user-dirs.dirs): exported videos.
 std::filesystem::path videosFolder();
-// The videos folder (without ferionda) from the XDG_VIDEOS_DIR variable's value (null when unset), the text of
-// user-dirs.dirs (empty when there is none) and the home folder: the variable when it holds an absolute path,
-// else the file's line, XDG_VIDEOS_DIR="$HOME/Videos" or an absolute path, else home/Videos. A relative
+// The videos folder (without ferionda) from the XDG_VIDEOS_DIR variable's value (null when unset), the text
+// of user-dirs.dirs (empty when there is none) and the home folder: the variable when it holds an absolute
+// path, else the file's line, XDG_VIDEOS_DIR="$HOME/Videos" or an absolute path, else home/Videos. A relative
 // value is ignored, as the XDG rules say.
 std::filesystem::path videosFolderFrom(const char* variable, const std::string& userDirs,
                                        const std::filesystem::path& home);

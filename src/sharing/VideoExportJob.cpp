@@ -84,7 +84,8 @@ VideoExportJob::Start VideoExportJob::start(const std::string& replayPath)
     }
     // The log sits in the cache folder, which may not be there yet; without it the output goes nowhere.
     std::filesystem::create_directories(xdg::cacheFolder(), error);
-    const std::string video = platform::Utf8FromPath(folder / platform::PathFromUtf8(videoFileName(replayPath)));
+    const std::string video =
+        platform::Utf8FromPath(folder / platform::PathFromUtf8(videoFileName(replayPath)));
     std::string reason;
     child_ = starter_({program_, "--export-video", replayPath, video},
                       platform::Utf8FromPath(xdg::cacheFolder() / "video-export.log"), &reason);
@@ -127,7 +128,8 @@ std::string VideoExportJob::notice(Start outcome) const
 {
     switch (outcome) {
     case Start::started:
-        return "動画の書き出しを始めました: " + platform::Utf8FromPath(platform::PathFromUtf8(output_).filename());
+        return "動画の書き出しを始めました: " +
+               platform::Utf8FromPath(platform::PathFromUtf8(output_).filename());
     case Start::busy:
         return "ほかの動画を書き出し中です";
     case Start::noReplay:

@@ -10,8 +10,9 @@
 // Headless input script: one line per frame range, "FIRST[-LAST] KEY KEY ...", frames numbered from 1 as
 // the loop iterations; keys by name (Z X C ENTER ESC LSHIFT LCTRL UP DOWN LEFT RIGHT, PAD_A PAD_B PAD_X PAD_Y
 // PAD_L PAD_R PAD_START PAD_BACK PAD_UP PAD_DOWN PAD_LEFT PAD_RIGHT, and PAD_BIT0 to PAD_BIT15 for any bit of
-// the joypad word, BACKSPACE, DELETE, TAB, R, V, SLASH, F3, HOME, END, PAGEUP and PAGEDOWN, FOCUS_LOST for the
-// window losing the focus in those frames, and TEXT:WORDS for WORDS typed as text in each of those frames);
+// the joypad word, BACKSPACE, DELETE, TAB, R, V, SLASH, F3, HOME, END, PAGEUP and PAGEDOWN, FOCUS_LOST for
+// the window losing the focus in those frames, and TEXT:WORDS for WORDS typed as text in each of those
+// frames);
 // '#' starts a comment.
 namespace platform
 {

@@ -22,7 +22,7 @@ class ChildProcess
 // Starts argv[0] (a path, never looked up in PATH or run through a shell) with argv as its arguments, at
 // idle priority, its standard input empty and its standard output and error appended to logPath (to nothing
 // when logPath is empty or cannot be opened). Null with the reason in *error when it cannot be started.
-std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& argv, const std::string& logPath,
-                                               std::string* error);
+std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& argv,
+                                               const std::string& logPath, std::string* error);
 
 } // namespace platform

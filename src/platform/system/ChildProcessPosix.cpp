@@ -64,8 +64,8 @@ class PosixChild : public ChildProcess
 
 } // namespace
 
-std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& argv, const std::string& logPath,
-                                               std::string* error)
+std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& argv,
+                                               const std::string& logPath, std::string* error)
 {
     if (argv.empty()) {
         *error = "no program to start";

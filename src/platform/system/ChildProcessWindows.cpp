@@ -52,8 +52,8 @@ std::wstring quoted(const std::wstring& argument)
 
 } // namespace
 
-std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& argv, const std::string& logPath,
-                                               std::string* error)
+std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& argv,
+                                               const std::string& logPath, std::string* error)
 {
     if (argv.empty()) {
         *error = "no program to start";
@@ -63,12 +63,14 @@ std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& a
     for (const std::string& argument : argv)
         commandLine += (commandLine.empty() ? L"" : L" ") + quoted(PathFromUtf8(argument).wstring());
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    const HANDLE nothing = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         &inherited, OPEN_EXISTING, 0, nullptr);
+    const HANDLE nothing =
+        ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                      OPEN_EXISTING, 0, nullptr);
     HANDLE log = INVALID_HANDLE_VALUE;
     if (!logPath.empty())
-        log = ::CreateFileW(PathFromUtf8(logPath).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                            &inherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        log =
+            ::CreateFileW(PathFromUtf8(logPath).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherited, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -77,8 +79,9 @@ std::unique_ptr<ChildProcess> StartIdleProcess(const std::vector<std::string>& a
     startup.hStdError = startup.hStdOutput;
     PROCESS_INFORMATION started{};
     const std::wstring program = PathFromUtf8(argv[0]).wstring();
-    const BOOL made = ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                       IDLE_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
+    const BOOL made =
+        ::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                         IDLE_PRIORITY_CLASS | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started);
     if (nothing != INVALID_HANDLE_VALUE)
         ::CloseHandle(nothing);
     if (log != INVALID_HANDLE_VALUE)

@@ -37,7 +37,8 @@ bool pressed(const InputBindings& bindings)
 std::string name(const KeyHints& keys)
 {
     const InputBindings& bindings = keys.bindings();
-    return keys.fixedKey(keyFree(bindings) ? platform::KEY_INPUT_V : -1, padFree(bindings) ? kPadY : -1, "キー");
+    return keys.fixedKey(keyFree(bindings) ? platform::KEY_INPUT_V : -1, padFree(bindings) ? kPadY : -1,
+                         "キー");
 }
 
 } // namespace exportKey
