@@ -107,10 +107,11 @@ std::uint16_t infoTagCrc(const std::string& bytes, std::size_t count)
 // with the tag's checksum made right again.
 std::string setInfoTagFrames(std::string bytes, std::uint32_t frames)
 {
+    // Not found (npos) is past the first 64 bytes too.
     std::size_t tag = bytes.find("Info");
-    if (tag == std::string::npos || tag > 64)
+    if (tag > 64)
         tag = bytes.find("Xing");
-    if (tag == std::string::npos || tag > 64 || !(static_cast<unsigned char>(bytes.at(tag + 7)) & 1))
+    if (tag > 64 || !(static_cast<unsigned char>(bytes.at(tag + 7)) & 1))
         throw std::runtime_error("no frame count in the MP3 info tag");
     bytes.replace(tag + 8, 4, bigEndian32(frames));
     // LAME's extension ends the tag with a checksum of the frame's first 190 bytes.
