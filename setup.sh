@@ -18,7 +18,7 @@ esac
 packages=(
   build-essential cmake ninja-build pkg-config git ccache
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libfontconfig-dev fonts-ipafont-gothic
-  libmpg123-dev libsndfile1-dev libtheora-dev libogg-dev libcairo2-dev libmp3lame-dev fonts-comfortaa
+  libmpg123-dev libsndfile1-dev libopusfile-dev libtheora-dev libogg-dev libcairo2-dev libmp3lame-dev fonts-comfortaa
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev mpg123
   libebur128-dev libsqlite3-dev libx11-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev

@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/audio/AudioBuffer.h"
@@ -21,6 +22,7 @@
 #include "platform/system/Runtime.h"
 #include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
+#include "support/OggPages.h"
 #include "support/HeadlessSession.h"
 
 using namespace platform;
@@ -236,8 +238,8 @@ TEST_F(AudioFormats, MoreThanTwoChannelsMixDownByPosition)
         bool left;
         bool right;
     };
-    // WAV without a channel mask and FLAC order channels L R C LFE BL BR SL SR; Ogg Vorbis L C R SL SR BL BR
-    // LFE.
+    // WAV without a channel mask and FLAC order channels L R C LFE BL BR SL SR; Ogg Vorbis and Opus L C R SL
+    // SR BL BR LFE.
     const Case cases[] = {
         {"WAV front left", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0, true, false},
         {"WAV centre", "eight.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, true, true},
@@ -248,10 +250,14 @@ TEST_F(AudioFormats, MoreThanTwoChannelsMixDownByPosition)
         {"Ogg Vorbis centre", "eight.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, true, true},
         {"Ogg Vorbis front right", "eight.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, false, true},
         {"Ogg Vorbis low frequencies", "eight.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 7, false, false},
+        {"Opus centre", "eight.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 1, true, true},
+        {"Opus rear right", "eight.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 6, false, true},
+        {"Opus low frequencies", "eight.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 7, false, false},
     };
-    constexpr int kRate = 44100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Opus takes no 44.1 kHz.
+        const int kRate = std::string_view(c.file).ends_with(".opus") ? 48000 : 44100;
         std::vector<double> amplitudes(8, 0.0);
         amplitudes[static_cast<std::size_t>(c.channel)] = 0.5;
         const std::string path = (folder / c.file).string();
@@ -275,6 +281,7 @@ TEST_F(AudioFormats, MoreThanTwoChannelsMixDownByPosition)
     }
 
     // The same sound on every channel keeps its level: the mix is an average, not a sum.
+    constexpr int kRate = 44100;
     const std::string path = (folder / "everywhere.flac").string();
     fixtures::writeSoundFile(path, fixtures::tone(kRate, 8, kRate, 1000.0, 0.9),
                              SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
@@ -359,14 +366,16 @@ TEST_F(AudioFormats, TheHeaderChoosesTheDecoderNotTheName)
 // removed by the player meanwhile, as any file may on Linux: the stream reads on to its end.
 TEST_F(AudioFormats, ASongBeingReadCanBeRenamedAndRemoved)
 {
-    const fixtures::Pcm pcm = fixtures::tone(44100, 2, 44100, 440.0, 0.3);
-    for (const std::string name : {"song.mp3", "song.flac"}) {
+    const fixtures::Pcm pcm = fixtures::tone(48000, 2, 48000, 440.0, 0.3);
+    for (const std::string name : {"song.mp3", "song.flac", "song.opus"}) {
         SCOPED_TRACE(name);
         const std::filesystem::path path = folder / name;
         if (name.ends_with(".mp3"))
             fixtures::writeMp3(path, pcm);
         else
-            fixtures::writeSoundFile(path, pcm, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+            fixtures::writeSoundFile(path, pcm,
+                                     name.ends_with(".flac") ? SF_FORMAT_FLAC | SF_FORMAT_PCM_16
+                                                             : SF_FORMAT_OGG | SF_FORMAT_OPUS);
         const auto stream = openAudioStream(Utf8FromPath(path));
         ASSERT_NE(stream, nullptr);
         std::vector<std::int16_t> samples(2 * 1000);
@@ -376,8 +385,73 @@ TEST_F(AudioFormats, ASongBeingReadCanBeRenamedAndRemoved)
         std::filesystem::remove(renamed);
         for (int read = 0; (read = stream->read(samples.data(), 1000)) > 0;)
             frames += read;
-        EXPECT_EQ(frames, 44100);
+        EXPECT_EQ(frames, 48000);
     }
+}
+
+// Opus files as libopusfile reads them, like the reference decoders: streams joined end to end play one
+// after the other, each with its own channels; a stream cut from a live one (its granule positions starting
+// far above zero) drops its pre-skip all the same; a page lost in the middle is bad data, with the samples
+// after it still there.
+TEST_F(AudioFormats, OpusChainsLateStartsAndLostPagesDecodeAsTheReferenceDecodersDo)
+{
+    const std::filesystem::path first = folder / "first.opus";
+    const std::filesystem::path second = folder / "second.opus";
+    fixtures::writeSoundFile(first, fixtures::chords(1, 48000), SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    fixtures::writeSoundFile(second, fixtures::tone(36000, 1, 48000, 440.0, 0.5), SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    const auto alone = decodeAudioFile(first.string());
+    const auto secondAlone = decodeAudioFile(second.string());
+    ASSERT_TRUE(alone && secondAlone);
+    ASSERT_EQ(alone->frames(), 48000);
+    ASSERT_EQ(secondAlone->frames(), 36000);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        decltype(AudioBuffer::samples) samples;
+    };
+    auto joined = alone->samples;
+    joined.insert(joined.end(), secondAlone->samples.begin(), secondAlone->samples.end());
+    // Each stream of a chain has its own serial number.
+    const std::string secondRenumbered = fixtures::editOggPages(
+        fixtures::readBytes(second), [](fixtures::OggPageHeader& page) { page.serial ^= 0x5A5A5A5Au; });
+    // An hour in; the header pages stay at zero.
+    const std::string late = fixtures::editOggPages(fixtures::readBytes(first), [](fixtures::OggPageHeader& page) {
+        if (page.granule > 0)
+            page.granule += std::int64_t{3600} * 48000;
+    });
+    const Case cases[] = {
+        {"a chain", fixtures::readBytes(first) + secondRenumbered, joined},
+        {"a late start", late, alone->samples},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = folder / "song.opus";
+        fixtures::writeBytes(path, c.bytes);
+        const AudioFileInfo info = probeAudioFile(path.string());
+        EXPECT_EQ(info.format, "Opus");
+        EXPECT_EQ(info.frames, static_cast<std::int64_t>(c.samples.size() / 2));
+        const auto decoded = decodeAudioFile(path.string());
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->damage, AudioDamage::none);
+        EXPECT_EQ(decoded->samples, c.samples);
+    }
+
+    // A page in the middle of four seconds whose checksum no longer matches: the container drops it, and
+    // the decode goes on past it.
+    const std::filesystem::path path = folder / "lost page.opus";
+    const fixtures::Pcm longer = fixtures::chords(4, 48000);
+    fixtures::writeSoundFile(path, longer, SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    std::string lost = fixtures::readBytes(path);
+    const std::size_t middle = lost.find("OggS", lost.size() / 2);
+    ASSERT_NE(middle, std::string::npos);
+    lost.at(middle + 40) = static_cast<char>(~lost.at(middle + 40));
+    fixtures::writeBytes(path, lost);
+    const auto decoded = decodeAudioFile(path.string());
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->damage, AudioDamage::badData);
+    EXPECT_GT(decoded->frames(), longer.frames() * 5 / 8);
+    EXPECT_LT(decoded->frames(), longer.frames());
 }
 
 // The probe's reasons, for files that cannot be read.

@@ -37,6 +37,7 @@ void writeWav(const std::filesystem::path& path, const Pcm& pcm);
 void writeMp3(const std::filesystem::path& path, const Pcm& pcm, int bitrateKbps = 128, int quality = 5,
               bool infoTag = true);
 void writeBytes(const std::filesystem::path& path, const std::string& bytes);
+std::string readBytes(const std::filesystem::path& path);
 // The file cut to its first `fraction` of bytes, as a copy or a download stopped partway.
 void cutShort(const std::filesystem::path& path, double fraction);
 

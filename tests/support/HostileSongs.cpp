@@ -1,6 +1,5 @@
 #include "support/HostileSongs.h"
 
-#include <ogg/ogg.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "platform/system/FileStatus.h"
 #include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
+#include "support/OggPages.h"
 #include "support/OgvWriter.h"
 #include "support/PngFixtures.h"
 
@@ -48,12 +48,6 @@ HANDLE inUse = INVALID_HANDLE_VALUE;
 constexpr const char* kReadOnlyFolder = "read-only";
 constexpr fs::perms kWriteBits = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
-std::string readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string randomBytes(std::size_t count, unsigned seed)
 {
     std::mt19937 random(seed);
@@ -75,38 +69,14 @@ std::string bigEndian32(std::uint32_t value)
             static_cast<char>(value)};
 }
 
-// Where the Ogg page starting at `at` ends its header and its body.
-std::pair<std::size_t, std::size_t> oggPageExtent(const std::string& bytes, std::size_t at)
-{
-    const std::size_t segments = static_cast<unsigned char>(bytes.at(at + 26));
-    const std::size_t headerLength = 27 + segments;
-    std::size_t bodyLength = 0;
-    for (std::size_t i = 0; i < segments; ++i)
-        bodyLength += static_cast<unsigned char>(bytes.at(at + 27 + i));
-    return {headerLength, bodyLength};
-}
-
-// Makes the checksum of the Ogg page starting at `at` right again after an edit, so that the damage reaches
-// the codec instead of being dropped by the container.
-void fixOggChecksum(std::string& bytes, std::size_t at)
-{
-    const auto [headerLength, bodyLength] = oggPageExtent(bytes, at);
-    ogg_page page{};
-    page.header = reinterpret_cast<unsigned char*>(bytes.data() + at);
-    page.header_len = static_cast<long>(headerLength);
-    page.body = reinterpret_cast<unsigned char*>(bytes.data() + at + headerLength);
-    page.body_len = static_cast<long>(bodyLength);
-    ogg_page_checksum_set(&page);
-}
-
 // The first Ogg page of bytes with its body changed by edit.
 std::string editFirstOggPage(std::string bytes, const std::function<void(std::string& body)>& edit)
 {
-    const auto [headerLength, bodyLength] = oggPageExtent(bytes, 0);
+    const auto [headerLength, bodyLength] = fixtures::oggPageExtent(bytes, 0);
     std::string body = bytes.substr(headerLength, bodyLength);
     edit(body);
     bytes.replace(headerLength, bodyLength, body);
-    fixOggChecksum(bytes, 0);
+    fixtures::fixOggChecksum(bytes, 0);
     return bytes;
 }
 
@@ -116,7 +86,7 @@ std::string setLastOggGranule(std::string bytes, std::uint64_t granule)
     const std::size_t at = bytes.rfind("OggS");
     for (std::size_t i = 0; i < 8; ++i)
         bytes.at(at + 6 + i) = static_cast<char>(granule >> (8 * i));
-    fixOggChecksum(bytes, at);
+    fixtures::fixOggChecksum(bytes, at);
     return bytes;
 }
 
@@ -137,10 +107,11 @@ std::uint16_t infoTagCrc(const std::string& bytes, std::size_t count)
 // with the tag's checksum made right again.
 std::string setInfoTagFrames(std::string bytes, std::uint32_t frames)
 {
+    // Not found (npos) is past the first 64 bytes too.
     std::size_t tag = bytes.find("Info");
-    if (tag == std::string::npos || tag > 64)
+    if (tag > 64)
         tag = bytes.find("Xing");
-    if (tag == std::string::npos || tag > 64 || !(static_cast<unsigned char>(bytes.at(tag + 7)) & 1))
+    if (tag > 64 || !(static_cast<unsigned char>(bytes.at(tag + 7)) & 1))
         throw std::runtime_error("no frame count in the MP3 info tag");
     bytes.replace(tag + 8, 4, bigEndian32(frames));
     // LAME's extension ends the tag with a checksum of the frame's first 190 bytes.
@@ -214,7 +185,7 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     const fixtures::Pcm second = fixtures::tone(kRate, 2, kRate, 440.0, 0.3);
 
     fixtures::writeSoundFile(folder / "whole.flac", second, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
-    const std::string flac = readBytes(folder / "whole.flac");
+    const std::string flac = fixtures::readBytes(folder / "whole.flac");
     fs::remove(folder / "whole.flac");
     writeBytes(folder / "truncated.flac", flac.substr(0, flac.size() * 3 / 5));
     songs.push_back({"truncated.flac", "a FLAC song cut off mid-frame", true, Decodes::yes, kRate / 4, kRate,
@@ -231,7 +202,7 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
 
     fixtures::writeSoundFile(folder / "whole.opus", fixtures::tone(48000, 2, 48000, 440.0, 0.3),
                              SF_FORMAT_OGG | SF_FORMAT_OPUS);
-    const std::string opus = readBytes(folder / "whole.opus");
+    const std::string opus = fixtures::readBytes(folder / "whole.opus");
     fs::remove(folder / "whole.opus");
     // OpusHead: magic (8), version, channel count, pre-skip, rate, gain, mapping family.
     writeBytes(folder / "no channels.opus",
@@ -247,7 +218,7 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
 
     // WAV sizes: data chunk size at byte 40, RIFF size at byte 4.
     fixtures::writeWav(folder / "whole.wav", fixtures::tone(22050, 2, 22050, 440.0, 0.3));
-    const std::string wav = readBytes(folder / "whole.wav");
+    const std::string wav = fixtures::readBytes(folder / "whole.wav");
     fs::remove(folder / "whole.wav");
     std::string lying = wav;
     putLittleEndian32(lying, 40, 0x7FFFFF00u);
@@ -283,14 +254,14 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     songs.push_back(song("endless.flac", "a FLAC song claiming 2^36 - 1 samples", kRate, kRate, false));
     songs.back().damaged = true;
     fixtures::writeMp3(folder / "whole.mp3", second, 128, 9);
-    writeBytes(folder / "endless.mp3", setInfoTagFrames(readBytes(folder / "whole.mp3"), 0xFFFFFFFFu));
+    writeBytes(folder / "endless.mp3", setInfoTagFrames(fixtures::readBytes(folder / "whole.mp3"), 0xFFFFFFFFu));
     fs::remove(folder / "whole.mp3");
     // Without a believable length the decoder keeps the encoder's padding: up to two frames more.
     songs.push_back({"endless.mp3", "an MP3 song whose info tag counts 2^32 - 1 frames", true, Decodes::yes,
                      kRate, kRate + 2 * 1152, kRate, false, true});
     fixtures::writeSoundFile(folder / "whole.ogg", second, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     writeBytes(folder / "endless.ogg",
-               setLastOggGranule(readBytes(folder / "whole.ogg"), std::uint64_t{1} << 62));
+               setLastOggGranule(fixtures::readBytes(folder / "whole.ogg"), std::uint64_t{1} << 62));
     fs::remove(folder / "whole.ogg");
     // Nor does the last page's position trim the final Vorbis block: up to a long block (2048) more.
     songs.push_back({"endless.ogg", "an Ogg Vorbis song whose last page ends at sample 2^62", true,
@@ -350,7 +321,7 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     // An hour long, made cheaply: one second encoded without an info tag, joined end to end.
     const fs::path second = gameFolder / "second.mp3";
     fixtures::writeMp3(second, fixtures::tone(kLongRate, 1, kLongRate, 440.0, 0.3), 8, 9, false);
-    const std::string secondBytes = readBytes(second);
+    const std::string secondBytes = fixtures::readBytes(second);
     fs::remove(second);
     {
         std::ofstream out(folder / "long.mp3", std::ios::binary);
@@ -361,7 +332,7 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
                      kLongSeconds * (kLongRate + kLongSlack), kLongRate, true});
 
     // Files that are songs only by name, or only in part.
-    const std::string plain = readBytes(folder / "plain.mp3");
+    const std::string plain = fixtures::readBytes(folder / "plain.mp3");
     writeBytes(folder / "zero bytes.mp3", "");
     songs.push_back(junk("zero bytes.mp3", "an empty file"));
     writeBytes(folder / "truncated.mp3", plain.substr(0, plain.size() * 3 / 5 + 1));
@@ -430,7 +401,7 @@ std::vector<HostileSong> makeHostileSongs(const fs::path& gameFolder)
     const fs::path flac = gameFolder / "flac.flac";
     fixtures::writeSoundFile(flac, fixtures::tone(kRate, 2, kRate, 440.0, 0.3),
                              SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
-    writeBytes(literalPath(folder / "aux.flac"), readBytes(flac));
+    writeBytes(literalPath(folder / "aux.flac"), fixtures::readBytes(flac));
     fs::remove(flac);
     songs.push_back(song("aux.flac", "a song named as the auxiliary device", kRate, kRate, false));
 

@@ -34,6 +34,7 @@ libraries=(
   libvorbis-dev:vorbis
   libflac-dev:flac
   libopus-dev:opus
+  libopusfile-dev:opusfile
   libsndfile1-dev:sndfile
   libmpg123-dev:mpg123
   libtheora-dev:theora
@@ -233,6 +234,11 @@ build_flac() {
 build_opus() {
   autotools_project --disable-doc --disable-extra-programs --disable-stack-protector \
     CPPFLAGS="-I$prefix/include -D_FORTIFY_SOURCE=0"
+}
+
+# Files only: no HTTP streams, so no TLS library.
+build_opusfile() {
+  autotools_project --disable-http --disable-examples --disable-doc
 }
 
 build_sndfile() {

@@ -11,6 +11,7 @@
 
 #include "platform/audio/internal/CutShort.h"
 #include "platform/audio/internal/Mp3Decoder.h"
+#include "platform/audio/internal/OpusDecoder.h"
 #include "platform/audio/internal/SndfileDecoder.h"
 #include "platform/system/FileStatus.h"
 #include "platform/system/Files.h"
@@ -23,10 +24,13 @@ namespace platform
 namespace
 {
 
+// The decoder for a file: libmpg123 for MPEG audio, libopusfile for Ogg Opus, libsndfile for the rest.
+enum class Decoder { mpeg, sndfile, opus };
+
 // The decoder for a file, the container its first bytes name ("" for MPEG audio), and how that container
 // marks where its samples end (none for FLAC and MPEG audio, whose ends only the decoder finds).
 struct Container {
-    bool sndfile = false;
+    Decoder decoder = Decoder::mpeg;
     const char* name = "";
     std::optional<Framing> framing;
 };
@@ -37,30 +41,47 @@ bool startsWith(const unsigned char* bytes, std::size_t count, const char* magic
     return count >= length && std::memcmp(bytes, magic, length) == 0;
 }
 
+// Whether the Ogg page at `at` opens with an Opus header packet (after its 27-byte header and its segment
+// table).
+bool opensWithOpusHead(std::FILE* file, long at)
+{
+    constexpr long kSegmentCount = 26;
+    unsigned char segments = 0;
+    unsigned char magic[8] = {};
+    return std::fseek(file, at + kSegmentCount, SEEK_SET) == 0 && std::fread(&segments, 1, 1, file) == 1 &&
+           std::fseek(file, at + kSegmentCount + 1 + segments, SEEK_SET) == 0 &&
+           std::fread(magic, 1, sizeof magic, file) == sizeof magic && startsWith(magic, sizeof magic, "OpusHead");
+}
+
 // The container by its first bytes, looking past an ID3v2 tag (which some FLAC files carry too). Anything
 // that is not a RIFF, RF64, FLAC or Ogg file goes to the MPEG decoder, which finds frames after junk.
 Container containerOf(std::FILE* file)
 {
     unsigned char head[10] = {};
     std::size_t count = std::fread(head, 1, sizeof head, file);
+    long start = 0;
     if (startsWith(head, count, "ID3") && count == sizeof head) {
         const long size =
             (head[6] & 0x7F) << 21 | (head[7] & 0x7F) << 14 | (head[8] & 0x7F) << 7 | (head[9] & 0x7F);
         const long footer = (head[5] & 0x10) ? 10 : 0;
-        count = std::fseek(file, 10 + size + footer, SEEK_SET) == 0 ? std::fread(head, 1, 4, file) : 0;
+        start = 10 + size + footer;
+        count = std::fseek(file, start, SEEK_SET) == 0 ? std::fread(head, 1, 4, file) : 0;
     }
     struct Magic {
         const char* bytes;
         Container container;
     };
-    const Magic magics[] = {{"RIFF", {true, "WAV", Framing::riff}},
-                            {"RIFX", {true, "WAV", Framing::riff}},
-                            {"RF64", {true, "WAV", std::nullopt}},
-                            {"fLaC", {true, "FLAC", std::nullopt}},
-                            {"OggS", {true, "Ogg", Framing::ogg}}};
+    const Magic magics[] = {{"RIFF", {Decoder::sndfile, "WAV", Framing::riff}},
+                            {"RIFX", {Decoder::sndfile, "WAV", Framing::riff}},
+                            {"RF64", {Decoder::sndfile, "WAV", std::nullopt}},
+                            {"fLaC", {Decoder::sndfile, "FLAC", std::nullopt}},
+                            {"OggS", {Decoder::sndfile, "Ogg", Framing::ogg}}};
     for (const Magic& magic : magics) {
-        if (startsWith(head, count, magic.bytes))
-            return magic.container;
+        if (!startsWith(head, count, magic.bytes))
+            continue;
+        if (magic.container.framing == Framing::ogg && opensWithOpusHead(file, start))
+            return {Decoder::opus, "Opus", Framing::ogg};
+        return magic.container;
     }
     return {};
 }
@@ -113,16 +134,19 @@ std::unique_ptr<AudioStream> open(const std::string& resolvedPath, AudioFileInfo
     const bool cutShort = container.framing && endsBeforeItsFraming(file, size, *container.framing);
     std::fclose(file);
     std::unique_ptr<AudioStream> stream;
-    if (container.sndfile) {
-        std::string reason;
-        stream = SndfileStream::open(systemPath, &reason);
-        if (!stream)
-            return refuse(why, AudioRefusal::undecodable,
-                          std::string(container.name) + ": " + phrase(reason));
-    } else {
+    if (container.decoder == Decoder::mpeg) {
         stream = Mp3Stream::open(systemPath);
         if (!stream)
             return refuse(why, AudioRefusal::undecodable, "not a known audio format (no MPEG audio found)");
+    } else {
+        std::string reason;
+        if (container.decoder == Decoder::opus)
+            stream = OpusStream::open(systemPath, &reason);
+        else
+            stream = SndfileStream::open(systemPath, &reason);
+        if (!stream)
+            return refuse(why, AudioRefusal::undecodable,
+                          std::string(container.name) + ": " + phrase(reason));
     }
     why.sampleRate = stream->sampleRate();
     if (!playableSampleRate(stream->sampleRate()))

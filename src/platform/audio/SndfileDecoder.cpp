@@ -5,8 +5,8 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 
@@ -24,16 +24,10 @@ std::mutex& openMutex()
     return mutex;
 }
 
-constexpr float kCentre = 0.70710678f;
 // Samples converted per call into libsndfile: a file's channel count must not size a buffer by itself.
 constexpr std::size_t kScratchSamples = 1 << 16;
 
-struct Weights {
-    float left;
-    float right;
-};
-
-Weights weightsOf(int position)
+SpeakerWeights weightsOf(int position)
 {
     switch (position) {
     case SF_CHANNEL_MAP_LEFT:
@@ -43,7 +37,7 @@ Weights weightsOf(int position)
     case SF_CHANNEL_MAP_SIDE_LEFT:
     case SF_CHANNEL_MAP_TOP_FRONT_LEFT:
     case SF_CHANNEL_MAP_TOP_REAR_LEFT:
-        return {1.0f, 0.0f};
+        return kLeftSpeaker;
     case SF_CHANNEL_MAP_RIGHT:
     case SF_CHANNEL_MAP_FRONT_RIGHT:
     case SF_CHANNEL_MAP_REAR_RIGHT:
@@ -51,55 +45,12 @@ Weights weightsOf(int position)
     case SF_CHANNEL_MAP_SIDE_RIGHT:
     case SF_CHANNEL_MAP_TOP_FRONT_RIGHT:
     case SF_CHANNEL_MAP_TOP_REAR_RIGHT:
-        return {0.0f, 1.0f};
+        return kRightSpeaker;
     case SF_CHANNEL_MAP_LFE:
-        return {0.0f, 0.0f};
+        return kLowFrequencySpeaker;
     default:
-        return {kCentre, kCentre};
+        return kCentreSpeaker;
     }
-}
-
-// The speakers, as libsndfile names them, that the channels of a file without a channel map stand for.
-constexpr int L = SF_CHANNEL_MAP_FRONT_LEFT, R = SF_CHANNEL_MAP_FRONT_RIGHT, C = SF_CHANNEL_MAP_FRONT_CENTER,
-              LFE = SF_CHANNEL_MAP_LFE, BL = SF_CHANNEL_MAP_REAR_LEFT, BR = SF_CHANNEL_MAP_REAR_RIGHT,
-              BC = SF_CHANNEL_MAP_REAR_CENTER, SL = SF_CHANNEL_MAP_SIDE_LEFT, SR = SF_CHANNEL_MAP_SIDE_RIGHT;
-constexpr int kFewestOrdered = 3;
-using ChannelOrders = std::array<std::vector<int>, 6>;
-
-// The channel orders FLAC prescribes, which WAV files without a channel mask follow too, for 3 to 8
-// channels.
-const ChannelOrders kWaveOrders = {{{L, R, C},
-                                    {L, R, BL, BR},
-                                    {L, R, C, BL, BR},
-                                    {L, R, C, LFE, BL, BR},
-                                    {L, R, C, LFE, BC, SL, SR},
-                                    {L, R, C, LFE, BL, BR, SL, SR}}};
-// The channel orders Vorbis prescribes, which Opus follows, for 3 to 8 channels.
-const ChannelOrders kVorbisOrders = {{{L, C, R},
-                                      {L, R, BL, BR},
-                                      {L, C, R, BL, BR},
-                                      {L, C, R, BL, BR, LFE},
-                                      {L, C, R, SL, SR, BC, LFE},
-                                      {L, C, R, SL, SR, BL, BR, LFE}}};
-
-// The order for this many channels; empty outside 3 to 8.
-std::vector<int> channelOrder(const ChannelOrders& orders, int channels)
-{
-    const int index = channels - kFewestOrdered;
-    return index >= 0 && index < static_cast<int>(orders.size()) ? orders[static_cast<std::size_t>(index)]
-                                                                 : std::vector<int>{};
-}
-
-// Full scale is 1.0; the nearest 16-bit value (halves away from zero), clipped; NaN reads as silence. In
-// double, where adding the half is exact for every float, and without a library call: this runs for every
-// sample of every song.
-std::int16_t toSample(float value)
-{
-    const double scaled = static_cast<double>(value) * 32768.0;
-    if (!(scaled == scaled))
-        return 0;
-    const double clipped = std::clamp(scaled, -32768.0, 32767.0);
-    return static_cast<std::int16_t>(clipped + (clipped < 0.0 ? -0.5 : 0.5));
 }
 
 std::string openError(SNDFILE* file)
@@ -164,31 +115,18 @@ SndfileStream::~SndfileStream()
 void SndfileStream::chooseDownmix()
 {
     const int channels = fileChannels();
-    if (channels <= 2)
-        return;
-    std::vector<int> positions(static_cast<std::size_t>(channels));
-    if (sf_command(file_, SFC_GET_CHANNEL_MAP_INFO, positions.data(),
-                   static_cast<int>(positions.size() * sizeof(int))) != SF_TRUE) {
-        const bool ogg = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
-        positions = channelOrder(ogg ? kVorbisOrders : kWaveOrders, channels);
-    }
-    weights_.assign(static_cast<std::size_t>(channels) * 2, 0.0f);
-    for (int c = 0; c < channels; ++c) {
-        const Weights w = positions.empty() ? (c % 2 == 0 ? Weights{1.0f, 0.0f} : Weights{0.0f, 1.0f})
-                                            : weightsOf(positions[static_cast<std::size_t>(c)]);
-        weights_[static_cast<std::size_t>(c) * 2] = w.left;
-        weights_[static_cast<std::size_t>(c) * 2 + 1] = w.right;
-    }
-    for (int side = 0; side < 2; ++side) {
-        float total = 0.0f;
-        for (int c = 0; c < channels; ++c)
-            total += weights_[static_cast<std::size_t>(c) * 2 + static_cast<std::size_t>(side)];
-        for (int c = 0; c < channels; ++c) {
-            float& weight = weights_[static_cast<std::size_t>(c) * 2 + static_cast<std::size_t>(side)];
-            // A side nothing feeds (every channel on the other side, say) hears all channels equally.
-            weight = total > 0.0f ? weight / total : 1.0f / static_cast<float>(channels);
+    std::vector<SpeakerWeights> speakers;
+    if (channels > 2) {
+        std::vector<int> positions(static_cast<std::size_t>(channels));
+        if (sf_command(file_, SFC_GET_CHANNEL_MAP_INFO, positions.data(),
+                       static_cast<int>(positions.size() * sizeof(int))) == SF_TRUE) {
+            std::transform(positions.begin(), positions.end(), std::back_inserter(speakers), weightsOf);
+        } else {
+            const bool ogg = (format_ & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG;
+            speakers = ogg ? vorbisChannelOrder(channels) : waveChannelOrder(channels);
         }
     }
+    mix_ = StereoMix(channels, speakers);
 }
 
 int SndfileStream::read(std::int16_t* out, int maxFrames)
@@ -206,27 +144,7 @@ int SndfileStream::read(std::int16_t* out, int maxFrames)
             break;
         }
         framesRead_ += got;
-        std::int16_t* to = out + static_cast<std::ptrdiff_t>(done) * 2;
-        const float* from = scratch_.data();
-        if (channels == 1) {
-            for (sf_count_t f = 0; f < got; ++f)
-                to[f * 2] = to[f * 2 + 1] = toSample(from[f]);
-        } else if (channels == 2) {
-            for (sf_count_t i = 0; i < got * 2; ++i)
-                to[i] = toSample(from[i]);
-        } else {
-            for (sf_count_t f = 0; f < got; ++f) {
-                const float* frame = from + f * channels;
-                float left = 0.0f;
-                float right = 0.0f;
-                for (int c = 0; c < channels; ++c) {
-                    left += frame[c] * weights_[static_cast<std::size_t>(c) * 2];
-                    right += frame[c] * weights_[static_cast<std::size_t>(c) * 2 + 1];
-                }
-                to[f * 2] = toSample(left);
-                to[f * 2 + 1] = toSample(right);
-            }
-        }
+        mix_.convert(scratch_.data(), got, out + static_cast<std::ptrdiff_t>(done) * 2);
         done += static_cast<int>(got);
     }
     return done;
@@ -254,7 +172,7 @@ bool SndfileStream::rewind()
 std::int64_t SndfileStream::mostFramesPerByte() const
 {
     // Uncompressed WAV holds at most a frame a byte, ADPCM a few; lossless and lossy codecs go far denser
-    // on quiet music (FLAC's constant blocks, Opus at 6 kbit/s), and past this a long quiet file only grows
+    // on quiet music (FLAC's constant blocks, Vorbis at its lowest rates), and past this a long quiet file only grows
     // its buffer a few times as it decodes.
     switch (format_ & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
@@ -281,7 +199,6 @@ std::string SndfileStream::formatName() const
         return "FLAC";
     case SF_FORMAT_OGG:
         return minor == SF_FORMAT_VORBIS ? "Ogg Vorbis"
-               : minor == SF_FORMAT_OPUS ? "Opus"
                : minor == SF_FORMAT_FLAC ? "Ogg FLAC"
                                          : "Ogg";
     default: {

@@ -6,22 +6,20 @@
 #include <vector>
 
 #include "platform/audio/AudioStream.h"
+#include "platform/audio/internal/StereoMix.h"
 
 struct sf_private_tag;
 
 namespace platform
 {
 
-// A FLAC, Ogg Vorbis, Opus or WAV file (16, 24 or 32-bit integer or float samples) opened with libsndfile,
+// A FLAC, Ogg Vorbis or WAV file (16, 24 or 32-bit integer or float samples) opened with libsndfile,
 // read as floats and turned into 16-bit stereo here, so that rounding and clipping are ours: libsndfile's
 // own conversion truncates 24-bit samples and wraps float samples beyond full scale.
 //
-// More than two channels are mixed down by where each one sits: left-side channels feed the left output,
-// right-side ones the right, centre channels both at -3 dB, and the low-frequency channel neither. Each
-// output is the weighted average of its inputs (weights summing to one), so a sound on every channel keeps
-// its level and the mix never clips. The positions come from the file when it states them (WAV's channel
-// mask), else from the order its format prescribes (FLAC's and WAV's, or Vorbis's and Opus's); past eight
-// channels of unknown positions, even channels go left and odd ones right.
+// More than two channels are mixed down by where each one sits (see StereoMix.h): the positions come from
+// the file when it states them (WAV's channel mask), else from the order its format prescribes (FLAC's and
+// WAV's, or Vorbis's); past eight channels of unknown positions, even channels go left and odd ones right.
 class SndfileStream final : public AudioStream
 {
   public:
@@ -52,8 +50,7 @@ class SndfileStream final : public AudioStream
     std::int64_t frames_;
     // Frames read since the start (or the last rewind).
     std::int64_t framesRead_ = 0;
-    // Left and right weight of each file channel, interleaved; used past two channels.
-    std::vector<float> weights_;
+    StereoMix mix_;
     std::vector<float> scratch_;
 };
 
