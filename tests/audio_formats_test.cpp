@@ -22,8 +22,8 @@
 #include "platform/system/Runtime.h"
 #include "platform/system/Utf8Path.h"
 #include "support/AudioFixtures.h"
-#include "support/OggPages.h"
 #include "support/HeadlessSession.h"
+#include "support/OggPages.h"
 
 using namespace platform;
 using testsupport::HeadlessSession;
@@ -398,7 +398,8 @@ TEST_F(AudioFormats, OpusChainsLateStartsAndLostPagesDecodeAsTheReferenceDecoder
     const std::filesystem::path first = folder / "first.opus";
     const std::filesystem::path second = folder / "second.opus";
     fixtures::writeSoundFile(first, fixtures::chords(1, 48000), SF_FORMAT_OGG | SF_FORMAT_OPUS);
-    fixtures::writeSoundFile(second, fixtures::tone(36000, 1, 48000, 440.0, 0.5), SF_FORMAT_OGG | SF_FORMAT_OPUS);
+    fixtures::writeSoundFile(second, fixtures::tone(36000, 1, 48000, 440.0, 0.5),
+                             SF_FORMAT_OGG | SF_FORMAT_OPUS);
     const auto alone = decodeAudioFile(first.string());
     const auto secondAlone = decodeAudioFile(second.string());
     ASSERT_TRUE(alone && secondAlone);
@@ -416,10 +417,11 @@ TEST_F(AudioFormats, OpusChainsLateStartsAndLostPagesDecodeAsTheReferenceDecoder
     const std::string secondRenumbered = fixtures::editOggPages(
         fixtures::readBytes(second), [](fixtures::OggPageHeader& page) { page.serial ^= 0x5A5A5A5Au; });
     // An hour in; the header pages stay at zero.
-    const std::string late = fixtures::editOggPages(fixtures::readBytes(first), [](fixtures::OggPageHeader& page) {
-        if (page.granule > 0)
-            page.granule += std::int64_t{3600} * 48000;
-    });
+    const std::string late =
+        fixtures::editOggPages(fixtures::readBytes(first), [](fixtures::OggPageHeader& page) {
+            if (page.granule > 0)
+                page.granule += std::int64_t{3600} * 48000;
+        });
     const Case cases[] = {
         {"a chain", fixtures::readBytes(first) + secondRenumbered, joined},
         {"a late start", late, alone->samples},

@@ -254,7 +254,8 @@ std::vector<HostileSong> makeHostileFormatFiles(const fs::path& folder)
     songs.push_back(song("endless.flac", "a FLAC song claiming 2^36 - 1 samples", kRate, kRate, false));
     songs.back().damaged = true;
     fixtures::writeMp3(folder / "whole.mp3", second, 128, 9);
-    writeBytes(folder / "endless.mp3", setInfoTagFrames(fixtures::readBytes(folder / "whole.mp3"), 0xFFFFFFFFu));
+    writeBytes(folder / "endless.mp3",
+               setInfoTagFrames(fixtures::readBytes(folder / "whole.mp3"), 0xFFFFFFFFu));
     fs::remove(folder / "whole.mp3");
     // Without a believable length the decoder keeps the encoder's padding: up to two frames more.
     songs.push_back({"endless.mp3", "an MP3 song whose info tag counts 2^32 - 1 frames", true, Decodes::yes,

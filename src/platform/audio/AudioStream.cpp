@@ -50,7 +50,8 @@ bool opensWithOpusHead(std::FILE* file, long at)
     unsigned char magic[8] = {};
     return std::fseek(file, at + kSegmentCount, SEEK_SET) == 0 && std::fread(&segments, 1, 1, file) == 1 &&
            std::fseek(file, at + kSegmentCount + 1 + segments, SEEK_SET) == 0 &&
-           std::fread(magic, 1, sizeof magic, file) == sizeof magic && startsWith(magic, sizeof magic, "OpusHead");
+           std::fread(magic, 1, sizeof magic, file) == sizeof magic &&
+           startsWith(magic, sizeof magic, "OpusHead");
 }
 
 // The container by its first bytes, looking past an ID3v2 tag (which some FLAC files carry too). Anything

@@ -7,8 +7,8 @@
 
 // Every song format behind one face: whole decodes, soft sounds, sounds and the streamed music channel
 // read a file only through an AudioStream, so each format plays, auditions and drives the spectrum alike.
-// MP3 is read by libmpg123, Opus by libopusfile, and FLAC, Ogg Vorbis and WAV by libsndfile. The decoder is chosen by the
-// file's first bytes, not by its name.
+// MP3 is read by libmpg123, Opus by libopusfile, and FLAC, Ogg Vorbis and WAV by libsndfile. The decoder is
+// chosen by the file's first bytes, not by its name.
 namespace platform
 {
 

@@ -70,7 +70,8 @@ std::unique_ptr<OpusStream> OpusStream::open(const std::string& systemPath, std:
         return nullptr;
     }
     const std::int64_t total = op_pcm_total(file, -1);
-    return std::unique_ptr<OpusStream>(new OpusStream(file, op_channel_count(file, 0), total >= 0 ? total : -1));
+    return std::unique_ptr<OpusStream>(
+        new OpusStream(file, op_channel_count(file, 0), total >= 0 ? total : -1));
 }
 
 OpusStream::OpusStream(OggOpusFile* file, int channels, std::int64_t frames)

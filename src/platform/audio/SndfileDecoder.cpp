@@ -172,8 +172,8 @@ bool SndfileStream::rewind()
 std::int64_t SndfileStream::mostFramesPerByte() const
 {
     // Uncompressed WAV holds at most a frame a byte, ADPCM a few; lossless and lossy codecs go far denser
-    // on quiet music (FLAC's constant blocks, Vorbis at its lowest rates), and past this a long quiet file only grows
-    // its buffer a few times as it decodes.
+    // on quiet music (FLAC's constant blocks, Vorbis at its lowest rates), and past this a long quiet file
+    // only grows its buffer a few times as it decodes.
     switch (format_ & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
     case SF_FORMAT_WAVEX:
@@ -198,9 +198,7 @@ std::string SndfileStream::formatName() const
     case SF_FORMAT_FLAC:
         return "FLAC";
     case SF_FORMAT_OGG:
-        return minor == SF_FORMAT_VORBIS ? "Ogg Vorbis"
-               : minor == SF_FORMAT_FLAC ? "Ogg FLAC"
-                                         : "Ogg";
+        return minor == SF_FORMAT_VORBIS ? "Ogg Vorbis" : minor == SF_FORMAT_FLAC ? "Ogg FLAC" : "Ogg";
     default: {
         SF_FORMAT_INFO named{};
         named.format = major;
