@@ -17,17 +17,19 @@ namespace
 
 // The system's message box draws each line whole, as wide as its text: lines are kept to the width of
 // the screen the window is on, less a margin each side, at the width a narrow character of the box's
-// type takes at most.
+// type takes at most, and to 100 characters, as a box is read (and placed beside its window, which on
+// X11 may put a box as wide as the screen partly off it).
 constexpr int kScreenMargin = 64;
 constexpr int kNarrowCharacterWidth = 9;
 constexpr int kFallbackScreenWidth = 1024;
+constexpr int kMostColumns = 100;
 
 int boxColumns(SDL_Window* window)
 {
     const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
     SDL_Rect bounds{};
     const int width = SDL_GetDisplayUsableBounds(display, &bounds) == 0 ? bounds.w : kFallbackScreenWidth;
-    return (width - 2 * kScreenMargin) / kNarrowCharacterWidth;
+    return std::min(kMostColumns, (width - 2 * kScreenMargin) / kNarrowCharacterWidth);
 }
 
 } // namespace
