@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include "platform/system/AtomicFile.h"
+#include "platform/videofile/VideoFile.h"
 #include "support/GameProcess.h"
 #include "support/PngFixtures.h"
 #include "video/VideoDecoder.h"
@@ -234,6 +235,51 @@ TEST_F(VideoExport, RefusalsHaveTheirExitCodesAndWriteNothing)
 }
 
 // SIGINT or SIGTERM in the middle: exit 130, neither the video nor its temporary left.
+// A whole five-minute song's frames, given straight to the file: the sound's last second is the last second
+// given and ends with the last picture, so the two streams do not drift apart over a song. Each sample
+// tells its own place (the left channel counts up, the right one counts the left one's wraps); the
+// pictures are counted, not decoded.
+TEST(VideoFileLength, FiveMinutesOfSoundEndWithTheirLastPicture)
+{
+    constexpr int kFrames = 5 * 60 * platform::VideoFile::kFrameRate;
+    const auto sampleAt = [](std::int64_t t, int channel) {
+        return static_cast<std::int16_t>(channel == 0 ? (t & 0xffff) - 0x8000 : (t >> 16) - 0x8000);
+    };
+    const TempFolder folder;
+    const std::string path = folder.path("five-minutes.mkv");
+    platform::VideoFile file;
+    std::string error;
+    ASSERT_TRUE(file.open(path, {640, 480, platform::VideoQuality::standard}, &error)) << error;
+    std::vector<std::int16_t> samples(2 * kSamplesPerFrame);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        auto& picture = file.nextPicture();
+        std::fill(picture.begin(), picture.end(), 0xff000000u | static_cast<std::uint32_t>(frame % 256));
+        for (int i = 0; i < kSamplesPerFrame; ++i) {
+            const std::int64_t t = static_cast<std::int64_t>(frame) * kSamplesPerFrame + i;
+            samples[static_cast<std::size_t>(2 * i)] = sampleAt(t, 0);
+            samples[static_cast<std::size_t>(2 * i + 1)] = sampleAt(t, 1);
+        }
+        ASSERT_TRUE(file.addFrame(samples));
+    }
+    ASSERT_TRUE(file.finish(&error)) << error;
+
+    const auto video = testsupport::decodeVideo(path, {}, false);
+    ASSERT_TRUE(video.error.empty()) << video.error;
+    EXPECT_EQ(video.frameCount, kFrames);
+    EXPECT_EQ(video.videoStart, 0.0);
+    EXPECT_EQ(video.soundStart, 0.0);
+    const std::int64_t total = static_cast<std::int64_t>(kFrames) * kSamplesPerFrame;
+    ASSERT_EQ(video.soundFrames, total);
+    ASSERT_EQ(static_cast<std::int64_t>(video.samples.size()), 2 * total);
+    std::int64_t differing = 0;
+    for (std::int64_t t = total - platform::VideoFile::kSampleRate; t < total; ++t) {
+        for (int channel = 0; channel < 2; ++channel)
+            differing +=
+                video.samples[static_cast<std::size_t>(2 * t + channel)] == sampleAt(t, channel) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0) << "of the last second's samples";
+}
+
 TEST_F(VideoExport, InterruptedExportRemovesItsFile)
 {
     for (const int signal : {SIGINT, SIGTERM}) {

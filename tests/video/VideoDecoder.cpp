@@ -94,7 +94,7 @@ void drain(Input& input, int at, DecodedVideo& video, const std::set<int>& keep)
 
 } // namespace
 
-DecodedVideo decodeVideo(const std::string& path, const std::set<int>& keep)
+DecodedVideo decodeVideo(const std::string& path, const std::set<int>& keep, bool decodePictures)
 {
     DecodedVideo video;
     Input input;
@@ -116,15 +116,18 @@ DecodedVideo decodeVideo(const std::string& path, const std::set<int>& keep)
     video.frameRate = av_q2d(pictures->avg_frame_rate);
     video.videoStart = startOf(pictures);
     video.soundStart = startOf(sound);
+    const int first = decodePictures ? 0 : 1;
     while (av_read_frame(input.format, input.packet) >= 0) {
-        for (int at = 0; at < 2; ++at) {
+        if (!decodePictures && input.packet->stream_index == input.streams[0])
+            ++video.frameCount;
+        for (int at = first; at < 2; ++at) {
             if (input.packet->stream_index == input.streams[at] &&
                 avcodec_send_packet(input.codecs[at], input.packet) >= 0)
                 drain(input, at, video, keep);
         }
         av_packet_unref(input.packet);
     }
-    for (int at = 0; at < 2; ++at) {
+    for (int at = first; at < 2; ++at) {
         avcodec_send_packet(input.codecs[at], nullptr);
         drain(input, at, video, keep);
     }

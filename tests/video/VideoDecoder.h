@@ -30,7 +30,8 @@ struct DecodedVideo {
     std::vector<std::int16_t> samples;
 };
 
-// Decodes every frame of the file at path, keeping the pictures of the frames in keep.
-DecodedVideo decodeVideo(const std::string& path, const std::set<int>& keep);
+// Decodes every frame of the file at path, keeping the pictures of the frames in keep. Not decoding pictures,
+// the video stream's frames are counted from its packets and not decoded (keep then goes unused).
+DecodedVideo decodeVideo(const std::string& path, const std::set<int>& keep, bool decodePictures = true);
 
 } // namespace testsupport
