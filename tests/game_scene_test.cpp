@@ -141,6 +141,26 @@ class GameSceneTest : public ::testing::Test
         scene->play->player->frameCount = 0;
     }
 
+    // A fresh session's play lost to the result panel, its replay saved to the replay folder or, when
+    // `blocked`, refused by a file standing where the folder should be. Gives what the play said on
+    // standard error.
+    std::string playToResult(bool blocked)
+    {
+        start("");
+        const fs::path folder = platform::PathFromUtf8(replay::replayFolder());
+        if (blocked) {
+            fs::create_directories(folder.parent_path());
+            std::ofstream(folder) << "a file where the replay folder should be";
+        }
+        runToPlay();
+        update();
+        hitOnLastLife();
+        testing::internal::CaptureStderr();
+        while (scene->state == GameSceneState::play)
+            update();
+        return testing::internal::GetCapturedStderr();
+    }
+
     CountingListener listener;
     // Loop frames run, as the input script counts them.
     int loopFrames = 0;
@@ -327,19 +347,8 @@ TEST_F(GameSceneTest, TheResultScreenDrawsNoBulletsOrEffectsAndLeavingItFreesThe
 TEST_F(GameSceneTest, TheResultPanelNamesTheSavedReplayAndClaimsNoneThatFailed)
 {
     for (const bool blocked : {false, true}) {
-        start("");
+        const std::string said = playToResult(blocked);
         const fs::path folder = platform::PathFromUtf8(replay::replayFolder());
-        if (blocked) {
-            fs::create_directories(folder.parent_path());
-            std::ofstream(folder) << "a file where the replay folder should be";
-        }
-        runToPlay();
-        update();
-        hitOnLastLife();
-        testing::internal::CaptureStderr();
-        while (scene->state == GameSceneState::play)
-            update();
-        const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_EQ(scene->state, GameSceneState::result);
         std::vector<std::string> texts;
         for (const platform::DrawCall& call : recordDraw())
@@ -384,19 +393,8 @@ TEST_F(GameSceneTest, TheResultPanelsVKeyExportsTheSavedReplayAndNothingWhenNone
                            });
         VideoExportJob::setCurrent(&job);
         started.clear();
-        start("");
+        playToResult(blocked);
         const fs::path folder = platform::PathFromUtf8(replay::replayFolder());
-        if (blocked) {
-            fs::create_directories(folder.parent_path());
-            std::ofstream(folder) << "a file where the replay folder should be";
-        }
-        runToPlay();
-        update();
-        hitOnLastLife();
-        testing::internal::CaptureStderr();
-        while (scene->state == GameSceneState::play)
-            update();
-        testing::internal::GetCapturedStderr();
         ASSERT_EQ(scene->state, GameSceneState::result);
         ASSERT_TRUE(platform::RestartInputScript("1 V"));
         update();

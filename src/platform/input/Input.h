@@ -31,6 +31,29 @@ constexpr int KEY_INPUT_LEFT = 0xCB;
 constexpr int KEY_INPUT_RIGHT = 0xCD;
 constexpr int KEY_INPUT_DOWN = 0xD0;
 constexpr int KEY_INPUT_DELETE = 0xD3;
+constexpr int KEY_INPUT_TAB = 0x0F;
+constexpr int KEY_INPUT_R = 0x13;
+constexpr int KEY_INPUT_SLASH = 0x35;
+constexpr int KEY_INPUT_F3 = 0x3D;
+constexpr int KEY_INPUT_NUMPADENTER = 0x9C;
+constexpr int KEY_INPUT_HOME = 0xC7;
+constexpr int KEY_INPUT_PGUP = 0xC9;
+constexpr int KEY_INPUT_END = 0xCF;
+constexpr int KEY_INPUT_PGDN = 0xD1;
+
+// The joypad word's bits by meaning, numbered from 0 (bit n is 1 << n).
+constexpr int PAD_BIT_DOWN = 0;
+constexpr int PAD_BIT_LEFT = 1;
+constexpr int PAD_BIT_RIGHT = 2;
+constexpr int PAD_BIT_UP = 3;
+constexpr int PAD_BIT_B = 4;
+constexpr int PAD_BIT_A = 5;
+constexpr int PAD_BIT_X = 6;
+constexpr int PAD_BIT_Y = 7;
+constexpr int PAD_BIT_START = 9;
+constexpr int PAD_BIT_SHOULDER_RIGHT = 10;
+constexpr int PAD_BIT_SHOULDER_LEFT = 11;
+constexpr int PAD_BIT_BACK = 12;
 
 constexpr int DX_INPUT_PAD1 = 1;
 

@@ -9,7 +9,6 @@
 namespace
 {
 
-constexpr int kPadY = 7;
 // The buttons the result panel reads itself.
 constexpr PadButton kPanelButtons[] = {PadButton::decide, PadButton::x, PadButton::escape};
 
@@ -20,7 +19,7 @@ bool keyFree(const InputBindings& bindings)
 
 bool padFree(const InputBindings& bindings)
 {
-    return VideoExportJob::available() && !bindings.bitTaken(kPadY, kPanelButtons);
+    return VideoExportJob::available() && !bindings.bitTaken(platform::PAD_BIT_Y, kPanelButtons);
 }
 
 } // namespace
@@ -31,14 +30,14 @@ namespace exportKey
 bool pressed(const InputBindings& bindings)
 {
     return (keyFree(bindings) && Keyboard::getInstance().get(platform::KEY_INPUT_V) == 1) ||
-           (padFree(bindings) && Pad::getInstance().joypad(kPadY) == 1);
+           (padFree(bindings) && Pad::getInstance().joypad(platform::PAD_BIT_Y) == 1);
 }
 
 std::string name(const KeyHints& keys)
 {
     const InputBindings& bindings = keys.bindings();
-    return keys.fixedKey(keyFree(bindings) ? platform::KEY_INPUT_V : -1, padFree(bindings) ? kPadY : -1,
-                         "キー");
+    return keys.fixedKey(keyFree(bindings) ? platform::KEY_INPUT_V : -1,
+                         padFree(bindings) ? platform::PAD_BIT_Y : -1, "キー");
 }
 
 } // namespace exportKey

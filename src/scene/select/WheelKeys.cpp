@@ -1,5 +1,6 @@
 #include "scene/select/WheelKeys.h"
 
+#include "platform/input/Input.h"
 #include "resource/Keyboard.h"
 #include "resource/Pad.h"
 
@@ -9,22 +10,7 @@
 namespace
 {
 
-// DirectInput scan codes of the keys (see platform/input/Input.h) and the joypad bits of the buttons.
-constexpr int kSlash = 0x35;
-constexpr int kF3 = 0x3D;
-constexpr int kPageUp = 0xC9;
-constexpr int kPageDown = 0xD1;
-constexpr int kHome = 0xC7;
-constexpr int kEnd = 0xCF;
-constexpr int kR = 0x13;
-constexpr int kTab = 0x0F;
-constexpr int kPadY = 7;
-constexpr int kPadShoulderLeft = 11;
-constexpr int kPadShoulderRight = 10;
-constexpr int kPadLeft = 1;
-constexpr int kPadRight = 2;
-constexpr int kPadX = 6;
-constexpr int kPadStart = 9;
+// A shortcut with one key leaves its second place empty.
 constexpr int kNoKey = -1;
 
 struct Shortcut {
@@ -34,13 +20,13 @@ struct Shortcut {
 };
 
 constexpr Shortcut kShortcuts[] = {
-    {WheelAction::search, {kSlash, kF3}, kPadY},
-    {WheelAction::previousInitial, {kPageUp, kNoKey}, kPadShoulderLeft},
-    {WheelAction::nextInitial, {kPageDown, kNoKey}, kPadShoulderRight},
-    {WheelAction::first, {kHome, kNoKey}, kPadLeft},
-    {WheelAction::last, {kEnd, kNoKey}, kPadRight},
-    {WheelAction::random, {kR, kNoKey}, kPadX},
-    {WheelAction::sort, {kTab, kNoKey}, kPadStart},
+    {WheelAction::search, {platform::KEY_INPUT_SLASH, platform::KEY_INPUT_F3}, platform::PAD_BIT_Y},
+    {WheelAction::previousInitial, {platform::KEY_INPUT_PGUP, kNoKey}, platform::PAD_BIT_SHOULDER_LEFT},
+    {WheelAction::nextInitial, {platform::KEY_INPUT_PGDN, kNoKey}, platform::PAD_BIT_SHOULDER_RIGHT},
+    {WheelAction::first, {platform::KEY_INPUT_HOME, kNoKey}, platform::PAD_BIT_LEFT},
+    {WheelAction::last, {platform::KEY_INPUT_END, kNoKey}, platform::PAD_BIT_RIGHT},
+    {WheelAction::random, {platform::KEY_INPUT_R, kNoKey}, platform::PAD_BIT_X},
+    {WheelAction::sort, {platform::KEY_INPUT_TAB, kNoKey}, platform::PAD_BIT_START},
 };
 
 // The buttons the wheel reads itself.

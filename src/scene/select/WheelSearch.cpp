@@ -23,14 +23,6 @@ constexpr std::array<std::string_view, 84> kPickable = {
     "ソ", "タ", "チ", "ツ", "テ", "ト", "ナ", "ニ", "ヌ", "ネ", "ノ", "ハ", "ヒ", "フ", "ヘ", "ホ", "マ",
     "ミ", "ム", "メ", "モ", "ヤ", "ユ", "ヨ", "ラ", "リ", "ル", "レ", "ロ", "ワ", "ヲ", "ン", "ー"};
 
-// DirectInput scan code of the keypad's Enter, and the joypad bits of the picker (see
-// platform/input/Input.h).
-constexpr int kKeypadEnter = 0x9C;
-constexpr int kPadLeft = 1;
-constexpr int kPadRight = 2;
-constexpr int kPadB = 4;
-constexpr int kPadX = 6;
-
 // The line: under the upper magic line, over the top plate.
 constexpr int kLineLeft = 40;
 constexpr int kLineTop = 96;
@@ -78,20 +70,20 @@ WheelSearch::Outcome WheelSearch::update()
         text_.clear();
         return Outcome::cleared;
     }
-    if (keyboard.get(platform::KEY_INPUT_RETURN) == 1 || keyboard.get(kKeypadEnter) == 1 ||
+    if (keyboard.get(platform::KEY_INPUT_RETURN) == 1 || keyboard.get(platform::KEY_INPUT_NUMPADENTER) == 1 ||
         pad.joypad(padButtonBit(PadButton::decide)) == 1) {
         close();
         return Outcome::kept;
     }
-    if (pad.joypad(kPadLeft) == 1)
+    if (pad.joypad(platform::PAD_BIT_LEFT) == 1)
         picked_ = (picked_ + kPickable.size() - 1) % kPickable.size();
-    if (pad.joypad(kPadRight) == 1)
+    if (pad.joypad(platform::PAD_BIT_RIGHT) == 1)
         picked_ = (picked_ + 1) % kPickable.size();
     const std::string before = text_;
     text_ += platform::GetInputText();
-    if (pad.joypad(kPadX) == 1)
+    if (pad.joypad(platform::PAD_BIT_X) == 1)
         text_ += kPickable[picked_];
-    if (keyboard.get(platform::KEY_INPUT_BACK) == 1 || pad.joypad(kPadB) == 1)
+    if (keyboard.get(platform::KEY_INPUT_BACK) == 1 || pad.joypad(platform::PAD_BIT_B) == 1)
         eraseLast(text_);
     return text_ == before ? Outcome::none : Outcome::changed;
 }
